@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -148,6 +149,19 @@ TEST(ScrambledMemory, RoundTripsAndKeepsTheSourcePlain)
     }
 }
 
+TEST(ScrambledMemory, OverlappingBlocksAreMovedFirst)
+{
+    Bytes b = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x00, 0x00};
+    S::WriteEncrypt(b.data() + 2, b.data(), 8, kKey);
+    EXPECT_EQ(b, (Bytes{0x10, 0x20, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}));
+    S::ReadEncrypt(b.data() + 2, b.data(), 8, kKey);
+    EXPECT_EQ(b, (Bytes{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x77, 0x88}));
+    // The same block for both: transformed in place.
+    S::WriteEncrypt(b.data(), b.data(), 2, kKey);
+    EXPECT_EQ(b[0], 0x11);
+    EXPECT_EQ(b[1], 0x22);
+}
+
 template <typename F>
 void expectNullArgument(F call, const char* param, const char* function)
 {
@@ -181,7 +195,8 @@ Bytes contents(CFile& file)
 {
     Bytes all(size_t(file.GetLength()));
     file.SeekToBegin();
-    EXPECT_EQ(file.Read(all.data(), UINT(all.size())), all.size());
+    for (size_t got = 0, n = 1; got < all.size() && n > 0; got += n)
+        n = file.Read(all.data() + got, UINT(all.size() - got));
     return all;
 }
 
@@ -220,15 +235,25 @@ TEST(ScrambledFile, WriteThenReadGivesThePlainRecord)
     EXPECT_EQ(tail, Bytes(plain.begin() + 3, plain.end()));
 }
 
-TEST(ScrambledFile, LargeRecordsAcrossScratchChunks)
+// Answers at most 1001 bytes per Read, as a pipe or socket may.
+class DribblingFile : public CMemFile {
+public:
+    UINT Read(void* buffer, UINT count) override { return CMemFile::Read(buffer, std::min(count, 1001u)); }
+};
+
+TEST(ScrambledFile, LargeRecordsAcrossChunksAndPartialReads)
 {
     const size_t n = 600 * 1024 + 13; // several scratch chunks and a ragged end
     Bytes plain(n);
     for (size_t i = 0; i < n; ++i)
         plain[i] = uint8_t(i * 131 + (i >> 9));
-    CMemFile file;
+    DribblingFile file;
     S::WriteEncrypt(&file, plain.data(), int32_t(n), kKey);
     EXPECT_EQ(contents(file), reference(plain, kKey, 0));
+    Bytes back(n);
+    file.SeekToBegin();
+    S::ReadEncrypt(&file, back.data(), int32_t(n), kKey);
+    EXPECT_EQ(back, plain);
 }
 
 TEST(ScrambledFile, KeyZeroWritesTheCallersBufferItself)
