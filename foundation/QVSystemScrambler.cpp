@@ -3,13 +3,18 @@
 // obfuscations of stored bytes and their own inverses.
 #include "foundation/QVSystem.h"
 
+#include "foundation/AutoBufferAlloc.h"
+#include "foundation/QFileW.h"
 #include "foundation/QVException.h"
 #include "platform/File.h"
+#include "platform/TextConvert.h"
+#include "platform/WinFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <random>
+
+#include <sys/stat.h>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -83,6 +88,7 @@ void copyTransformed(void* to, const void* from, int32_t size, int64_t key)
 
 const char* const kReadFunction = "Quorvane::Telvix::Core::Strakon::QVSystem::ReadEncrypt";
 const char* const kWriteFunction = "Quorvane::Telvix::Core::Strakon::QVSystem::WriteEncrypt";
+const char* const kFileFunction = "Quorvane::Telvix::Core::Strakon::QVSystem::EncryptFileA";
 
 // The argument checks of the read and write helpers, in their order: the
 // source or target first (also for an empty record), then an empty record
@@ -176,12 +182,13 @@ void QVSystem::WriteEncrypt(CFile* file, const void* buffer, int32_t size, int64
     // The caller's buffer stays plain: a scratch copy is transformed and
     // written, a cache-sized chunk at a time.
     const int32_t chunk = std::min(size, kChunk);
-    const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(chunk));
+    AutoBufferAllocVoid block;
+    auto* scratch = static_cast<uint8_t*>(block.Malloc(static_cast<uint64_t>(chunk)));
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     for (int32_t done = 0; done < size; done += chunk) {
         const int32_t n = std::min(chunk, size - done);
-        transformInto(scratch.get(), bytes + done, static_cast<size_t>(n), key, static_cast<uint32_t>(done));
-        file->Write(scratch.get(), static_cast<UINT>(n));
+        transformInto(scratch, bytes + done, static_cast<size_t>(n), key, static_cast<uint32_t>(done));
+        file->Write(scratch, static_cast<UINT>(n));
     }
 }
 
@@ -201,6 +208,39 @@ int64_t QVSystem::MakeRandomKey()
     for (int i = 0; i < 8; ++i)
         key = (key << 8) | static_cast<uint64_t>(byte(engine));
     return static_cast<int64_t>(key);
+}
+
+void QVSystem::EncryptFileA(const wchar_t* sourceFile, const wchar_t* destinationFile, const unsigned char* key)
+{
+    if (!key)
+        throw ArgumentNullException("key", kFileFunction);
+    QFileW source;
+    source.OpenW(sourceFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                 true);
+    // Creating the destination truncates it: when it is the source under
+    // another name, that would lose the file.
+    struct stat from, to;
+    if (::fstat(source.GetHandle(), &from) == 0 && destinationFile &&
+        ::stat(platform::HostPath(std::wstring_view(destinationFile)).c_str(), &to) == 0 &&
+        from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+        throw new QFileExceptionW(CFileException::sharingViolation, EINVAL, destinationFile);
+    QFileW destination;
+    destination.OpenW(destinationFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS, true);
+
+    // Chunks of 200 bytes, a multiple of 8: the key byte of a file byte is
+    // key[file offset % 8]. Every byte changes, zero bytes included.
+    unsigned char buffer[200] = {};
+    const ULONGLONG length = source.GetLength();
+    for (ULONGLONG position = 0; position < length;) {
+        const UINT n = static_cast<UINT>(std::min<ULONGLONG>(sizeof buffer, length - position));
+        source.Read(buffer, n);
+        for (UINT j = 0; j < n; ++j)
+            buffer[j] ^= key[j % 8];
+        destination.Write(buffer, n);
+        position += n;
+    }
+    destination.Close();
+    source.Close();
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon
