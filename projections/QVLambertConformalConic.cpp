@@ -1,0 +1,53 @@
+#include "projections/QVLambertConformalConic.h"
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+QVLambertConformalConic::QVLambertConformalConic(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
+    : ProjectionCommon(baseDatum, curProjection)
+{
+    lambda0 = angleParameter(0);
+    phi0 = latitudeParameter(1);
+    phi1 = latitudeParameter(2);
+    phi2 = latitudeParameter(3);
+    falseEasting = linearParameter(4);
+    falseNorthing = linearParameter(5);
+    double t0 = isometricParameter(phi0, std::sin(phi0));
+    double m1 = radiusOfParallel(std::sin(phi1), std::cos(phi1));
+    double t1 = isometricParameter(phi1, std::sin(phi1));
+    double m2 = radiusOfParallel(std::sin(phi2), std::cos(phi2));
+    double t2 = isometricParameter(phi2, std::sin(phi2));
+    n = std::fabs(phi1 - phi2) > QVMath::ProjectPrecision ? std::log(m1 / m2) / std::log(t1 / t2) : std::sin(phi2);
+    // F is 0 for a cone constant up to 1e-5; both directions then refuse
+    // every point instead of dividing by F.
+    degenerate = !(std::fabs(n) > QVMath::ProjectPrecision);
+    F = degenerate ? 0.0 : m1 / (n * std::pow(t1, n));
+    rho0 = a * F * std::pow(t0, n);
+    aF = a * F;
+    inverseN = degenerate ? 0.0 : 1.0 / n;
+}
+
+int QVLambertConformalConic::forward(LocatorZ& p)
+{
+    if (degenerate || badForwardInput(p))
+        return 1;
+    double dl = p.x - lambda0, phi = p.y;
+    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf - QVMath::Precision));
+    double rho = aF * std::pow(isometricParameter(phi, std::sin(phi)), n);
+    double theta = n * dl;
+    p.x = rho * std::sin(theta) + falseEasting;
+    p.y = rho0 - rho * std::cos(theta) + falseNorthing;
+    return finish(p, status);
+}
+
+int QVLambertConformalConic::inverse(LocatorZ& p)
+{
+    if (degenerate || badInverseInput(p))
+        return 1;
+    double x = p.x - falseEasting, y = rho0 - (p.y - falseNorthing);
+    double rho = std::copysign(std::sqrt(x * x + y * y), n);
+    double t = std::pow(rho / aF, inverseN);
+    double theta = coneAngle(n, x, y);
+    return finish(p, limitAnswer(p, lambda0, theta, computeLatitudeConformal(t), 0));
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon

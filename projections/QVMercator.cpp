@@ -1,0 +1,42 @@
+#include "projections/QVMercator.h"
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+QVMercator::QVMercator(GeoCoorSys* baseDatum, PrjCoorSys* curProjection) : ProjectionCommon(baseDatum, curProjection)
+{
+    lambda0 = angleParameter(0);
+    phiTs = std::clamp(angleParameter(1), -LatitudeLimit, LatitudeLimit);
+    falseEasting = linearParameter(2);
+    falseNorthing = linearParameter(3);
+    m1 = radiusOfParallel(std::sin(phiTs), std::cos(phiTs));
+    am1 = a * m1;
+}
+
+int QVMercator::forward(LocatorZ& p)
+{
+    if (badForwardInput(p))
+        return 1;
+    double dl = p.x - lambda0, phi = p.y;
+    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, LatitudeLimit));
+    p.x = am1 * dl + falseEasting;
+    p.y = -am1 * std::log(isometricParameter(phi, std::sin(phi))) + falseNorthing;
+    return finish(p, status);
+}
+
+int QVMercator::inverse(LocatorZ& p)
+{
+    if (badInverseInput(p))
+        return 1;
+    double phi = computeLatitudeConformal(std::exp(-(p.y - falseNorthing) / am1));
+    double theta = (p.x - falseEasting) / am1;
+    int status = 0;
+    if (std::fabs(theta) > QVMath::Pi) {
+        theta = std::copysign(QVMath::Pi, theta);
+        status = 2;
+    }
+    p.x = lambda0 + theta;
+    p.y = phi;
+    return finish(p, status);
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon
