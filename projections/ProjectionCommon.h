@@ -102,14 +102,16 @@ protected:
         return 2;
     }
     // The answer of an inverse: lambda0 + theta with the offset limited to
-    // +-pi and the latitude to +-pi/2, each with status 2.
-    static int limitAnswer(LocatorZ& locator, double lambda0, double theta, double phi, int status)
+    // +-pi and (unless told otherwise) the latitude to +-pi/2, each with status 2.
+    static int limitAnswer(LocatorZ& locator, double lambda0, double theta, double phi, int status,
+                           bool limitLatitude = true)
     {
         if (std::fabs(theta) > QVMath::Pi) {
             theta = std::copysign(QVMath::Pi, theta);
             status = worse(status, 2);
         }
-        status = worse(status, clampLatitude(phi, QVMath::PiHalf));
+        if (limitLatitude)
+            status = worse(status, clampLatitude(phi, QVMath::PiHalf));
         locator.x = lambda0 + theta;
         locator.y = phi;
         return status;

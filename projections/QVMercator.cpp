@@ -29,14 +29,7 @@ int QVMercator::inverse(LocatorZ& p)
         return 1;
     double phi = computeLatitudeConformal(std::exp(-(p.y - falseNorthing) / am1));
     double theta = (p.x - falseEasting) / am1;
-    int status = 0;
-    if (std::fabs(theta) > QVMath::Pi) {
-        theta = std::copysign(QVMath::Pi, theta);
-        status = 2;
-    }
-    p.x = lambda0 + theta;
-    p.y = phi;
-    return finish(p, status);
+    return finish(p, limitAnswer(p, lambda0, theta, phi, 0, false));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -87,13 +87,7 @@ int QVPolyconic::inverse(LocatorZ& p)
             return 1;
         theta = QVMath::ASin(X * C) / std::sin(phi);
     }
-    if (std::fabs(theta) > QVMath::Pi) {
-        theta = std::copysign(QVMath::Pi, theta);
-        status = 2;
-    }
-    p.x = lambda0 + theta;
-    p.y = phi;
-    return finish(p, status);
+    return finish(p, limitAnswer(p, lambda0, theta, phi, status, false));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon
