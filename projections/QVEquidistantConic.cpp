@@ -24,7 +24,7 @@ int QVEquidistantConic::forward(LocatorZ& p)
         return 1;
     double dl, phi;
     int status = forwardInput(p, QVMath::PiHalf, dl, phi);
-    return place(p, a * (G - meridianLengthFromEquator(e0, e1, e2, e3, phi)), dl, status);
+    return place(p, a * (G - meridianLengthFromEquator(e0, e1, e2, e3, phi, std::sin(phi), std::cos(phi))), dl, status);
 }
 
 int QVEquidistantConic::inverse(LocatorZ& p)

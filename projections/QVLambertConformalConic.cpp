@@ -26,7 +26,8 @@ int QVLambertConformalConic::forward(LocatorZ& p)
         return 1;
     double dl, phi;
     int status = forwardInput(p, QVMath::PiHalf - QVMath::Precision, dl, phi);
-    return place(p, aF * std::pow(isometricParameter(phi, std::sin(phi)), n), dl, status);
+    // rho = a F t^n with t = exp(-psi).
+    return place(p, aF * std::exp(-n * isometricLatitude(phi, std::sin(phi), std::cos(phi))), dl, status);
 }
 
 int QVLambertConformalConic::inverse(LocatorZ& p)

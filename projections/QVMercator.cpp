@@ -19,7 +19,7 @@ int QVMercator::forward(LocatorZ& p)
     double dl = p.x - lambda0, phi = p.y;
     int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, LatitudeLimit));
     p.x = am1 * dl + falseEasting;
-    p.y = -am1 * std::log(isometricParameter(phi, std::sin(phi))) + falseNorthing;
+    p.y = am1 * isometricLatitude(phi, std::sin(phi), std::cos(phi)) + falseNorthing;
     return finish(p, status);
 }
 

@@ -26,11 +26,12 @@ int QVPolyconic::forward(LocatorZ& p)
         p.y = falseNorthing - a * ml0;
         return finish(p, status);
     }
-    double sinPhi = std::sin(phi);
-    double m = radiusOfParallel(sinPhi, std::cos(phi));
+    double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    double m = radiusOfParallel(sinPhi, cosPhi);
     double E = dl * sinPhi;
     p.x = falseEasting + a * m * std::sin(E) / sinPhi;
-    p.y = falseNorthing + a * (meridianLengthFromEquator(e0, e1, e2, e3, phi) - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
+    p.y = falseNorthing +
+          a * (meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
     return finish(p, status);
 }
 

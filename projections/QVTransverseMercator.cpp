@@ -19,6 +19,9 @@ QVTransverseMercator::QVTransverseMercator(GeoCoorSys* baseDatum, PrjCoorSys* cu
     e1p = (1.0 - root) / (1.0 + root);
     e1p2 = e1p * e1p;
     m0 = a * meridianLengthFromEquator(e0, e1, e2, e3, phi0);
+    foot2 = 1.5 * e1p * (1.0 - 0.5625 * e1p2);
+    foot4 = 1.3125 * e1p2 - 1.71875 * e1p2 * e1p2;
+    foot6 = 151.0 * e1p2 * e1p / 96.0;
 }
 
 int QVTransverseMercator::forward(LocatorZ& p)
@@ -44,7 +47,7 @@ int QVTransverseMercator::forward(LocatorZ& p)
     double C = esp * cosPhi * cosPhi;
     double T = tanPhi * tanPhi;
     double N = a / std::sqrt(1.0 - es * sinPhi * sinPhi);
-    double M = a * meridianLengthFromEquator(e0, e1, e2, e3, phi);
+    double M = a * meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi);
     p.x = k0 * N * A * (1.0 + A2 / 6.0 * (1.0 - T + C + A2 / 20.0 * (5.0 - 18.0 * T + T * T + 72.0 * C - 58.0 * esp))) +
           falseEasting;
     p.y = k0 * (M - m0 +
@@ -62,9 +65,9 @@ int QVTransverseMercator::inverse(LocatorZ& p)
         return 1;
     double x = p.x - falseEasting, y = p.y - falseNorthing;
     double mu = (m0 + y / k0) / (e0 * a);
-    double phi1 = mu + 1.5 * e1p * (1.0 - 0.5625 * e1p2) * std::sin(2.0 * mu) +
-                  (1.3125 * e1p2 - 1.71875 * e1p2 * e1p2) * std::sin(4.0 * mu) +
-                  (151.0 * e1p2 * e1p / 96.0) * std::sin(6.0 * mu);
+    double s2, s4, s6;
+    multipleAngleSines(std::sin(mu), std::cos(mu), s2, s4, s6);
+    double phi1 = mu + foot2 * s2 + foot4 * s4 + foot6 * s6;
     if (std::fabs(phi1) >= QVMath::PiHalf - QVMath::Precision) {
         // The footpoint is the pole or lies past it: the answer is the pole,
         // on the central meridian, as the forward answers the pole.
