@@ -46,7 +46,8 @@ double ProjectionCommon::computeLatitudeConformal(double t) const
     double next = phi;
     for (int round = 0; round < 10; ++round) {
         double s = e * std::sin(phi);
-        next = QVMath::PiHalf - 2.0 * std::atan(t * std::pow((1.0 - s) / (1.0 + s), 0.5 * e));
+        // ((1 - s)/(1 + s))^(e/2) = exp(-e atanh s)
+        next = QVMath::PiHalf - 2.0 * std::atan(t * std::exp(-e * std::atanh(s)));
         if (std::fabs(next - phi) <= IterationStop)
             break;
         phi = next;
