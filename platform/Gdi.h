@@ -14,22 +14,20 @@
 
 // ---- Points and rectangles -------------------------------------------------
 
-struct POINT {
-    LONG x;
-    LONG y;
-};
-
-struct SIZE {
+// POINT (tagPOINT) is declared with the integer types.
+struct tagSIZE {
     LONG cx;
     LONG cy;
 };
+using SIZE = tagSIZE;
 
-struct RECT {
+struct tagRECT {
     LONG left;
     LONG top;
     LONG right;
     LONG bottom;
 };
+using RECT = tagRECT;
 
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
