@@ -10,14 +10,15 @@ namespace Quorvane::Telvix::Core::Strakon {
 
 namespace {
 
-int32_t RoundHeld(double v)
+// The device coordinate product + centre, held to the 32-bit range; the
+// product is rounded (or truncated) first where it is in range at all.
+int32_t Rounded(double product, int32_t centre)
 {
-    if (v >= double(INT32_MIN) && v <= double(INT32_MAX))
-        return QVMath::Round(v);
-    return DeviceInt::Clamp(v);
+    const double v = product >= double(INT32_MIN) && product <= double(INT32_MAX) ? QVMath::Round(product) : product;
+    return DeviceInt::Clamp(v + centre);
 }
 
-int32_t Offset(int32_t v, int32_t by) { return DeviceInt::Clamp(int64_t(v) + by); }
+int32_t Truncated(double product, int32_t centre) { return DeviceInt::Clamp(std::trunc(product) + centre); }
 
 } // namespace
 
@@ -54,8 +55,8 @@ void QVDCPresentation::SetLog(int newDx, int newDy, int newSx, int newSy, int ne
 
 void QVDCPresentation::GetLP(double x, double y, int& outX, int& outY) const
 {
-    outX = Offset(RoundHeld((x - startX) * scale), cx);
-    outY = Offset(RoundHeld((startY - y) * scale), cy);
+    outX = Rounded((x - startX) * scale, cx);
+    outY = Rounded((startY - y) * scale, cy);
 }
 
 CPoint QVDCPresentation::GetLP(double x, double y) const
@@ -67,8 +68,7 @@ CPoint QVDCPresentation::GetLP(double x, double y) const
 
 CPoint QVDCPresentation::GetLP(const LocatorZ& locator) const
 {
-    return CPoint(Offset(DeviceInt::Clamp(std::trunc((locator.x - startX) * scale)), cx),
-                  Offset(DeviceInt::Clamp(std::trunc((startY - locator.y) * scale)), cy));
+    return CPoint(Truncated((locator.x - startX) * scale, cx), Truncated((startY - locator.y) * scale, cy));
 }
 
 CPoint QVDCPresentation::GetLP(const LocatorZ* locator) const

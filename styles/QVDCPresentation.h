@@ -29,7 +29,8 @@ public:
     void SetLog(int dx, int dy, int sx, int sy, int cx, int cy);
 
     // World to device, rounded (halves towards minus infinity). Points too
-    // far off the device for 32 bits are held at the range's ends.
+    // far off the device for 32 bits are held at the range's ends; a NaN
+    // coordinate gives 0.
     void GetLP(double x, double y, int& sx, int& sy) const;
     CPoint GetLP(double x, double y) const;
     // The same, truncated towards zero; z is ignored.
