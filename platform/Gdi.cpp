@@ -275,6 +275,9 @@ CDC::CDC() : pen_(&stockPen_), brush_(&stockBrush_), font_(&stockFont_)
     stockPen_.CreateStockObject(BLACK_PEN);
     stockBrush_.CreateStockObject(WHITE_BRUSH);
     stockFont_.CreateStockObject(SYSTEM_FONT);
+    penState_ = StateOf(stockPen_);
+    brushState_ = StateOf(stockBrush_);
+    fontState_ = stockFont_.LogFont();
 }
 
 DcCall& CDC::Record(DcCall::Kind kind)
@@ -289,7 +292,7 @@ CPen* CDC::SelectObject(CPen* pen)
         return nullptr;
     DcCall& call = Record(DcCall::Kind::SelectPen);
     call.object = pen;
-    call.pen = StateOf(*pen);
+    call.pen = penState_ = StateOf(*pen);
     return std::exchange(pen_, pen);
 }
 
@@ -299,7 +302,7 @@ CBrush* CDC::SelectObject(CBrush* brush)
         return nullptr;
     DcCall& call = Record(DcCall::Kind::SelectBrush);
     call.object = brush;
-    call.brush = StateOf(*brush);
+    call.brush = brushState_ = StateOf(*brush);
     return std::exchange(brush_, brush);
 }
 
@@ -309,7 +312,7 @@ CFont* CDC::SelectObject(CFont* font)
         return nullptr;
     DcCall& call = Record(DcCall::Kind::SelectFont);
     call.object = font;
-    call.font = font->LogFont();
+    call.font = fontState_ = font->LogFont();
     call.text = font->GetFaceName();
     return std::exchange(font_, font);
 }
@@ -324,7 +327,7 @@ BOOL CDC::LineTo(int x, int y)
 {
     DcCall& call = Record(DcCall::Kind::LineTo);
     call.points = {position_, CPoint(x, y)};
-    call.pen = StateOf(*pen_);
+    call.pen = penState_;
     position_ = CPoint(x, y);
     return TRUE;
 }
@@ -333,8 +336,8 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
 {
     DcCall& call = Record(DcCall::Kind::Rectangle);
     call.points = {CPoint(x1, y1), CPoint(x2, y2)};
-    call.pen = StateOf(*pen_);
-    call.brush = StateOf(*brush_);
+    call.pen = penState_;
+    call.brush = brushState_;
     return TRUE;
 }
 
@@ -345,7 +348,7 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count)
     DcCall& call = Record(DcCall::Kind::TextOut);
     call.points = {CPoint(x, y)};
     call.text.assign(text ? text : "", size_t(count));
-    call.font = font_->LogFont();
+    call.font = fontState_;
     call.color = textColor_;
     call.value = bkMode_;
     return TRUE;
@@ -374,8 +377,8 @@ BOOL CDC::DrawPolygons(DcCall::Kind kind, const POINT* points, const int* counts
     DcCall& call = Record(kind);
     call.points.assign(points, points + total);
     call.counts.assign(counts, counts + polygonCount);
-    call.pen = StateOf(*pen_);
-    call.brush = StateOf(*brush_);
+    call.pen = penState_;
+    call.brush = brushState_;
     return TRUE;
 }
 

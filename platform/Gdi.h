@@ -331,7 +331,8 @@ struct DcCall {
 // has a black pen, a white brush and the system font selected; selecting an
 // object answers the one of its kind selected before, and selecting an empty
 // object fails with null, as on the platform. Objects must outlive their
-// selection.
+// selection for SelectObject's answer to mean anything, but drawing reads
+// only what they were when selected.
 class CDC {
 public:
     CDC();
@@ -382,6 +383,9 @@ private:
     CPen* pen_;
     CBrush* brush_;
     CFont* font_;
+    PenState penState_;
+    BrushState brushState_;
+    LOGFONTA fontState_{};
     CPoint position_;
     int bkMode_ = OPAQUE;
     COLORREF bkColor_ = RGB(255, 255, 255);

@@ -223,6 +223,22 @@ TEST(CDCTest, RecordsDrawingCallsInOrder)
     EXPECT_TRUE(dc.Calls().empty());
 }
 
+TEST(CDCTest, DrawingReadsTheObjectsAsTheyWereWhenSelected)
+{
+    CDC dc;
+    {
+        CPen pen(PS_DOT, 5, RGB(1, 2, 3));
+        CBrush brush(RGB(4, 5, 6));
+        dc.SelectObject(&pen);
+        dc.SelectObject(&brush);
+    }  // both gone while still selected
+    dc.Rectangle(0, 0, 1, 1);
+    const DcCall& call = dc.Calls().back();
+    EXPECT_EQ(call.pen.style, PS_DOT);
+    EXPECT_EQ(call.pen.width, 5);
+    EXPECT_EQ(call.brush.color, RGB(4, 5, 6));
+}
+
 TEST(CDCTest, FontSelectionRecordsABoundedFaceName)
 {
     LOGFONTA lf{};
