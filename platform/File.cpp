@@ -15,6 +15,8 @@
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+// The block size of CopyTo.
+constexpr size_t kTransferSize = 1024 * 1024;
 
 } // namespace
 
@@ -336,6 +338,36 @@ void CFile::Write(const void* data, UINT count)
     bufferLen_ = count;
     bufferPos_ = 0;
     mode_ = BufferMode::Writing;
+}
+
+ULONGLONG CFile::CopyTo(CFile& target, ULONGLONG count)
+{
+    if (count == 0)
+        return 0;
+    // Large blocks straight between the descriptors: as fast as a plain copy,
+    // whatever the chunks the caller thinks in.
+    const size_t chunk = size_t(std::min<ULONGLONG>(count, kTransferSize));
+    std::unique_ptr<uint8_t[]> scratch(new uint8_t[chunk]);
+    const bool descriptors = m_hFile != hFileNull && target.m_hFile != hFileNull;
+    if (descriptors) {
+        SyncPosition();
+        target.SyncPosition();
+    }
+    ULONGLONG done = 0;
+    while (done < count) {
+        UINT want = UINT(std::min<ULONGLONG>(count - done, chunk));
+        UINT got = descriptors ? ReadDirect(scratch.get(), want) : Read(scratch.get(), want);
+        if (got == 0)
+            break;
+        if (descriptors)
+            target.WriteDirect(scratch.get(), got);
+        else
+            target.Write(scratch.get(), got);
+        done += got;
+        if (got < want)
+            break;
+    }
+    return done;
 }
 
 namespace {

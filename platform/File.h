@@ -125,6 +125,11 @@ public:
 
     ULONGLONG SeekToEnd() { return Seek(0, end); }
     void SeekToBegin() { Seek(0, begin); }
+    // Copies up to `count` bytes from this file's position to the target's
+    // in blocks of up to 1 MiB (between descriptors directly, else through
+    // Read and Write). Answers the bytes copied: fewer than `count` only at
+    // the end of this file. Errors throw as Read and Write do.
+    ULONGLONG CopyTo(CFile& target, ULONGLONG count);
     // Hands bytes waiting in the buffer to the system (no device commit), so
     // queries on the descriptor (times, sizes) see every Write so far.
     void CommitBuffer() const { FlushWrites(); }
