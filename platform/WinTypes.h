@@ -33,3 +33,10 @@ constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b)
 constexpr uint8_t GetRValue(COLORREF c) { return uint8_t(c & 0xFF); }
 constexpr uint8_t GetGValue(COLORREF c) { return uint8_t((c >> 8) & 0xFF); }
 constexpr uint8_t GetBValue(COLORREF c) { return uint8_t((c >> 16) & 0xFF); }
+
+// A GDI point of 32-bit integer coordinates.
+struct tagPOINT {
+    LONG x;
+    LONG y;
+};
+using POINT = tagPOINT;

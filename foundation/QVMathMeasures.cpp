@@ -1,0 +1,348 @@
+// QVMath: distances, areas, sides, point-in tests and intersection tests.
+#include "foundation/QVMath.h"
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+namespace {
+
+int32_t SideOf(double c)
+{
+    return c > 0.0 ? 1 : (c < 0.0 ? -1 : 0);
+}
+
+// The side rule of PointInTriangle over the three CheckLine answers.
+bool InsideBySides(int32_t s1, int32_t s2, int32_t s3)
+{
+    if (s1 != 0 && s1 == -s2)
+        return false;
+    if (s3 != 0 && s1 == -s3)
+        return false;
+    return s2 != -s3;
+}
+
+// The parameters of the meeting point of p1-p2 with p3-p4 along each:
+// false for parallel or collinear pairs.
+struct Crossing {
+    double ua, ub;
+};
+
+bool CrossSegments(const Locator* p1, const Locator* p2, const Locator* p3, const Locator* p4,
+                   Crossing& c)
+{
+    const double den = (p4->y - p3->y) * (p2->x - p1->x) - (p4->x - p3->x) * (p2->y - p1->y);
+    if (den == 0.0)
+        return false;
+    c.ua = ((p4->x - p3->x) * (p1->y - p3->y) - (p4->y - p3->y) * (p1->x - p3->x)) / den;
+    c.ub = ((p2->x - p1->x) * (p1->y - p3->y) - (p2->y - p1->y) * (p1->x - p3->x)) / den;
+    return true;
+}
+
+bool InUnit(double v) { return v >= 0.0 && v <= 1.0; }
+
+// Segment p1-p2 against p3-p4, the second taken as a segment or as a line.
+bool MeetSegment(const Locator* p1, const Locator* p2, const Locator* p3, const Locator* p4,
+                 bool secondIsLine, double& x, double& y)
+{
+    Crossing c;
+    if (!CrossSegments(p1, p2, p3, p4, c) || !InUnit(c.ua))
+        return false;
+    if (!secondIsLine && !InUnit(c.ub))
+        return false;
+    x = p1->x + c.ua * (p2->x - p1->x);
+    y = p1->y + c.ua * (p2->y - p1->y);
+    return true;
+}
+
+template <class A, class B>
+bool Overlap2D(const A& a, const B& b)
+{
+    return !(a.left > b.right || a.right < b.left || a.bottom > b.top || a.top < b.bottom);
+}
+
+template <class A, class B>
+bool Overlap3D(const A& a, const B& b)
+{
+    return Overlap2D(a, b) && !(a.zMin > b.zMax || a.zMax < b.zMin);
+}
+
+} // namespace
+
+double QVMath::DistanceI(const tagIndex2& a, const tagIndex2& b)
+{
+    // Differences of 32-bit indexes reach 2^32 - 1: exact in double, and so
+    // are the squares and their sum wherever 32-bit arithmetic did not overflow.
+    const double dc = double(int64_t(b.col) - int64_t(a.col));
+    const double dr = double(int64_t(b.row) - int64_t(a.row));
+    return std::sqrt(dc * dc + dr * dr);
+}
+
+double QVMath::DistanceToBox(const Box2D& box, double x, double y)
+{
+    if (box.PtIn2DBox(x, y))
+        return 0.0;
+    const double vertical =
+        std::fabs(box.left - x) < std::fabs(box.right - x)
+            ? DistanceToSegment(box.left, box.bottom, box.left, box.top, x, y, -1.0)
+            : DistanceToSegment(box.right, box.top, box.right, box.bottom, x, y, -1.0);
+    const double horizontal =
+        std::fabs(box.bottom - y) < std::fabs(box.top - y)
+            ? DistanceToSegment(box.left, box.bottom, box.right, box.bottom, x, y, -1.0)
+            : DistanceToSegment(box.left, box.top, box.right, box.top, x, y, -1.0);
+    return vertical < horizontal ? vertical : horizontal;
+}
+
+// ---- Areas and sides
+
+double QVMath::TriangleArea(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    return std::fabs((y2 + y1) * (x2 - x1) + (y3 + y2) * (x3 - x2) + (y1 + y3) * (x1 - x3)) / 2.0;
+}
+
+double QVMath::TriangleArea(const LocatorZ* a, const LocatorZ* b, const LocatorZ* c)
+{
+    return TriangleArea(a->x, a->y, b->x, b->y, c->x, c->y);
+}
+
+double QVMath::GetAreaOfPolygon(const LocatorZArray& ring)
+{
+    const int n = ring.GetCount();
+    if (n < 3)
+        return 0.0;
+    const LocatorZ* p = ring.begin();
+    double s = (p[0].x - p[n - 1].x) * (p[0].y + p[n - 1].y);
+    for (int i = 1; i < n; ++i)
+        s += (p[i].x - p[i - 1].x) * (p[i].y + p[i - 1].y);
+    return std::fabs(s / 2.0);
+}
+
+int32_t QVMath::CheckLine(double x, double y, double x1, double y1, double x2, double y2)
+{
+    return SideOf((x2 - x1) * (y - y1) - (y2 - y1) * (x - x1));
+}
+
+int32_t QVMath::CheckLine(const LocatorZ& point, const LocatorZ& node1, const LocatorZ& node2)
+{
+    return CheckLine(point.x, point.y, node1.x, node1.y, node2.x, node2.y);
+}
+
+int32_t QVMath::CheckLine(const LocatorZ* point, const LocatorZ* node1, const LocatorZ* node2)
+{
+    return CheckLine(*point, *node1, *node2);
+}
+
+int32_t QVMath::CheckLine(const tagPOINT* point, const tagPOINT* node1, const tagPOINT* node2)
+{
+    // Differences of 32-bit coordinates need 33 bits and their products 66:
+    // formed in 128-bit integers the side is exact.
+    using Wide = __int128;
+    const Wide c = Wide(int64_t(node2->x) - node1->x) * Wide(int64_t(point->y) - node1->y) -
+                   Wide(int64_t(node2->y) - node1->y) * Wide(int64_t(point->x) - node1->x);
+    return c > 0 ? 1 : (c < 0 ? -1 : 0);
+}
+
+// ---- Point tests
+
+bool QVMath::PointInSegment(double x1, double y1, double x2, double y2, double x, double y)
+{
+    const bool inBox = std::min(x1, x2) <= x && x <= std::max(x1, x2) && std::min(y1, y2) <= y &&
+                       y <= std::max(y1, y2);
+    if (!inBox)
+        return false;
+    if (x == x1 && x == x2)
+        return true;
+    if (y == y1 && y == y2)
+        return true;
+    return (x - x1) * (y2 - y1) == (y - y1) * (x2 - x1);
+}
+
+bool QVMath::PointInSegment(const LocatorZ* end1, const LocatorZ* end2, const LocatorZ* point)
+{
+    return PointInSegment(end1->x, end1->y, end2->x, end2->y, point->x, point->y);
+}
+
+bool QVMath::PointInBox(double x, double y, const QXBox* box)
+{
+    return box && box->PtIn2DBox(x, y);
+}
+
+bool QVMath::PointInTriangle(double x, double y, double x1, double y1, double x2, double y2,
+                             double x3, double y3)
+{
+    return InsideBySides(CheckLine(x, y, x1, y1, x2, y2), CheckLine(x, y, x2, y2, x3, y3),
+                         CheckLine(x, y, x3, y3, x1, y1));
+}
+
+bool QVMath::PointInTriangle(const LocatorZ* p, const LocatorZ* a, const LocatorZ* b,
+                             const LocatorZ* c)
+{
+    return PointInTriangle(p->x, p->y, a->x, a->y, b->x, b->y, c->x, c->y);
+}
+
+bool QVMath::PointInTriangle(const LocatorZ& p, const LocatorZ& a, const LocatorZ& b,
+                             const LocatorZ& c)
+{
+    return PointInTriangle(&p, &a, &b, &c);
+}
+
+bool QVMath::PointInTriangle(const tagPOINT* p, const tagPOINT* a, const tagPOINT* b,
+                             const tagPOINT* c)
+{
+    return InsideBySides(CheckLine(p, a, b), CheckLine(p, b, c), CheckLine(p, c, a));
+}
+
+bool QVMath::PointInPolygon(double x, double y, const LocatorArray& ring)
+{
+    const int n = ring.GetCount();
+    if (n == 0)
+        return false;
+    const Locator* p = ring.begin();
+    // Edge (i - 1, i) for i = 0 .. n - 1, the first edge closing the ring: its
+    // first point is a, its second b. The rare events (a straddling edge, a
+    // vertex on the line through y) share one branch.
+    bool inside = false;
+    Locator a = p[n - 1];
+    bool aBelow = a.y <= y;
+    for (int i = 0; i < n; ++i) {
+        const Locator b = p[i];
+        const bool bBelow = b.y <= y;
+        if ((aBelow != bBelow) | (b.y == y)) {
+            if (b.y == y && b.x == x)
+                return true;
+            if (aBelow != bBelow && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y))
+                inside = !inside;
+        }
+        a = b;
+        aBelow = bBelow;
+    }
+    return inside;
+}
+
+bool QVMath::PointInPolygon(const Locator& p, const LocatorArray& ring)
+{
+    return PointInPolygon(p.x, p.y, ring);
+}
+
+bool QVMath::PointInPolygon(const Locator& p, const LocatorArray& ring, const Box2D& extent)
+{
+    return extent.PtIn2DBox(&p) && PointInPolygon(p.x, p.y, ring);
+}
+
+bool QVMath::PointInCircle(const Locator& p, const Locator& centre, double radius)
+{
+    return radius >= 0.0 && centre.x - radius <= p.x && p.x <= centre.x + radius &&
+           centre.y - radius <= p.y && p.y <= centre.y + radius &&
+           Distance2DSqr(p, centre) <= radius * radius;
+}
+
+bool QVMath::PointInSphere(const LocatorZ& p, const LocatorZ& centre, double radius)
+{
+    return radius >= 0.0 && centre.x - radius <= p.x && p.x <= centre.x + radius &&
+           centre.y - radius <= p.y && p.y <= centre.y + radius && centre.z - radius <= p.z &&
+           p.z <= centre.z + radius && Distance3DSqr(p, centre) <= radius * radius;
+}
+
+// ---- Intersection tests
+
+bool QVMath::IntersectSection(const Locator* p1, const Locator* p2, const Locator* p3,
+                              const Locator* p4, double& x, double& y)
+{
+    return MeetSegment(p1, p2, p3, p4, false, x, y);
+}
+
+bool QVMath::IntersectSectionCheck(const Locator* p1, const Locator* p2, const Locator* p3,
+                                   const Locator* p4)
+{
+    double x, y;
+    return MeetSegment(p1, p2, p3, p4, false, x, y);
+}
+
+bool QVMath::IntersectSectionLine(const Locator* p1, const Locator* p2, const Locator* p3,
+                                  const Locator* p4, double& x, double& y)
+{
+    return MeetSegment(p1, p2, p3, p4, true, x, y);
+}
+
+bool QVMath::IntersectSectionLineCheck(const Locator* p1, const Locator* p2, const Locator* p3,
+                                       const Locator* p4)
+{
+    double x, y;
+    return MeetSegment(p1, p2, p3, p4, true, x, y);
+}
+
+bool QVMath::IntersectSectionBoxCheck(const Locator* p1, const Locator* p2, const Box2D* box)
+{
+    if (!box)
+        return false;
+    if (box->PtIn2DBox(p1) || box->PtIn2DBox(p2))
+        return true;
+    const Locator lowerLeft(box->left, box->bottom), upperLeft(box->left, box->top);
+    const Locator upperRight(box->right, box->top), lowerRight(box->right, box->bottom);
+    return IntersectSectionCheck(p1, p2, &lowerLeft, &upperLeft) ||
+           IntersectSectionCheck(p1, p2, &upperLeft, &upperRight) ||
+           IntersectSectionCheck(p1, p2, &upperRight, &lowerRight) ||
+           IntersectSectionCheck(p1, p2, &lowerRight, &lowerLeft);
+}
+
+bool QVMath::IntersectBox2D(const Box2D* a, const Box2D* b) { return a && b && Overlap2D(*a, *b); }
+bool QVMath::IntersectBox2D(const Box2D* a, const QXBox2d4* b) { return a && b && Overlap2D(*a, *b); }
+bool QVMath::IntersectBox3D(const QXBox* a, const QXBox* b) { return a && b && Overlap3D(*a, *b); }
+bool QVMath::IntersectBox3D(const QXBox* a, const QXBox4* b) { return a && b && Overlap3D(*a, *b); }
+
+bool QVMath::IntersectBoxPolygon(const Box2D& box, const LocatorArray& ring)
+{
+    const Locator corners[4] = {{box.left, box.bottom},
+                                {box.left, box.top},
+                                {box.right, box.bottom},
+                                {box.right, box.top}};
+    for (const Locator& corner : corners)
+        if (PointInPolygon(corner, ring))
+            return true;
+    for (const Locator& p : ring)
+        if (box.PtIn2DBox(&p))
+            return true;
+    const int n = ring.GetCount();
+    for (int i = 0; i < n; ++i)
+        if (IntersectSectionBoxCheck(&ring[i], &ring[(i + 1) % n], &box))
+            return true;
+    return false;
+}
+
+bool QVMath::IntersectBoxPolygon(const Box2D& box, const LocatorArray& ring, const Box2D& extent)
+{
+    return IntersectBox2D(&box, &extent) && IntersectBoxPolygon(box, ring);
+}
+
+bool QVMath::IntersectBoxCircle(const Box2D& box, const Locator& centre, double radius)
+{
+    if (radius < 0.0)
+        return false;
+    if (box.right < centre.x - radius || box.left > centre.x + radius ||
+        box.top < centre.y - radius || box.bottom > centre.y + radius)
+        return false;
+    if (box.PtIn2DBox(&centre))
+        return true;
+    return DistanceToBox(box, centre) <= radius;
+}
+
+bool QVMath::IntersectBoxSphere(const QXBox& box, const LocatorZ& centre, double radius)
+{
+    if (radius < 0.0)
+        return false;
+    if (box.right < centre.x - radius || box.left > centre.x + radius ||
+        box.top < centre.y - radius || box.bottom > centre.y + radius ||
+        box.zMax < centre.z - radius || box.zMin > centre.z + radius)
+        return false;
+    if (box.PtIn3DBox(&centre))
+        return true;
+    for (QVSystem::Normal plane : {QVSystem::NormalYZ, QVSystem::NormalXZ, QVSystem::NormalXY}) {
+        Box2D projectedBox;
+        Locator projectedCentre;
+        ConvertBox(box, plane, projectedBox);
+        ConvertLocator(centre, plane, projectedCentre);
+        if (!IntersectBoxCircle(projectedBox, projectedCentre, radius))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon
