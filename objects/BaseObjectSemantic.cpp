@@ -478,12 +478,14 @@ bool BaseObject::LoadArray(CFile* file, int64_t key, const QVFieldDescriptionLis
     // Items are never more than the file holds: a larger count is damage,
     // and allocating for it would be unbounded.
     const uint64_t total = header.GetSizeInBytes();
-    if (header.GetSizeOfItem() == 0 || total > UINT32_MAX || total > file->GetLength())
+    if (header.GetSizeOfItem() == 0)
         return false;
     if (total == 0) {
         ReleaseArray(index);
         return true;
     }
+    if (total > UINT32_MAX || total > file->GetLength())
+        return false;
     void* buffer = std::malloc(size_t(total));
     if (!buffer)
         return false;
