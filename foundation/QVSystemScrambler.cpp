@@ -3,54 +3,92 @@
 // obfuscations of stored bytes and their own inverses.
 #include "foundation/QVSystem.h"
 
+#include "foundation/AutoBufferAlloc.h"
+#include "foundation/QFileW.h"
 #include "foundation/QVException.h"
 #include "platform/File.h"
+#include "platform/TextConvert.h"
+#include "platform/WinFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <random>
+
+#include <sys/stat.h>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
 namespace {
 
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t kHigh = 0x8080808080808080ull;
-
-// Per byte lane: 0x80 when the byte is not zero, else 0. The low seven bits
-// plus 0x7F carry into bit 7 exactly when one of them is set, and never
-// into the next lane.
-constexpr uint64_t nonZeroLanes(uint64_t v)
-{
-    return (((v & kLow7) + kLow7) | v) & kHigh;
-}
-
-// The record transform of eight bytes: a byte changes to b ^ k unless it is
-// 0 or equal to its key byte k, both of which stay as they are.
-constexpr uint64_t transformWord(uint64_t x, uint64_t k)
-{
-    const uint64_t selected = nonZeroLanes(x) & nonZeroLanes(x ^ k);
-    return x ^ (k & ((selected >> 7) * 0xFF));
-}
-
+// The record transform: a byte changes to b ^ k unless it is 0 or equal to
+// its key byte k, both of which stay as they are.
 constexpr uint8_t transformByte(uint8_t b, uint8_t k)
 {
-    const uint8_t keep = static_cast<uint8_t>(-static_cast<int>(b != 0 && b != k));
-    return static_cast<uint8_t>(b ^ (k & keep));
+    const uint8_t change = static_cast<uint8_t>(-static_cast<int>(b != 0 && b != k));
+    return static_cast<uint8_t>(b ^ (k & change));
 }
 
-static_assert(transformWord(0x0000000000000000ull, 0x1122334455667788ull) == 0);
-static_assert(transformWord(0x1122334455667788ull, 0x1122334455667788ull) == 0x1122334455667788ull);
-static_assert(transformWord(0x00FF0102030405FFull, 0x0101010101010101ull) == 0x00FE0103020504FEull);
+// The same rule on 16 bytes at once, branch-free: lane compares give 0 or
+// all ones per byte.
+typedef uint8_t Lanes __attribute__((vector_size(16)));
+
+inline Lanes transformLanes(Lanes x, Lanes k)
+{
+    const Lanes change = reinterpret_cast<Lanes>((x != 0) & (x != k));
+    return x ^ (k & change);
+}
 
 uint8_t keyByte(int64_t key, uint32_t index)
 {
     return static_cast<uint8_t>(static_cast<uint64_t>(key) >> (8 * (index % 8)));
 }
 
+// Writes the transform of `count` bytes at `from` to `to`, which is either
+// `from` itself or a block that does not overlap it.
+void transformInto(uint8_t* to, const uint8_t* from, size_t count, int64_t key, uint32_t offset)
+{
+    // Position j uses key byte (j + offset) % 8; blocks start at multiples
+    // of the block size, a multiple of 8, so one block of key bytes serves
+    // every block.
+    uint8_t keyBytes[sizeof(Lanes)];
+    for (uint32_t j = 0; j < sizeof(Lanes); ++j)
+        keyBytes[j] = keyByte(key, j + offset);
+    Lanes k;
+    std::memcpy(&k, keyBytes, sizeof k);
+
+    size_t i = 0;
+    for (; i + sizeof(Lanes) <= count; i += sizeof(Lanes)) {
+        Lanes x;
+        std::memcpy(&x, from + i, sizeof x);
+        x = transformLanes(x, k);
+        std::memcpy(to + i, &x, sizeof x);
+    }
+    for (; i < count; ++i)
+        to[i] = transformByte(from[i], keyBytes[i % sizeof(Lanes)]);
+}
+
+// The copy of a memory record through the transform. Blocks that overlap
+// are moved first and transformed in place.
+void copyTransformed(void* to, const void* from, int32_t size, int64_t key)
+{
+    auto* t = static_cast<uint8_t*>(to);
+    const auto* f = static_cast<const uint8_t*>(from);
+    const size_t n = static_cast<size_t>(size);
+    const auto ta = reinterpret_cast<uintptr_t>(t), fa = reinterpret_cast<uintptr_t>(f);
+    if (ta == fa || ta + n <= fa || fa + n <= ta) {
+        if (key != 0)
+            transformInto(t, f, n, key, 0);
+        else if (t != f)
+            std::memcpy(t, f, n);
+        return;
+    }
+    std::memmove(t, f, n);
+    QVSystem::Encrypt(t, size, key, 0u);
+}
+
 const char* const kReadFunction = "Quorvane::Telvix::Core::Strakon::QVSystem::ReadEncrypt";
 const char* const kWriteFunction = "Quorvane::Telvix::Core::Strakon::QVSystem::WriteEncrypt";
+const char* const kFileFunction = "Quorvane::Telvix::Core::Strakon::QVSystem::EncryptFileA";
 
 // The argument checks of the read and write helpers, in their order: the
 // source or target first (also for an empty record), then an empty record
@@ -67,9 +105,9 @@ bool checkArguments(const void* target, const char* targetName, const void* buff
     return true;
 }
 
-// Bytes of the scratch copy WriteEncrypt transforms and writes at a time: a
-// multiple of 8, so every chunk starts at key byte 0.
-constexpr int32_t kWriteChunk = 256 * 1024;
+// Bytes transformed and written, or read and transformed, at a time: small
+// enough to stay in cache between the two steps.
+constexpr int32_t kChunk = 256 * 1024;
 
 } // namespace
 
@@ -77,27 +115,8 @@ void QVSystem::Encrypt(void* buffer, int32_t size, int64_t key, uint32_t offset)
 {
     if (key == 0 || size <= 0 || !buffer)
         return;
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    const size_t count = static_cast<size_t>(size);
-
-    // The key word in memory order for a word that starts at a position p
-    // with (p + offset) % 8 == 0 shifted by `offset % 8`; every word of the
-    // loop starts 8 positions after the previous one, so one word serves all.
-    uint8_t keyBytes[8];
-    for (uint32_t j = 0; j < 8; ++j)
-        keyBytes[j] = keyByte(key, j + offset);
-    uint64_t k;
-    std::memcpy(&k, keyBytes, sizeof k);
-
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint64_t x;
-        std::memcpy(&x, bytes + i, sizeof x);
-        x = transformWord(x, k);
-        std::memcpy(bytes + i, &x, sizeof x);
-    }
-    for (; i < count; ++i)
-        bytes[i] = transformByte(bytes[i], keyBytes[i % 8]);
+    transformInto(static_cast<uint8_t*>(buffer), static_cast<const uint8_t*>(buffer), static_cast<size_t>(size),
+                  key, offset);
 }
 
 void QVSystem::Encrypt(void* buffer, int32_t size, int64_t key, const void* mask)
@@ -121,8 +140,7 @@ void QVSystem::ReadEncrypt(const void* pointer, void* buffer, int32_t size, int6
 {
     if (!checkArguments(pointer, "pointer", buffer, size, kReadFunction))
         return;
-    std::memmove(buffer, pointer, static_cast<size_t>(size));
-    Encrypt(buffer, size, key, 0u);
+    copyTransformed(buffer, pointer, size, key);
 }
 
 void QVSystem::ReadEncrypt(CFile* file, void* buffer, int32_t size, int64_t key)
@@ -134,24 +152,23 @@ void QVSystem::ReadEncrypt(CFile* file, void* buffer, int32_t size, int64_t key,
 {
     if (!checkArguments(file, "file", buffer, size, kReadFunction))
         return;
-    // A record that ends early must not load as if it had been read whole.
+    // Read a chunk at a time and transform it while it is still in cache. A
+    // record that ends early must not load as if it had been read whole.
     auto* bytes = static_cast<uint8_t*>(buffer);
-    UINT got = 0;
-    while (got < static_cast<UINT>(size)) {
-        const UINT n = file->Read(bytes + got, static_cast<UINT>(size) - got);
+    for (int32_t got = 0; got < size;) {
+        const UINT n = file->Read(bytes + got, static_cast<UINT>(std::min(kChunk, size - got)));
         if (n == 0)
             throw new CFileException(CFileException::endOfFile, -1, file->GetFilePath());
-        got += n;
+        Encrypt(bytes + got, static_cast<int32_t>(n), key, offset + static_cast<uint32_t>(got));
+        got += static_cast<int32_t>(n);
     }
-    Encrypt(buffer, size, key, offset);
 }
 
 void QVSystem::WriteEncrypt(void* pointer, const void* buffer, int32_t size, int64_t key)
 {
     if (!checkArguments(pointer, "pointer", buffer, size, kWriteFunction))
         return;
-    std::memmove(pointer, buffer, static_cast<size_t>(size));
-    Encrypt(pointer, size, key, 0u);
+    copyTransformed(pointer, buffer, size, key);
 }
 
 void QVSystem::WriteEncrypt(CFile* file, const void* buffer, int32_t size, int64_t key)
@@ -164,14 +181,14 @@ void QVSystem::WriteEncrypt(CFile* file, const void* buffer, int32_t size, int64
     }
     // The caller's buffer stays plain: a scratch copy is transformed and
     // written, a cache-sized chunk at a time.
-    const int32_t chunk = std::min(size, kWriteChunk);
-    const auto scratch = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(chunk));
+    const int32_t chunk = std::min(size, kChunk);
+    AutoBufferAllocVoid block;
+    auto* scratch = static_cast<uint8_t*>(block.Malloc(static_cast<uint64_t>(chunk)));
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     for (int32_t done = 0; done < size; done += chunk) {
         const int32_t n = std::min(chunk, size - done);
-        std::memcpy(scratch.get(), bytes + done, static_cast<size_t>(n));
-        Encrypt(scratch.get(), n, key, 0u);
-        file->Write(scratch.get(), static_cast<UINT>(n));
+        transformInto(scratch, bytes + done, static_cast<size_t>(n), key, static_cast<uint32_t>(done));
+        file->Write(scratch, static_cast<UINT>(n));
     }
 }
 
@@ -191,6 +208,39 @@ int64_t QVSystem::MakeRandomKey()
     for (int i = 0; i < 8; ++i)
         key = (key << 8) | static_cast<uint64_t>(byte(engine));
     return static_cast<int64_t>(key);
+}
+
+void QVSystem::EncryptFileA(const wchar_t* sourceFile, const wchar_t* destinationFile, const unsigned char* key)
+{
+    if (!key)
+        throw ArgumentNullException("key", kFileFunction);
+    QFileW source;
+    source.OpenW(sourceFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                 true);
+    // Creating the destination truncates it: when it is the source under
+    // another name, that would lose the file.
+    struct stat from, to;
+    if (::fstat(source.GetHandle(), &from) == 0 && destinationFile &&
+        ::stat(platform::HostPath(std::wstring_view(destinationFile)).c_str(), &to) == 0 &&
+        from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+        throw new QFileExceptionW(CFileException::sharingViolation, EINVAL, destinationFile);
+    QFileW destination;
+    destination.OpenW(destinationFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS, true);
+
+    // Chunks of 200 bytes, a multiple of 8: the key byte of a file byte is
+    // key[file offset % 8]. Every byte changes, zero bytes included.
+    unsigned char buffer[200] = {};
+    const ULONGLONG length = source.GetLength();
+    for (ULONGLONG position = 0; position < length;) {
+        const UINT n = static_cast<UINT>(std::min<ULONGLONG>(sizeof buffer, length - position));
+        source.Read(buffer, n);
+        for (UINT j = 0; j < n; ++j)
+            buffer[j] ^= key[j % 8];
+        destination.Write(buffer, n);
+        position += n;
+    }
+    destination.Close();
+    source.Close();
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

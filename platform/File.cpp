@@ -1,5 +1,6 @@
 #include "platform/File.h"
 #include "platform/TextConvert.h"
+#include "platform/WinFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -119,24 +120,8 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
     if (openFlags & osWriteThrough)
         flags |= O_DSYNC;
 
-    std::string path = platform::HostPath(std::string_view(fileName ? fileName : ""));
-    int fd = -1;
     int err = 0;
-    if (path.empty()) {
-        err = ENOENT;
-    } else {
-        do {
-            fd = ::open(path.c_str(), flags, 0666);
-        } while (fd < 0 && errno == EINTR);
-        err = fd < 0 ? errno : 0;
-        struct stat st;
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            // A directory is no file to read: refuse it as denied access.
-            ::close(fd);
-            fd = -1;
-            err = EISDIR;
-        }
-    }
+    int fd = platform::OpenFile(platform::HostPath(std::string_view(fileName ? fileName : "")), flags, err);
     if (fd < 0) {
         if (error) {
             error->m_cause = CFileException::OsErrorToException(err);

@@ -125,6 +125,9 @@ public:
 
     ULONGLONG SeekToEnd() { return Seek(0, end); }
     void SeekToBegin() { Seek(0, begin); }
+    // Hands bytes waiting in the buffer to the system (no device commit), so
+    // queries on the descriptor (times, sizes) see every Write so far.
+    void CommitBuffer() const { FlushWrites(); }
     // The native handle (a descriptor), hFileNull when closed.
     HANDLE GetHandle() const { return m_hFile; }
 

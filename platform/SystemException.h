@@ -30,4 +30,24 @@ private:
     std::shared_ptr<const Exception> inner_;
 };
 
+// The input-output family, as thrown by the file-system queries.
+namespace IO {
+
+class IOException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class DirectoryNotFoundException : public IOException {
+public:
+    using IOException::IOException;
+};
+
+} // namespace IO
+
+class UnauthorizedAccessException : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace System

@@ -2,6 +2,8 @@
 // removed with everything in it when the test ends.
 #pragma once
 
+#include "platform/TextConvert.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -29,7 +31,10 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::wstring wfile(const std::string& name) const { return (path_ / name).wstring(); }
+    // Wide form of file(name); names are UTF-8 (std::filesystem's own wide
+    // conversion depends on the C locale, ours does not).
+    std::wstring wfile(const std::string& name) const { return platform::Utf8ToWide(file(name)); }
+    std::wstring wpath() const { return platform::Utf8ToWide(path_.string()); }
 
 private:
     std::filesystem::path path_;

@@ -1,11 +1,15 @@
 #include "foundation/QVSystem.h"
 
+#include "foundation/QFileW.h"
 #include "foundation/QVException.h"
 #include "platform/File.h"
+#include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <vector>
@@ -148,6 +152,19 @@ TEST(ScrambledMemory, RoundTripsAndKeepsTheSourcePlain)
     }
 }
 
+TEST(ScrambledMemory, OverlappingBlocksAreMovedFirst)
+{
+    Bytes b = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x00, 0x00};
+    S::WriteEncrypt(b.data() + 2, b.data(), 8, kKey);
+    EXPECT_EQ(b, (Bytes{0x10, 0x20, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}));
+    S::ReadEncrypt(b.data() + 2, b.data(), 8, kKey);
+    EXPECT_EQ(b, (Bytes{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x77, 0x88}));
+    // The same block for both: transformed in place.
+    S::WriteEncrypt(b.data(), b.data(), 2, kKey);
+    EXPECT_EQ(b[0], 0x11);
+    EXPECT_EQ(b[1], 0x22);
+}
+
 template <typename F>
 void expectNullArgument(F call, const char* param, const char* function)
 {
@@ -181,7 +198,8 @@ Bytes contents(CFile& file)
 {
     Bytes all(size_t(file.GetLength()));
     file.SeekToBegin();
-    EXPECT_EQ(file.Read(all.data(), UINT(all.size())), all.size());
+    for (size_t got = 0, n = 1; got < all.size() && n > 0; got += n)
+        n = file.Read(all.data() + got, UINT(all.size() - got));
     return all;
 }
 
@@ -220,15 +238,25 @@ TEST(ScrambledFile, WriteThenReadGivesThePlainRecord)
     EXPECT_EQ(tail, Bytes(plain.begin() + 3, plain.end()));
 }
 
-TEST(ScrambledFile, LargeRecordsAcrossScratchChunks)
+// Answers at most 1001 bytes per Read, as a pipe or socket may.
+class DribblingFile : public CMemFile {
+public:
+    UINT Read(void* buffer, UINT count) override { return CMemFile::Read(buffer, std::min(count, 1001u)); }
+};
+
+TEST(ScrambledFile, LargeRecordsAcrossChunksAndPartialReads)
 {
     const size_t n = 600 * 1024 + 13; // several scratch chunks and a ragged end
     Bytes plain(n);
     for (size_t i = 0; i < n; ++i)
         plain[i] = uint8_t(i * 131 + (i >> 9));
-    CMemFile file;
+    DribblingFile file;
     S::WriteEncrypt(&file, plain.data(), int32_t(n), kKey);
     EXPECT_EQ(contents(file), reference(plain, kKey, 0));
+    Bytes back(n);
+    file.SeekToBegin();
+    S::ReadEncrypt(&file, back.data(), int32_t(n), kKey);
+    EXPECT_EQ(back, plain);
 }
 
 TEST(ScrambledFile, KeyZeroWritesTheCallersBufferItself)
@@ -292,6 +320,102 @@ TEST(RandomKey, BytesInRangeFreshKeysAndTheCGeneratorUntouched)
     }
     EXPECT_EQ(std::rand(), expected);
     EXPECT_EQ(keys.size(), 500u); // keys drawn back to back differ
+}
+
+} // namespace
+
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::TempDir;
+using testing_support::WriteBytes;
+
+const unsigned char kFileKey[8] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+
+template <typename F>
+int fileErrorCause(F call)
+{
+    try {
+        call();
+    } catch (QFileExceptionW* e) {
+        const int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    ADD_FAILURE() << "no file exception";
+    return -1;
+}
+
+TEST(DatabaseTransform, GoldenBytesAndItsOwnInverse)
+{
+    TempDir dir;
+    WriteBytes(dir.file("plain"), {0x00, 0x00, 0xFF, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60});
+    S::EncryptFileA(dir.wfile("plain").c_str(), dir.wfile("stored").c_str(), kFileKey);
+    EXPECT_EQ(ReadBytes(dir.file("stored")), (Bytes{0x01, 0x02, 0xFC, 0x14, 0x25, 0x36, 0x47, 0x58, 0x61}));
+    S::EncryptFileA(dir.wfile("stored").c_str(), dir.wfile("back").c_str(), kFileKey);
+    EXPECT_EQ(ReadBytes(dir.file("back")), ReadBytes(dir.file("plain")));
+}
+
+TEST(DatabaseTransform, KeyFollowsTheFileOffsetAcrossChunks)
+{
+    TempDir dir;
+    const Bytes plain = testing_support::Pattern(1013);
+    WriteBytes(dir.file("plain"), plain);
+    WriteBytes(dir.file("stored"), Bytes(5000, 0xAB)); // an existing file is replaced
+    S::EncryptFileA(dir.wfile("plain").c_str(), dir.wfile("stored").c_str(), kFileKey);
+    const Bytes stored = ReadBytes(dir.file("stored"));
+    ASSERT_EQ(stored.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        ASSERT_EQ(stored[i], plain[i] ^ kFileKey[i % 8]) << i;
+}
+
+TEST(DatabaseTransform, EmptySourceGivesEmptyDestination)
+{
+    TempDir dir;
+    WriteBytes(dir.file("empty"), {});
+    S::EncryptFileA(dir.wfile("empty").c_str(), dir.wfile("out").c_str(), kFileKey);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out")));
+    EXPECT_EQ(std::filesystem::file_size(dir.file("out")), 0u);
+}
+
+TEST(DatabaseTransform, FailuresThrowTheFileException)
+{
+    TempDir dir;
+    EXPECT_EQ(fileErrorCause([&] {
+                  S::EncryptFileA(dir.wfile("missing").c_str(), dir.wfile("out").c_str(), kFileKey);
+              }),
+              CFileException::fileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+
+    WriteBytes(dir.file("plain"), {1, 2, 3});
+    EXPECT_NE(fileErrorCause([&] {
+                  S::EncryptFileA(dir.wfile("plain").c_str(), dir.wfile("no/such/dir/out").c_str(), kFileKey);
+              }),
+              -1);
+
+    try {
+        S::EncryptFileA(dir.wfile("plain").c_str(), dir.wfile("out").c_str(), nullptr);
+        ADD_FAILURE() << "a null key was taken";
+    } catch (const ArgumentNullException& e) {
+        EXPECT_EQ(e.GetParamName(), "key");
+    }
+}
+
+TEST(DatabaseTransform, RefusesTheSourceAsDestinationHoweverSpelled)
+{
+    TempDir dir;
+    const Bytes plain = {1, 2, 3, 4};
+    WriteBytes(dir.file("plain"), plain);
+    std::filesystem::create_hard_link(dir.file("plain"), dir.file("alias"));
+    const std::wstring spellings[] = {dir.wfile("plain"), dir.wfile("alias"),
+                                      (dir.path() / "." / "plain").wstring()};
+    for (const std::wstring& destination : spellings) {
+        EXPECT_EQ(fileErrorCause([&] {
+                      S::EncryptFileA(dir.wfile("plain").c_str(), destination.c_str(), kFileKey);
+                  }),
+                  CFileException::sharingViolation);
+        EXPECT_EQ(ReadBytes(dir.file("plain")), plain);
+    }
 }
 
 } // namespace

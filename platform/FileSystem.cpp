@@ -1,0 +1,139 @@
+#include "platform/FileSystem.h"
+#include "platform/SystemException.h"
+#include "platform/TextConvert.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+namespace platform {
+
+uint64_t FileTimeFromUnix(int64_t seconds, int64_t nanoseconds)
+{
+    // 1601 lies 11644473600 seconds before 1970.
+    constexpr int64_t kEpochSeconds = 11644473600;
+    if (seconds < -kEpochSeconds)
+        return 0;
+    return uint64_t(seconds + kEpochSeconds) * 10000000ull + uint64_t(nanoseconds / 100);
+}
+
+bool LastWriteFileTime(int fd, uint64_t& fileTime)
+{
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return false;
+    fileTime = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    return true;
+}
+
+int FreeSpaceAvailable(const std::string& path, uint64_t& bytes)
+{
+    std::string probe = path.empty() ? std::string(".") : path;
+    struct statvfs vfs;
+    for (;;) {
+        if (::statvfs(probe.c_str(), &vfs) == 0) {
+            bytes = uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+            return 0;
+        }
+        if (errno != ENOENT && errno != ENOTDIR)
+            return errno;
+        // Climb to the parent: strip trailing separators, then the last name.
+        while (probe.size() > 1 && probe.back() == '/')
+            probe.pop_back();
+        size_t cut = probe.rfind('/');
+        if (cut == std::string::npos)
+            probe = ".";
+        else if (cut == 0)
+            probe = "/";
+        else
+            probe.resize(cut);
+    }
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+namespace {
+
+// Simple lower-case folding of the letters of the Latin, Greek and Cyrillic
+// blocks, independent of the C locale (which folds ASCII only by default).
+wchar_t Fold(wchar_t c)
+{
+    auto u = uint32_t(c);
+    if (u >= 'A' && u <= 'Z')
+        return wchar_t(u + 32);
+    if (u < 0xC0)
+        return c;
+    if ((u <= 0xDE && u != 0xD7) || (u >= 0x391 && u <= 0x3AB && u != 0x3A2) || (u >= 0x410 && u <= 0x42F))
+        return wchar_t(u + 32);
+    if (u >= 0x400 && u <= 0x40F)
+        return wchar_t(u + 80);
+    if (u == 0x178)
+        return wchar_t(0xFF);
+    bool evenUpper = (u >= 0x100 && u <= 0x137) || (u >= 0x14A && u <= 0x177);
+    bool oddUpper = (u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E);
+    if ((evenUpper && u % 2 == 0) || (oddUpper && u % 2 == 1))
+        return wchar_t(u + 1);
+    return c;
+}
+
+} // namespace
+
+bool WildcardMatch(std::wstring_view name, std::wstring_view pattern)
+{
+    if (pattern == L"*.*" || pattern == L"*")
+        return true;
+    // Greedy matching with one backtrack point: the last '*' seen.
+    size_t n = 0, p = 0, starP = std::wstring_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == L'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == L'?' || Fold(pattern[p]) == Fold(name[n]))) {
+            ++n;
+            ++p;
+        } else if (starP != std::wstring_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> ListFiles(const std::string& directory, std::wstring_view pattern)
+{
+    std::string dir = directory.empty() ? std::string(".") : directory;
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), &::closedir);
+    if (!listing) {
+        int err = errno;
+        std::wstring path = Utf8ToWide(dir);
+        if (err == ENOENT || err == ENOTDIR)
+            throw System::IO::DirectoryNotFoundException(L"Could not find a part of the path '" + path + L"'.");
+        throw System::IO::IOException(L"The directory '" + path + L"' cannot be read.");
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(listing.get())) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        std::string full = dir + "/" + name;
+        if (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        if (WildcardMatch(Utf8ToWide(name), pattern))
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "foundation/AutoBufferAlloc.h"
+#include "foundation/CStrakonApp.h"
+#include "foundation/StringConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Quorvane::Telvix::Core::Strakon;
+
+TEST(CStrakonApp, TheOneApplicationObjectIsStarted)
+{
+    EXPECT_EQ(AfxGetApp(), &theApp);
+    EXPECT_TRUE(theApp.m_pszAppName.IsEmpty());
+    EXPECT_EQ(theApp.InitInstance(), TRUE);
+    EXPECT_EQ(theApp.ExitInstance(), 0);
+}
+
+TEST(StringConverter, ConvertsNullEmptyAndText)
+{
+    const System::String empty;
+    const System::String text = L"Z\u00FCrich \u6771\u4EAC";
+    EXPECT_TRUE(StringConverter::SystemStringToCStringA(nullptr).IsEmpty());
+    EXPECT_TRUE(StringConverter::SystemStringToCStringA(&empty).IsEmpty());
+    EXPECT_TRUE(StringConverter::SystemStringToCStringW(nullptr).IsEmpty());
+    EXPECT_TRUE(StringConverter::SystemStringToCStringW(&empty).IsEmpty());
+    EXPECT_EQ(StringConverter::SystemStringToCStringW(&text).str(), text);
+    EXPECT_EQ(StringConverter::SystemStringToCStringA(&text).str(),
+              "Z\xC3\xBCrich \xE6\x9D\xB1\xE4\xBA\xAC");
+}
+
+namespace {
+int releases = 0;
+void CountingFree(void* p)
+{
+    if (p)
+        ++releases;
+    std::free(p);
+}
+} // namespace
+
+TEST(AutoBufferAlloc, OwnsOneBufferAtATime)
+{
+    releases = 0;
+    {
+        AutoBufferAlloc<unsigned char, CountingFree> owner(static_cast<unsigned char*>(std::malloc(4)));
+        unsigned char* zeros = owner.Calloc(4, 8);
+        EXPECT_EQ(releases, 1);
+        for (int i = 0; i < 32; ++i)
+            EXPECT_EQ(zeros[i], 0);
+        owner.Calloc(16);
+        EXPECT_EQ(releases, 2);
+        owner.Release(nullptr);
+        EXPECT_EQ(releases, 3);
+        EXPECT_EQ(owner.Get(), nullptr);
+        owner.Release(static_cast<unsigned char*>(std::malloc(1)));
+    }
+    EXPECT_EQ(releases, 4);
+
+    AutoBufferAllocVoid raw(nullptr);
+    void* block = raw.Malloc(100);
+    std::memset(block, 1, 100);
+    EXPECT_NE(raw.Malloc(0), nullptr);
+    AutoBufferAllocByte bytes(nullptr);
+    EXPECT_NE(bytes.Calloc(0, 0), nullptr);
+}
+
+TEST(AutoBufferAlloc, FailureNamesTheOperation)
+{
+    AutoBufferAllocVoid raw(nullptr);
+    try {
+        raw.Malloc(UINT64_MAX);
+        FAIL() << "no exception";
+    } catch (const std::bad_alloc& e) {
+        EXPECT_STREQ(e.what(), "AutoBufferAlloc::Malloc");
+    }
+    try {
+        raw.Calloc(UINT64_MAX / 2, 4);
+        FAIL() << "no exception";
+    } catch (const std::bad_alloc& e) {
+        EXPECT_STREQ(e.what(), "AutoBufferAlloc::Calloc");
+    }
+}
