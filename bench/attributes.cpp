@@ -85,16 +85,19 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The file of one run: on disk, or in memory.
+// The file of one run: on disk, or a memory file over a block that holds
+// every record (so that growing the block is not what is measured).
 struct FileOf {
     bool onDisk;
     std::string path;
-    std::unique_ptr<CFile> Open() const
+    std::unique_ptr<CFile> Open(uint32_t blockSize)
     {
         if (onDisk)
             return std::make_unique<CFile>(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
-        return std::make_unique<CMemFile>(1 << 20);
+        memory.assign(kStart + size_t(kRecords) * blockSize, 0);
+        return std::make_unique<CMemFile>(memory.data(), UINT(memory.size()));
     }
+    std::vector<uint8_t> memory;
     const char* Suffix() const { return onDisk ? "" : ", memory"; }
 };
 
@@ -108,7 +111,7 @@ void Ours(benchmark::State& state, int64_t key, bool onDisk)
     for (auto _ : state) {
         double start = Now();
         {
-            std::unique_ptr<CFile> opened = where.Open();
+            std::unique_ptr<CFile> opened = where.Open(blockSize);
             CFile& file = *opened;
             file.Write("HEAD", 4);
             for (int i = 0; i < kRecords; ++i) {
@@ -146,7 +149,7 @@ void Plain(benchmark::State& state, bool onDisk)
     for (auto _ : state) {
         double start = Now();
         {
-            std::unique_ptr<CFile> opened = where.Open();
+            std::unique_ptr<CFile> opened = where.Open(blockSize);
             CFile& file = *opened;
             file.Write("HEAD", 4);
             for (int i = 0; i < kRecords; ++i) {

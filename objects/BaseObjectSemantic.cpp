@@ -402,9 +402,15 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
 {
     if (!file || !fdl)
         return false;
-    for (int32_t i = 0; i < fdl->GetCount(); ++i)
-        if (fdl->GetField(i)->getType() == QVSystem::TypeArray)
-            SaveArray(file, key, fdl, i, saveToEndFile);
+    for (int32_t i = 0; i < fdl->GetCount(); ++i) {
+        SemanticArrayHeader header;
+        if (fdl->GetField(i)->getType() != QVSystem::TypeArray || !GetField(fdl, i, header))
+            continue;
+        // An empty array without items stays as it is: nothing to write.
+        if (header.numberItems == 0 && header.firstBlock == 0 && !ExistArray(i))
+            continue;
+        SaveArray(file, key, fdl, i, header, saveToEndFile);
+    }
     return true;
 }
 
@@ -486,9 +492,14 @@ bool BaseObject::LoadArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
 {
     if (!file || !fdl)
         return false;
-    for (int32_t i = 0; i < fdl->GetCount(); ++i)
-        if (fdl->GetField(i)->getType() == QVSystem::TypeArray && !LoadArray(file, key, fdl, i))
+    for (int32_t i = 0; i < fdl->GetCount(); ++i) {
+        if (fdl->GetField(i)->getType() != QVSystem::TypeArray)
+            continue;
+        // No header or no items: nothing to read, and no buffer either.
+        SemanticArrayHeader header;
+        if (!GetField(fdl, i, header) || header.GetSizeInBytes() == 0 || !LoadArray(file, key, fdl, i))
             ReleaseArray(i);
+    }
     return true;
 }
 
