@@ -4,7 +4,10 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <list>
+#include <random>
 
 using namespace Quorvane::Telvix::Core::Strakon;
 
@@ -363,6 +366,71 @@ TEST(Screening, LongLinesNeedNoRecursion)
         zigzag.Add(i, (i % 2) * 0.5 + i * 1e-3);
     zigzag.Screening(0.0);
     EXPECT_EQ(zigzag.GetCount(), 4000);
+}
+
+// The thinning rule written as the plain recursion over a list of kept
+// indexes: the explicit stack must keep exactly the same vertices, ties,
+// feet beyond a span's ends and closed lines included.
+void RefineSpan(const LocatorArray& v, double maxDist, std::list<int>& kept,
+                std::list<int>::iterator first, std::list<int>::iterator last)
+{
+    const int i1 = *first, i2 = *last;
+    if (i2 - i1 < 2)
+        return;
+    int winner = i1 + 1;
+    double best = -2.0;
+    for (int i = i1 + 1; i < i2; ++i) {
+        const double d = QVMath::DistanceToLineS(v[i2].x, v[i2].y, v[i1].x, v[i1].y, v[i].x, v[i].y, -1.0);
+        if (d > best)
+            best = d, winner = i;
+    }
+    if (best < maxDist)
+        return;
+    const auto middle = kept.insert(last, winner);
+    RefineSpan(v, maxDist, kept, first, middle);
+    RefineSpan(v, maxDist, kept, middle, last);
+}
+
+std::vector<int> ScreeningByRecursion(const LocatorArray& v, double maxDist)
+{
+    const int n = v.GetCount();
+    std::vector<int> all(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        all[size_t(i)] = i;
+    if (n < 3 || (n == 3 && QVMath::Distance2DSqr(v[0], v[2]) < 1.1920928955078125e-07))
+        return all;
+    const std::vector<int> ends{0, n - 1};
+    int far = 1;
+    const double farDist = QVMath::FindFarIndex(far, &ends, &v);
+    if (!(farDist > maxDist || farDist > QVMath::Distance2D(v[0], v[n - 1])))
+        return ends;
+    std::list<int> kept{0, far, n - 1};
+    const auto middle = std::next(kept.begin());
+    RefineSpan(v, maxDist, kept, kept.begin(), middle);
+    RefineSpan(v, maxDist, kept, middle, std::prev(kept.end()));
+    return {kept.begin(), kept.end()};
+}
+
+TEST(Screening, KeepsWhatTheRecursiveRuleKeeps)
+{
+    std::mt19937 rng(11);
+    const double maxDists[] = {-2, -1, -0.5, 0, 0.5, 1, std::sqrt(2.0), 2, 3};
+    for (int round = 0; round < 5000; ++round) {
+        // Small lattice coordinates: equal distances, repeated and collinear
+        // vertices and closed lines are frequent.
+        LocatorArray line;
+        const int n = 2 + int(rng() % 12);
+        for (int i = 0; i < n; ++i)
+            line.Add(double(int(rng() % 7) - 3), double(int(rng() % 7) - 3));
+        const double maxDist = maxDists[rng() % std::size(maxDists)];
+        const std::vector<int> expected = ScreeningByRecursion(line, maxDist);
+        LocatorArray thinned = line;
+        thinned.Screening(maxDist);
+        std::vector<std::pair<double, double>> want;
+        for (int i : expected)
+            want.emplace_back(line[i].x, line[i].y);
+        ASSERT_EQ(Coordinates(thinned), want) << "round " << round << ", maxDist " << maxDist;
+    }
 }
 
 TEST(Screening, FindFarIndex)
