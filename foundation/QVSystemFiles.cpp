@@ -160,7 +160,8 @@ bool QVSystem::CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool
         e->Delete();
     } catch (const ProcessTerminatedException&) {
         // The files are closed by now (their scope has ended).
-        QFileW::Remove(destName);
+        if (destOpened)
+            QFileW::Remove(destName);
         throw;
     }
     if (!copied) {

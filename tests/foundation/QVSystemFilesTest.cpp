@@ -399,4 +399,9 @@ TEST(FullDisk, WritersReportTheFailureAndKeepTheDevice)
         EXPECT_TRUE(Exists(dir.file(source))) << source;
         EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "full")) << source;
     }
+    stop = true;
+    EXPECT_THROW(QVSystem::CopyFile(dir.wfile("small").c_str(), full.c_str(), true, &stop, nullptr, nullptr),
+                 ProcessTerminatedException);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "full"));
+    EXPECT_TRUE(Exists(dir.file("small")));
 }
