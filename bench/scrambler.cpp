@@ -2,6 +2,7 @@
 // write and read of a 64 MiB record against the plain write and read of the
 // same bytes through the same file class. Prints ours / peer as bandwidth
 // ratios (peer time / our time) after the rows.
+#include "bench/RatioReporter.h"
 #include "foundation/QVSystem.h"
 #include "platform/File.h"
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -93,55 +93,14 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileScrambled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilePlain)->Unit(benchmark::kMillisecond);
 
-// Keeps the time of every row so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        std::printf("\nours / peer (bandwidth; peer time / our time):\n");
-        ratio("transform vs memcpy", "BM_Transform", "BM_Memcpy", 0.5);
-        ratio("scrambled file I/O vs plain", "BM_FileScrambled", "BM_FilePlain", 0.8);
-    }
-
-private:
-    void ratio(const char* label, const char* ours, const char* peer, double goal) const
-    {
-        auto o = seconds_.find(ours), p = seconds_.find(peer);
-        if (o == seconds_.end() || p == seconds_.end() || o->second <= 0)
-            return;
-        const double r = p->second / o->second;
-        std::printf("  %-30s %6.2f  (goal >= %.1f%s)\n", label, r, goal, r >= goal ? "" : ", MISSED");
-    }
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The machine is shared: take the median of several repetitions unless
-    // the caller chose otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    bool repetitionsGiven = false;
-    for (char* a : args)
-        repetitionsGiven |= std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-    std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true";
-    if (!repetitionsGiven) {
-        args.push_back(repetitions.data());
-        args.push_back(aggregates.data());
-    }
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWithRatios(argc, argv,
+                                        {
+                                            {"transform vs memcpy", "BM_Transform", "BM_Memcpy", 0.5},
+                                            {"scrambled file I/O vs plain", "BM_FileScrambled", "BM_FilePlain", 0.8},
+                                        },
+                                        5);
 }

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace Quorvane::Telvix::Core::Strakon {
 
 namespace {
@@ -133,7 +135,10 @@ bool QVSystem::CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool
         OpenForReading(source, sourceName);
         QFileW dest;
         OpenForWriting(dest, destName);
-        destOpened = true;
+        // Creating or truncating makes the destination ours; a name that
+        // leads to a device or a pipe was neither, and stays.
+        struct stat opened;
+        destOpened = ::fstat(dest.GetHandle(), &opened) == 0 && S_ISREG(opened.st_mode);
         uint64_t length = source.GetLength();
         uint64_t chunks = length > 0 ? (length - 1) / kCopyChunk + 1 : 0;
         for (uint64_t i = 0; i < chunks; ++i) {
@@ -155,7 +160,8 @@ bool QVSystem::CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool
         e->Delete();
     } catch (const ProcessTerminatedException&) {
         // The files are closed by now (their scope has ended).
-        QFileW::Remove(destName);
+        if (destOpened)
+            QFileW::Remove(destName);
         throw;
     }
     if (!copied) {

@@ -6,7 +6,10 @@
 // Paths may use '\' or '/' as separators. Small reads and writes go through a
 // 64 KiB buffer inside CFile, so reading or writing a few hundred bytes at a
 // time costs no system call each; the buffer is invisible to callers
-// (positions, lengths and seeks account for it).
+// (positions, lengths and seeks account for it), except that the device's
+// refusal of buffered bytes (a full disk) is thrown by the call that hands
+// them on: a later Write, Seek, Flush or Close. The destructor cannot throw,
+// so a writer that must know its bytes arrived calls Close (or Flush).
 #pragma once
 
 #include "platform/CString.h"

@@ -141,8 +141,11 @@ int CopyHost(const std::string& from, const std::string& to, bool writeThrough, 
         ::close(in);
         return err;
     }
+    // Only a regular file was created or truncated: a device or a pipe
+    // under that name is not the copy's to delete.
+    struct stat written;
     if (opened)
-        *opened = true;
+        *opened = ::fstat(out, &written) == 0 && S_ISREG(written.st_mode);
     err = CopyDescriptor(in, out);
     if (err == 0)
         ::fchmod(out, source.st_mode & 07777);

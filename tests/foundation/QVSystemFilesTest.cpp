@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 using namespace Quorvane::Telvix::Core::Strakon;
 using testing_support::Pattern;
@@ -354,4 +356,52 @@ TEST(GetFileModificationTime, AnswersTheLastWriteTime)
     writer.Write("x", 1);
     EXPECT_TRUE(QVSystem::GetFileModificationTime(&writer, mtime));
     EXPECT_GT(mtime, 0x01C07385C89DC000ull);
+}
+
+// ---------------------------------------------------------------- a full disk
+
+// Every service that writes a file answers failure when the device refuses
+// the bytes, also when the few bytes written wait in the file's buffer until
+// it is closed; and a failed copy never deletes what it did not create (here
+// a name that leads to a device).
+TEST(FullDisk, WritersReportTheFailureAndKeepTheDevice)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.path() / "full");
+    const std::wstring full = dir.wfile("full");
+    const std::vector<CStringW> fullPart = {CStringW(full.c_str())};
+    WriteBytes(dir.file("small"), Pattern(10));
+    WriteBytes(dir.file("large"), Pattern(200000));
+    const std::vector<CStringW> sources = {CStringW(dir.wfile("small").c_str())};
+    QVSystem::CombineFiles(sources, dir.wfile("box").c_str());
+    const unsigned char key[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+    double progress = 0;
+    bool stop = false;
+    struct Case { const char* what; std::function<void()> call; };
+    const Case throwing[] = {
+        {"EncryptFileA", [&] { QVSystem::EncryptFileA(dir.wfile("small").c_str(), full.c_str(), key); }},
+        {"CombineFiles", [&] { QVSystem::CombineFiles(sources, full.c_str()); }},
+        {"CombineFiles of nothing", [&] { QVSystem::CombineFiles({}, full.c_str()); }},
+        {"SplitFile", [&] { QVSystem::SplitFile(dir.wfile("box").c_str(), fullPart); }},
+    };
+    for (const Case& c : throwing)
+        EXPECT_NE(FileErrorOf(c.call), "no exception") << c.what;
+
+    for (const char* source : {"small", "large"}) {
+        const std::wstring from = dir.wfile(source);
+        EXPECT_FALSE(QVSystem::CopyFile(from.c_str(), full.c_str(), false, &stop, &progress, nullptr)) << source;
+        EXPECT_FALSE(QVSystem::CopyFile(from.c_str(), full.c_str(), false, nullptr, &progress, nullptr)) << source;
+        EXPECT_FALSE(QVSystem::CopyFile(from.c_str(), full.c_str(), false, nullptr, nullptr, nullptr)) << source;
+        EXPECT_FALSE(QVSystem::CopyFile(from.c_str(), full.c_str(), true, nullptr, &progress, nullptr)) << source;
+        EXPECT_TRUE(Exists(dir.file(source))) << source;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "full")) << source;
+    }
+    stop = true;
+    EXPECT_THROW(QVSystem::CopyFile(dir.wfile("small").c_str(), full.c_str(), true, &stop, nullptr, nullptr),
+                 ProcessTerminatedException);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "full"));
+    EXPECT_TRUE(Exists(dir.file("small")));
 }

@@ -108,4 +108,17 @@ TEST(WinFile, MoveAcrossFileSystemsCopiesAndDeletes)
     EXPECT_FALSE(std::filesystem::exists(dir.file("a")));
     EXPECT_EQ(ReadBytes(narrowTarget), bytes);
     std::filesystem::remove(narrowTarget);
+
+    // A copy that fails across file systems deletes only a file it created:
+    // a name there that leads to a device stays.
+    if (::access("/dev/full", W_OK) != 0)
+        return;
+    WriteBytes(dir.file("a"), bytes);
+    std::filesystem::create_symlink("/dev/full", narrowTarget);
+    EXPECT_EQ(platform::MoveFileExW(dir.wfile("a").c_str(), target.c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED),
+              ENOSPC);
+    EXPECT_TRUE(std::filesystem::is_symlink(narrowTarget));
+    EXPECT_EQ(ReadBytes(dir.file("a")), bytes);
+    std::filesystem::remove(narrowTarget);
 }
