@@ -72,13 +72,14 @@ void DrawOutline(CDC* dc, tagFPoint* outline, int count)
         dc->PolyPolygon(points.data(), &count, 1);
 }
 
-// Points of an ellipse run: count points from angle `start` by `step`.
+// Points of an ellipse run around (cx, cy): count points from angle `start`
+// by `step`. The centre stays a double: only the points are stored as floats.
 template <class Angle>
-void EllipseRun(FloatOutline& out, Centre c, double rx, double ry, Angle start, Angle step, int count)
+void EllipseRun(FloatOutline& out, double cx, double cy, double rx, double ry, Angle start, Angle step, int count)
 {
     Angle a = start;
     for (int i = 0; i < count; ++i, a += step)
-        out.Add(c.x + std::cos(double(a)) * rx, c.y + std::sin(double(a)) * ry);
+        out.Add(cx + std::cos(double(a)) * rx, cy + std::sin(double(a)) * ry);
 }
 
 template <class... Values>
@@ -176,7 +177,7 @@ tagFPoint* QVTunnelProfile::Region(int& pointCount, double scale, const CPoint* 
         const double n = std::trunc(((d - 1) / 32 + 1) * 32);
         if (out.Allocate(n, 1)) {
             const float step = float(2 * QVMath::Pi / n);
-            EllipseRun(out, c, rx, ry, step, step, int(n));
+            EllipseRun(out, c.x, c.y, rx, ry, step, step, int(n));
         }
     } else if (letter == Arch) {
         // The corner arcs' point count depends on the unscaled width alone.
@@ -191,23 +192,23 @@ tagFPoint* QVTunnelProfile::Region(int& pointCount, double scale, const CPoint* 
         if (out.Allocate(2 * m + 7, 9)) {
             const float W = float(wS), H = float(hS), r = float(1.5 * scale);
             const int arc = int(m);
-            const float step = float(QVMath::Pi / 4) / float(arc);
+            const float step = float(QVMath::Pi / 4 / arc);
             const double top = c.y - H / 2.0;
             out.Add(c.x, top);
             out.Add(c.x + W / 2.0 - r, top);
-            EllipseRun(out, Centre{float(c.x + W / 2.0 - r), float(top + r)}, r, r, float(-QVMath::Pi / 4), step, arc);
+            EllipseRun(out, c.x + W / 2.0 - r, top + r, r, r, float(-QVMath::Pi / 4), step, arc);
             out.Add(c.x + W / 2.0, top + r);
             out.Add(c.x + W / 2.0, c.y + H / 2.0);
             out.Add(c.x - W / 2.0, c.y + H / 2.0);
             out.Add(c.x - W / 2.0, top + r);
-            EllipseRun(out, Centre{float(c.x - W / 2.0 + r), float(top + r)}, r, r, float(QVMath::Pi), step, arc - 1);
+            EllipseRun(out, c.x - W / 2.0 + r, top + r, r, r, float(QVMath::Pi), step, arc - 1);
             out.Add(c.x - W / 2.0 + r, top);
             out.Add(c.x, top);
         }
     } else {
         const double n = std::trunc(((d - 1) / 8 + 1) * 8);
         if (out.Allocate(n, 1))
-            EllipseRun(out, c, rx, ry, 0.0, 2 * QVMath::Pi / n, int(n));
+            EllipseRun(out, c.x, c.y, rx, ry, 0.0, 2 * QVMath::Pi / n, int(n));
     }
     return out.Release(pointCount);
 }
@@ -326,7 +327,7 @@ tagFPoint* QVTrenchProfile::Region(int& pointCount, double scale, const CPoint* 
         if (out.Allocate(n, 4)) {
             out.Add(c.x + rx, c.y - S);
             out.Add(c.x + rx, c.y);
-            EllipseRun(out, c, rx, ry, 0.0, QVMath::Pi / (n - 4), int(n) - 4);
+            EllipseRun(out, c.x, c.y, rx, ry, 0.0, QVMath::Pi / (n - 4), int(n) - 4);
             out.Add(c.x - rx, c.y);
             out.Add(c.x - rx, c.y - S);
         }

@@ -164,6 +164,57 @@ TEST(TunnelOutline, ArchCorners)
     ExpectPoints({p[133], p[134]}, {{-18.5, -10}, {0, -10}}, "closing points");
 }
 
+// The whole arch, float for float: W, H, r and the step are floats, every
+// coordinate (the corner circles' centres included) is computed in double
+// and stored as a float.
+TEST(TunnelOutline, ArchMatchesItsPointRulesExactly)
+{
+    struct Case {
+        float width, height;
+        double scale;
+        CPoint centre;
+        bool canBeSmall;
+        int m;
+    };
+    const Case cases[] = {
+        {40, 20, 0.3, CPoint(1234, -567), false, 64},
+        {40, 20, 0.3, CPoint(1234, -567), true, 71},
+        {70, 30, 1.7, CPoint(-2900, 811), false, 96},
+        {7, 9, 2.5, CPoint(5, 5), true, 38},
+    };
+    for (const Case& c : cases) {
+        const double x = float(c.centre.x), y = float(c.centre.y);
+        const float W = float(c.width * c.scale), H = float(c.height * c.scale), r = float(1.5 * c.scale);
+        const float step = float(QVMath::Pi / 4 / c.m);
+        std::vector<float> expected;
+        auto add = [&](double px, double py) { expected.push_back(float(px)), expected.push_back(float(py)); };
+        auto arc = [&](double cx, double cy, float a, int count) {
+            for (int i = 0; i < count; ++i, a += step)
+                add(cx + std::cos(double(a)) * r, cy + std::sin(double(a)) * r);
+        };
+        add(x, y - H / 2.0);
+        add(x + W / 2.0 - r, y - H / 2.0);
+        arc(x + W / 2.0 - r, y - H / 2.0 + r, float(-QVMath::Pi / 4), c.m);
+        add(x + W / 2.0, y - H / 2.0 + r);
+        add(x + W / 2.0, y + H / 2.0);
+        add(x - W / 2.0, y + H / 2.0);
+        add(x - W / 2.0, y - H / 2.0 + r);
+        arc(x - W / 2.0 + r, y - H / 2.0 + r, float(QVMath::Pi), c.m - 1);
+        add(x - W / 2.0 + r, y - H / 2.0);
+        add(x, y - H / 2.0);
+
+        int count = 0;
+        tagFPoint* block = Tunnel(QVTunnelProfile::Arch, c.width, c.height).Region(count, c.scale, &c.centre, c.canBeSmall);
+        ASSERT_NE(block, nullptr);
+        std::vector<float> actual;
+        for (int i = 0; i < count; ++i)
+            actual.push_back(block[i].x), actual.push_back(block[i].y);
+        QVStyle::FreeBuffer(block);
+        EXPECT_EQ(count, 2 * c.m + 7);
+        EXPECT_EQ(actual, expected) << "width " << c.width << " scale " << c.scale << " canBeSmall " << c.canBeSmall;
+    }
+}
+
 TEST(ProfileOutline, SmallDimensionsAreDrawnTwoUnitsWide)
 {
     // A tunnel of width 0.5: the rectangle x +- 1, y +- 5, unless it may be small.
