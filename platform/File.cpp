@@ -143,6 +143,26 @@ void CFile::AttachOpened(HANDLE handle, const char* fileName)
     m_strFileName = fileName;
     bufferPos_ = bufferLen_ = 0;
     mode_ = BufferMode::None;
+    descriptorPos_ = -1;
+    cachePosition_ = true;
+}
+
+int64_t CFile::DescriptorPosition() const
+{
+    if (cachePosition_ && descriptorPos_ >= 0)
+        return descriptorPos_;
+    off_t at = ::lseek(m_hFile, 0, SEEK_CUR);
+    if (at < 0)
+        ThrowLastError(errno);
+    if (cachePosition_)
+        descriptorPos_ = at;
+    return at;
+}
+
+void CFile::NoteDescriptorMoved(int64_t by) const
+{
+    if (descriptorPos_ >= 0)
+        descriptorPos_ += by;
 }
 
 CStringA CFile::GetFilePath() const { return m_strFileName; }
@@ -180,6 +200,7 @@ void CFile::WriteDirect(const void* data, size_t count) const
         }
         if (n == 0)
             ThrowLastError(ENOSPC);
+        NoteDescriptorMoved(n);
         p += n;
         count -= size_t(n);
     }
@@ -198,6 +219,7 @@ UINT CFile::ReadDirect(void* data, UINT count) const
         }
         if (n == 0)
             break;
+        NoteDescriptorMoved(n);
         done += UINT(n);
     }
     return done;
@@ -220,8 +242,14 @@ void CFile::DropReadAhead() const
     off_t unread = off_t(bufferLen_ - bufferPos_);
     bufferPos_ = bufferLen_ = 0;
     mode_ = BufferMode::None;
-    if (unread > 0 && ::lseek(m_hFile, -unread, SEEK_CUR) < 0)
-        ThrowLastError(errno);
+    if (unread > 0) {
+        off_t at = ::lseek(m_hFile, -unread, SEEK_CUR);
+        if (at < 0) {
+            descriptorPos_ = -1;
+            ThrowLastError(errno);
+        }
+        descriptorPos_ = cachePosition_ ? at : -1;
+    }
 }
 
 void CFile::SyncPosition() const
@@ -232,9 +260,7 @@ void CFile::SyncPosition() const
 
 ULONGLONG CFile::GetPosition() const
 {
-    off_t at = ::lseek(m_hFile, 0, SEEK_CUR);
-    if (at < 0)
-        ThrowLastError(errno);
+    int64_t at = DescriptorPosition();
     if (mode_ == BufferMode::Reading)
         return ULONGLONG(at) - (bufferLen_ - bufferPos_);
     if (mode_ == BufferMode::Writing)
@@ -244,11 +270,29 @@ ULONGLONG CFile::GetPosition() const
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
 {
-    SyncPosition();
     int whence = from == begin ? SEEK_SET : from == current ? SEEK_CUR : from == end ? SEEK_END : -1;
     if (whence < 0)
         throw new CFileException(CFileException::badSeek, EINVAL, m_strFileName);
+    // A seek that stays inside the read-ahead, or that names the position the
+    // file already stands at, needs no system call.
+    if (cachePosition_ && descriptorPos_ >= 0 && whence != SEEK_END) {
+        const int64_t here = int64_t(GetPosition());
+        int64_t target;
+        if (!__builtin_add_overflow(whence == SEEK_SET ? 0 : here, offset, &target)) {
+            if (mode_ == BufferMode::Reading) {
+                const int64_t windowStart = descriptorPos_ - int64_t(bufferLen_);
+                if (target >= windowStart && target < descriptorPos_) {
+                    bufferPos_ = size_t(target - windowStart);
+                    return ULONGLONG(target);
+                }
+            }
+            if (target == here)
+                return ULONGLONG(target);
+        }
+    }
+    SyncPosition();
     off_t at = ::lseek(m_hFile, off_t(offset), whence);
+    descriptorPos_ = (at >= 0 && cachePosition_) ? at : -1;
     if (at < 0) {
         int err = errno;
         // A position before the start of the file is a bad seek.
@@ -419,6 +463,9 @@ CFile* CFile::Duplicate() const
         ThrowLastError(errno);
     auto* copy = new CFile();
     copy->AttachOpened(fd, m_strFileName);
+    // Both now move one shared offset.
+    copy->cachePosition_ = cachePosition_ = false;
+    copy->descriptorPos_ = descriptorPos_ = -1;
     return copy;
 }
 
@@ -442,6 +489,7 @@ void CFile::CloseDescriptor(bool report)
     }
     bufferPos_ = bufferLen_ = 0;
     mode_ = BufferMode::None;
+    descriptorPos_ = -1;
     int fd = m_hFile;
     m_hFile = hFileNull;
     m_bCloseOnDelete = FALSE;

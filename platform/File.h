@@ -165,6 +165,14 @@ private:
     mutable size_t bufferPos_ = 0;
     mutable size_t bufferLen_ = 0;
     mutable BufferMode mode_ = BufferMode::None;
+    // The descriptor's own offset as far as this object moved it, so that
+    // GetPosition and seeks inside the read-ahead need no system call; -1
+    // when unknown. Files over a caller's handle or shared with a duplicate
+    // never cache it, since someone else may move the offset.
+    mutable int64_t descriptorPos_ = -1;
+    mutable bool cachePosition_ = false;
+    int64_t DescriptorPosition() const;
+    void NoteDescriptorMoved(int64_t by) const;
 };
 
 // A file held in memory. It owns a growable block, or works in a caller's

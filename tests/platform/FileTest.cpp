@@ -404,3 +404,72 @@ TEST(File, CopyToMovesBytesFromBothPositions)
         EXPECT_EQ(CauseOf([&] { in.CopyTo(full, 200000); }), CFileException::diskFull);
     }
 }
+
+// Random reads, writes and seeks on one file against a byte-vector model:
+// positions, lengths and contents must agree after every step, whatever the
+// buffer holds and however a seek lands (inside the read-ahead, at the
+// current position, elsewhere, from the end).
+TEST(File, RandomOperationsAgreeWithAModel)
+{
+    TempDir dir;
+    std::vector<unsigned char> model;
+    size_t position = 0;
+    CFile file(dir.file("r.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    const UINT sizes[] = {1, 7, 200, 4096, 70000};
+    for (int step = 0; step < 4000; ++step) {
+        switch (next(4)) {
+        case 0: { // write
+            UINT n = sizes[next(5)];
+            std::vector<unsigned char> bytes(n);
+            for (auto& b : bytes)
+                b = static_cast<unsigned char>(next(256));
+            file.Write(bytes.data(), n);
+            if (model.size() < position + n)
+                model.resize(position + n);
+            std::copy(bytes.begin(), bytes.end(), model.begin() + std::ptrdiff_t(position));
+            position += n;
+            break;
+        }
+        case 1: { // read
+            UINT n = sizes[next(5)];
+            std::vector<unsigned char> bytes(n);
+            UINT got = file.Read(bytes.data(), n);
+            size_t expect = position < model.size() ? std::min<size_t>(n, model.size() - position) : 0;
+            ASSERT_EQ(got, expect) << "step " << step;
+            ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + got, model.begin() + std::ptrdiff_t(position)))
+                << "step " << step;
+            position += got;
+            break;
+        }
+        case 2: { // seek near the current position (often inside the read-ahead)
+            int64_t delta = int64_t(next(9000)) - 4500;
+            int64_t target = std::max<int64_t>(0, int64_t(position) + delta);
+            if (next(2))
+                ASSERT_EQ(file.Seek(target, CFile::begin), ULONGLONG(target));
+            else
+                ASSERT_EQ(file.Seek(target - int64_t(position), CFile::current), ULONGLONG(target));
+            position = size_t(target);
+            break;
+        }
+        default: { // seek from the end, or to where the file stands
+            if (next(2)) {
+                int64_t back = -int64_t(next(uint32_t(model.size() + 1)));
+                ASSERT_EQ(file.Seek(back, CFile::end), ULONGLONG(int64_t(model.size()) + back));
+                position = size_t(int64_t(model.size()) + back);
+            } else {
+                ASSERT_EQ(file.Seek(0, CFile::current), position);
+            }
+            break;
+        }
+        }
+        ASSERT_EQ(file.GetPosition(), position) << "step " << step;
+        ASSERT_EQ(file.GetLength(), model.size()) << "step " << step;
+    }
+    file.Close();
+    EXPECT_EQ(ReadBytes(dir.file("r.bin")), model);
+}
