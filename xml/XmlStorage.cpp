@@ -1,0 +1,156 @@
+#include "xml/XmlStorage.h"
+
+#include "platform/ComError.h"
+#include "platform/SystemMessage.h"
+#include "platform/TextConvert.h"
+
+#include <memory>
+
+namespace Quorvane::Telvix::Core::Strakon::Xml {
+
+namespace {
+
+void Check(HRESULT hr)
+{
+    if (FAILED(hr))
+        throw XmlStorageException();
+}
+
+// A line feed between every two tags that meet, so each field element stands
+// on a line of its own. Text never holds "><": the writer escapes '<' and '>'.
+std::string BreakBetweenTags(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    size_t from = 0;
+    for (size_t at = text.find("><"); at != std::string::npos; at = text.find("><", at + 2)) {
+        out.append(text, from, at + 1 - from);
+        out += '\n';
+        from = at + 1;
+    }
+    out.append(text, from);
+    return out;
+}
+
+} // namespace
+
+XmlStorageException::XmlStorageException() : Serializer::StorageException(ErrorInfo()) {}
+
+std::string ErrorInfo()
+{
+    std::shared_ptr<IErrorInfo> info;
+    HRESULT hr = GetErrorInfo(0, &info);
+    if (hr == S_FALSE)
+        return "No ErrorInfo";
+    if (hr != S_OK || !info)
+        return {};
+    std::string text;
+    std::wstring description;
+    if (FAILED(info->GetDescription(&description)))
+        return text;
+    text = " Description: " + platform::WideToUtf8(description);
+    std::wstring source;
+    if (FAILED(info->GetSource(&source)))
+        return text;
+    return text + ", Source: " + platform::WideToUtf8(source);
+}
+
+std::string ErrorMsg(unsigned int errorCode)
+{
+    std::string text;
+    // The message buffer holds 1024 bytes with the terminating zero.
+    if (!platform::SystemMessageText(errorCode, &text, 1023))
+        return "Unknown error code";
+    return text;
+}
+
+// ---- nodes ----------------------------------------------------------------
+
+std::string NodeImpl::ReadText() const { return node_.Text(); }
+
+void NodeImpl::WriteText(const std::string& text) { node_.SetText(text); }
+
+Serializer::INamedNodeList* NodeImpl::ChildElements() const { return new NamedNodeListImpl(node_.ChildNodes()); }
+
+Serializer::INodeArray* NodeImpl::ChildElements(const std::string& name) const
+{
+    std::vector<platform::msxml::Node> elements;
+    Check(node_.SelectChildElements(name, &elements));
+    return new NodeArrayImpl(elements);
+}
+
+Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeListImpl(node_.Attributes()); }
+
+Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t)
+{
+    platform::msxml::Node element;
+    Check(node_.AppendElement(tag, &element));
+    return new NodeImpl(std::move(element));
+}
+
+Serializer::INode* NodeImpl::AddAttribute(const std::string& name)
+{
+    platform::msxml::Node attribute;
+    Check(node_.SetAttribute(name, &attribute));
+    return new NodeImpl(std::move(attribute));
+}
+
+Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
+{
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
+        if (it->Name() == name) {
+            answered_.emplace_back(new NodeImpl(*it));
+            return answered_.back();
+        }
+    return nullptr;
+}
+
+NodeArrayImpl::NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes)
+{
+    nodes_.reserve(nodes.size());
+    for (const auto& node : nodes)
+        nodes_.emplace_back(new NodeImpl(node));
+}
+
+// ---- whole files ----------------------------------------------------------
+
+namespace detail {
+
+platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, const std::wstring& pathFile,
+                                          const std::string& rootTag)
+{
+    bool loaded = false;
+    Check(document.Load(pathFile, &loaded));
+    if (!loaded)
+        throw XmlStorageException("Msxml can't load xml file");
+    platform::msxml::Node element = document.DocumentElement();
+    if (element.IsNull())
+        throw XmlStorageException();
+    if (element.Name() != rootTag)
+        throw XmlStorageException("Incorrect type of xml documet");
+    return element;
+}
+
+platform::msxml::Node BeginDocument(platform::msxml::Document& document, const std::string& rootTag)
+{
+    platform::msxml::Node declaration;
+    Check(document.AppendProcessingInstruction("xml", "version=\"1.0\" encoding=\"utf-8\"", &declaration));
+    platform::msxml::Node root;
+    Check(document.AsNode().AppendElement(rootTag, &root));
+    return root;
+}
+
+void FinishDocument(platform::msxml::Document& document, platform::msxml::Node& root, const std::wstring& pathFile)
+{
+    Check(root.Normalize());
+    std::string text = BreakBetweenTags(document.Xml());
+    bool loaded = false;
+    Check(document.LoadXml(text, &loaded));
+    if (!loaded)
+        throw XmlStorageException("Msxml internal error");
+    Check(document.Save(pathFile));
+}
+
+} // namespace detail
+
+} // namespace Quorvane::Telvix::Core::Strakon::Xml
