@@ -14,12 +14,13 @@ namespace detail {
 
 struct DocumentData {
     std::unique_ptr<pugi::xml_document> doc = std::make_unique<pugi::xml_document>();
-    std::string source;  // parsed in place: the document's texts point into it
+    // Parsed in place: the document's texts point into it, so it never moves.
+    std::unique_ptr<char[]> source;
     // Nodes taken out of the tree live on below this element (not part of
     // the document's content) so that handles to them stay valid.
     pugi::xml_node graveyard;
     // Earlier content replaced by a load while handles to it were alive.
-    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::string>> retired;
+    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<char[]>>> retired;
     std::string parseError;
     int refs = 1;
 };
@@ -531,7 +532,7 @@ Document& Document::operator=(const Document& other) noexcept
 
 Document::~Document() { Release(data_); }
 
-HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
+HRESULT Document::LoadBuffer(std::string_view buffer, bool* loaded)
 {
     if (data_->refs > 1) {
         // Handles to the old content may be alive: keep it, detached.
@@ -541,11 +542,11 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
         data_->doc->reset();
     }
     data_->graveyard = pugi::xml_node();
-    data_->source = std::move(buffer);
+    data_->source = std::make_unique<char[]>(buffer.size() + 1);
+    std::memcpy(data_->source.get(), buffer.data(), buffer.size());
     data_->parseError.clear();
-    bool hasReferences = data_->source.find('&') != std::string::npos;
-    pugi::xml_parse_result result =
-        data_->doc->load_buffer_inplace(data_->source.data(), data_->source.size(), kParseOptions);
+    bool hasReferences = buffer.find('&') != std::string::npos;
+    pugi::xml_parse_result result = data_->doc->load_buffer_inplace(data_->source.get(), buffer.size(), kParseOptions);
     std::string reason = result ? CheckDocument(*data_->doc, hasReferences) : result.description();
     *loaded = reason.empty();
     if (!*loaded) {
@@ -578,10 +579,10 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
         *loaded = false;
         return S_FALSE;
     }
-    return LoadBuffer(std::move(buffer), loaded);
+    return LoadBuffer(buffer, loaded);
 }
 
-HRESULT Document::LoadXml(std::string_view text, bool* loaded) { return LoadBuffer(std::string(text), loaded); }
+HRESULT Document::LoadXml(std::string_view text, bool* loaded) { return LoadBuffer(text, loaded); }
 
 const std::string& Document::ParseError() const { return data_->parseError; }
 

@@ -127,7 +127,7 @@ public:
 private:
     friend class Node;
     explicit Document(detail::DocumentData* data) noexcept;
-    HRESULT LoadBuffer(std::string buffer, bool* loaded);
+    HRESULT LoadBuffer(std::string_view buffer, bool* loaded);
 
     detail::DocumentData* data_;
 };
