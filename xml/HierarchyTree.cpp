@@ -261,39 +261,54 @@ void HierarchyTree::LoadFromXml(CStringW fileName, CStringA rootName, CStringA e
 
     // A record's path is the names of the nearest earlier records of ever
     // lower level, up to one of level 1, and its own name. Those records are
-    // kept on a stack of strictly rising levels, so each path is found in
-    // the time it takes to write it.
+    // kept on a stack of strictly rising levels with the folders they made,
+    // so a record finds its parent folder without walking its path.
     struct Ancestor {
         int level;
         std::string_view name;
+        TreeNode* node;
     };
     std::vector<Ancestor> ancestors;
     ChildIndex index;
-    std::string path;
-    for (size_t at : byOrder) {
-        const tagXmlTreeNode& record = records[at];
-        while (!ancestors.empty() && ancestors.back().level >= record.level)
-            ancestors.pop_back();
-        size_t first = ancestors.size();
-        for (int level = record.level; level > 1 && first > 0;)
-            level = ancestors[--first].level;
-        path.clear();
-        for (size_t i = first; i < ancestors.size(); ++i)
-            path.append(ancestors[i].name).push_back(kSeparator);
-        path.append(record.name.view());
-        ancestors.push_back({record.level, record.name.view()});
-
-        TreeNode* node = root_.get();
+    auto resolve = [this, &index](TreeNode* node, std::string_view path, int id) {
         for (std::string_view name : PathNames(path)) {
             TreeNode* child = index.Find(node, name);
             if (!child) {
-                auto created = std::make_unique<TreeNode>(record.id, CStringA(name), false);
+                auto created = std::make_unique<TreeNode>(id, CStringA(name), false);
                 child = created.get();
                 node->AddChild(std::move(created), -1);
                 index.Add(node, child);
             }
             node = child;
         }
+        return node;
+    };
+    std::string path;
+    for (size_t at : byOrder) {
+        const tagXmlTreeNode& record = records[at];
+        std::string_view name = record.name.view();
+        while (!ancestors.empty() && ancestors.back().level >= record.level)
+            ancestors.pop_back();
+        TreeNode* node;
+        if (record.level <= 1 || ancestors.empty()) {
+            node = resolve(root_.get(), name, record.id);
+        } else if (!name.empty() && !ancestors.back().name.empty() && ancestors.back().name.back() != kSeparator) {
+            // The parent's path, a "" and this name: the same folders as
+            // this name below the parent's folder.
+            node = resolve(ancestors.back().node, name, record.id);
+        } else {
+            // Empty names and names ending in "" change how the whole path
+            // splits: build it and follow it from the root.
+            size_t first = ancestors.size();
+            for (int level = record.level; level > 1 && first > 0;)
+                level = ancestors[--first].level;
+            path.clear();
+            for (size_t i = first; i < ancestors.size(); ++i)
+                path.append(ancestors[i].name).push_back(kSeparator);
+            path.append(name);
+            node = resolve(root_.get(), path, record.id);
+        }
+        ancestors.push_back({record.level, name, node});
     }
 }
 
