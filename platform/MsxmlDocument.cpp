@@ -10,44 +10,26 @@
 
 namespace platform::msxml {
 
-namespace detail {
-
-struct DocumentData {
-    std::unique_ptr<pugi::xml_document> doc = std::make_unique<pugi::xml_document>();
-    // Parsed in place: the document's texts point into it, so it never moves.
-    std::unique_ptr<char[]> source;
-    // Nodes taken out of the tree live on below this element (not part of
-    // the document's content) so that handles to them stay valid.
-    pugi::xml_node graveyard;
-    // Earlier content replaced by a load while handles to it were alive.
-    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<char[]>>> retired;
-    std::string parseError;
-    int refs = 1;
-};
-
-} // namespace detail
-
 namespace {
 
 using detail::DocumentData;
 
 const wchar_t kSource[] = L"platform XML document";
 
-void AddRef(DocumentData* data)
-{
-    if (data)
-        ++data->refs;
-}
-
-void Release(DocumentData* data)
-{
-    if (data && --data->refs == 0)
-        delete data;
-}
+using detail::AddRef;
+using detail::Release;
 
 HRESULT Fail(const std::string& description)
 {
     return RaiseComError(E_FAIL, kSource, Utf8ToWide(description));
+}
+
+// "'name'" and the rest of a message.
+std::string Quoted(std::string_view name, std::string_view rest)
+{
+    std::string text("'");
+    text.append(name).append("'").append(rest);
+    return text;
 }
 
 bool IsBlank(std::string_view text)
@@ -59,13 +41,17 @@ bool IsBlank(std::string_view text)
 }
 
 // Invalid UTF-8 sequences become U+FFFD, as a text crossing into the
-// document's wide strings does.
-std::string ValidUtf8(std::string_view text)
+// document's wide strings does; valid text is answered as it is.
+std::string_view ValidUtf8(std::string_view text, std::string& storage)
 {
     for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return WideToUtf8(Utf8ToWide(text));
-    return std::string(text);
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            storage = WideToUtf8(Utf8ToWide(text));
+            if (storage == text)
+                return text;
+            return storage;
+        }
+    return text;
 }
 
 bool IsXmlChar(uint32_t cp)
@@ -149,9 +135,21 @@ const unsigned kParseOptions = pugi::parse_fragment | pugi::parse_cdata | pugi::
                                pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
                                pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
 
+// Whether the parsed document needs a walk over its nodes: it has references
+// to expand or attributes to check (an '=' past the XML declaration).
+bool NeedsWalk(std::string_view source)
+{
+    if (source.find('&') != std::string_view::npos)
+        return true;
+    size_t start = 0;
+    if (source.substr(0, 5) == "<?xml")
+        start = source.find("?>");
+    return start == std::string_view::npos || source.find('=', start) != std::string_view::npos;
+}
+
 // The checks pugixml leaves to its caller; answers the reason of a refusal
 // or an empty text. Expands references when the source has any.
-std::string CheckDocument(pugi::xml_document& doc, bool hasReferences)
+std::string CheckDocument(pugi::xml_document& doc, bool walk)
 {
     int elements = 0;
     bool first = true;
@@ -183,6 +181,8 @@ std::string CheckDocument(pugi::xml_document& doc, bool hasReferences)
     if (elements > 1)
         return "more than one document element";
 
+    if (!walk)
+        return {};
     std::string expanded;
     // Pre-order walk without recursion: nesting depth comes from the file.
     pugi::xml_node node = doc.document_element();
@@ -192,14 +192,14 @@ std::string CheckDocument(pugi::xml_document& doc, bool hasReferences)
             for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
                 for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
                     if (std::strcmp(a.name(), b.name()) == 0)
-                        return std::string("attribute '") + a.name() + "' repeated";
-                if (hasReferences && std::strchr(a.value(), '&')) {
+                        return "attribute " + Quoted(a.name(), " repeated");
+                if (std::strchr(a.value(), '&')) {
                     if (!ExpandReferences(a.value(), expanded))
                         return std::string("undeclared entity or bad reference in attribute '") + a.name() + "'";
                     a.set_value(expanded.c_str(), expanded.size());
                 }
             }
-        } else if (node.type() == pugi::node_pcdata && hasReferences && std::strchr(node.value(), '&')) {
+        } else if (node.type() == pugi::node_pcdata && std::strchr(node.value(), '&')) {
             if (!ExpandReferences(node.value(), expanded))
                 return "undeclared entity or bad reference in text";
             node.set_value(expanded.c_str(), expanded.size());
@@ -236,11 +236,66 @@ void AppendText(pugi::xml_node node, std::string& out)
     }
 }
 
-struct StringWriter final : pugi::xml_writer {
+// Receives the serialised document in pieces. A carriage return can only
+// come from a value (reading turns line ends into line feeds); written as a
+// reference it survives the next read.
+class TextWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) final
+    {
+        std::string_view text(static_cast<const char*>(data), size);
+        for (size_t cr; (cr = text.find('\r')) != std::string_view::npos; text.remove_prefix(cr + 1)) {
+            Put(text.substr(0, cr));
+            Put("&#13;");
+        }
+        Put(text);
+    }
+    virtual void Put(std::string_view text) = 0;
+};
+
+struct StringWriter final : TextWriter {
     std::string* out;
     explicit StringWriter(std::string* o) : out(o) {}
-    void write(const void* data, size_t size) override { out->append(static_cast<const char*>(data), size); }
+    void Put(std::string_view text) override { out->append(text); }
 };
+
+struct FileWriter final : TextWriter {
+    std::FILE* file;
+    bool ok = true;
+    explicit FileWriter(std::FILE* f) : file(f) {}
+    void Put(std::string_view text) override
+    {
+        ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    }
+};
+
+// Writes the document's nodes, each one at the top on a line of its own.
+void Serialise(const DocumentData& data, TextWriter& writer)
+{
+    bool first = true;
+    for (pugi::xml_node child = data.doc->first_child(); child; child = child.next_sibling()) {
+        if (child == data.graveyard)
+            continue;
+        if (!first)
+            writer.Put("\n");
+        first = false;
+        child.print(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    }
+}
+
+std::string_view NameOf(pugi::xml_node node)
+{
+    switch (node.type()) {
+    case pugi::node_element:
+    case pugi::node_pi:
+    case pugi::node_declaration: return node.name();
+    case pugi::node_pcdata: return "#text";
+    case pugi::node_cdata: return "#cdata-section";
+    case pugi::node_comment: return "#comment";
+    case pugi::node_document: return "#document";
+    default: return {};
+    }
+}
 
 } // namespace
 
@@ -266,39 +321,6 @@ Node::Node(DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribut
     AddRef(data_);
 }
 
-Node::Node(const Node& other) noexcept : data_(other.data_), node_(other.node_), attribute_(other.attribute_)
-{
-    AddRef(data_);
-}
-
-Node::Node(Node&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), node_(other.node_), attribute_(other.attribute_)
-{
-}
-
-Node& Node::operator=(const Node& other) noexcept
-{
-    AddRef(other.data_);
-    Release(data_);
-    data_ = other.data_;
-    node_ = other.node_;
-    attribute_ = other.attribute_;
-    return *this;
-}
-
-Node& Node::operator=(Node&& other) noexcept
-{
-    if (this != &other) {
-        Release(data_);
-        data_ = std::exchange(other.data_, nullptr);
-        node_ = other.node_;
-        attribute_ = other.attribute_;
-    }
-    return *this;
-}
-
-Node::~Node() { Release(data_); }
-
 NodeType Node::Type() const
 {
     if (!data_)
@@ -319,16 +341,9 @@ NodeType Node::Type() const
 
 std::string_view Node::Name() const
 {
-    switch (Type()) {
-    case NodeType::Attribute: return attribute_.name();
-    case NodeType::Element:
-    case NodeType::ProcessingInstruction: return node_.name();
-    case NodeType::Text: return "#text";
-    case NodeType::CData: return "#cdata-section";
-    case NodeType::Comment: return "#comment";
-    case NodeType::Document: return "#document";
-    default: return {};
-    }
+    if (!data_)
+        return {};
+    return attribute_ ? std::string_view(attribute_.name()) : NameOf(node_);
 }
 
 std::string Node::Text() const
@@ -366,6 +381,7 @@ std::string Node::Text() const
 
 void Node::Retire(pugi::xml_node node)
 {
+    ++data_->removals;
     if (!data_->graveyard)
         data_->graveyard = data_->doc->append_child(pugi::node_element);
     data_->graveyard.append_move(node);
@@ -373,22 +389,23 @@ void Node::Retire(pugi::xml_node node)
 
 HRESULT Node::SetText(std::string_view text)
 {
-    std::string value = ValidUtf8(text);
+    std::string storage;
+    std::string_view value = ValidUtf8(text, storage);
     bool ok = true;
     switch (Type()) {
     case NodeType::Attribute:
-        ok = attribute_.set_value(value.c_str(), value.size());
+        ok = attribute_.set_value(value.data(), value.size());
         break;
     case NodeType::Element: {
         pugi::xml_node only = node_.first_child();
         if (only && only.type() == pugi::node_pcdata && !only.next_sibling() && !value.empty()) {
-            ok = only.set_value(value.c_str(), value.size());
+            ok = only.set_value(value.data(), value.size());
             break;
         }
         while (pugi::xml_node child = node_.first_child())
             Retire(child);
         if (!value.empty())
-            ok = node_.append_child(pugi::node_pcdata).set_value(value.c_str(), value.size());
+            ok = node_.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
         break;
     }
     case NodeType::Text:
@@ -397,7 +414,7 @@ HRESULT Node::SetText(std::string_view text)
     case NodeType::ProcessingInstruction:
         if (node_.type() == pugi::node_declaration)
             return Fail("the text of the XML declaration cannot be set");
-        ok = node_.set_value(value.c_str(), value.size());
+        ok = node_.set_value(value.data(), value.size());
         break;
     default:
         return Fail("the text of this node cannot be set");
@@ -405,11 +422,33 @@ HRESULT Node::SetText(std::string_view text)
     return ok ? S_OK : RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
 }
 
+Node Node::LastChild() const
+{
+    if (attribute_ || !data_)
+        return Node();
+    pugi::xml_node last = node_.last_child();
+    if (last && last == data_->graveyard)
+        last = last.previous_sibling();
+    return last ? Node(data_, last) : Node();
+}
+
+Node Node::FindChildBackward(std::string_view name, const Node& from) const
+{
+    if (attribute_ || !data_)
+        return Node();
+    pugi::xml_node child = from.IsNull() ? node_.last_child() : from.node_;
+    for (; child; child = child.previous_sibling())
+        if (NameOf(child) == name && child != data_->graveyard)
+            return Node(data_, child);
+    return Node();
+}
+
 std::vector<Node> Node::ChildNodes() const
 {
     std::vector<Node> nodes;
     if (attribute_ || !data_)
         return nodes;
+    nodes.reserve(16);
     for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
         if (child != data_->graveyard)
             nodes.push_back(Node(data_, child));
@@ -420,7 +459,7 @@ HRESULT Node::SelectChildElements(std::string_view name, std::vector<Node>* elem
 {
     elements->clear();
     if (!IsXmlName(name))
-        return Fail("'" + std::string(name) + "' is not a name to select child elements by");
+        return Fail(Quoted(name, " is not a name to select child elements by"));
     if (attribute_ || !data_)
         return S_OK;
     for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
@@ -444,7 +483,7 @@ HRESULT Node::AppendElement(std::string_view tag, Node* element)
     if (type != NodeType::Element && type != NodeType::Document)
         return Fail("an element cannot be appended to this node");
     if (!IsXmlName(tag))
-        return Fail("'" + std::string(tag) + "' is not a valid element name");
+        return Fail(Quoted(tag, " is not a valid element name"));
     if (type == NodeType::Document)
         for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element && child != data_->graveyard)
@@ -461,7 +500,7 @@ HRESULT Node::SetAttribute(std::string_view name, Node* attribute)
     if (Type() != NodeType::Element)
         return Fail("only an element has attributes");
     if (!IsXmlName(name))
-        return Fail("'" + std::string(name) + "' is not a valid attribute name");
+        return Fail(Quoted(name, " is not a valid attribute name"));
     std::string key(name);
     pugi::xml_attribute a = node_.attribute(key.c_str());
     if (!a)
@@ -532,7 +571,7 @@ Document& Document::operator=(const Document& other) noexcept
 
 Document::~Document() { Release(data_); }
 
-HRESULT Document::LoadBuffer(std::string_view buffer, bool* loaded)
+HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
 {
     if (data_->refs > 1) {
         // Handles to the old content may be alive: keep it, detached.
@@ -542,12 +581,12 @@ HRESULT Document::LoadBuffer(std::string_view buffer, bool* loaded)
         data_->doc->reset();
     }
     data_->graveyard = pugi::xml_node();
-    data_->source = std::make_unique<char[]>(buffer.size() + 1);
-    std::memcpy(data_->source.get(), buffer.data(), buffer.size());
     data_->parseError.clear();
-    bool hasReferences = buffer.find('&') != std::string::npos;
-    pugi::xml_parse_result result = data_->doc->load_buffer_inplace(data_->source.get(), buffer.size(), kParseOptions);
-    std::string reason = result ? CheckDocument(*data_->doc, hasReferences) : result.description();
+    data_->source = std::make_unique<std::string>(std::move(buffer));
+    std::string& source = *data_->source;
+    bool walk = NeedsWalk(source);  // before parsing in place changes the text
+    pugi::xml_parse_result result = data_->doc->load_buffer_inplace(source.data(), source.size(), kParseOptions);
+    std::string reason = result ? CheckDocument(*data_->doc, walk) : result.description();
     *loaded = reason.empty();
     if (!*loaded) {
         data_->doc->reset();
@@ -564,6 +603,12 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
     std::FILE* file = std::fopen(hostPath.c_str(), "rb");
     bool read = file != nullptr;
     if (file) {
+        if (std::fseek(file, 0, SEEK_END) == 0) {
+            long size = std::ftell(file);
+            if (size > 0)
+                buffer.reserve(size_t(size));
+            std::rewind(file);
+        }
         char chunk[65536];
         size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -575,14 +620,14 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
         int error = errno;
         bool ignored;
         LoadBuffer({}, &ignored);
-        data_->parseError = "cannot read " + hostPath + ": " + std::strerror(error);
+        data_->parseError = "cannot read " + Quoted(hostPath, ": ").append(std::strerror(error));
         *loaded = false;
         return S_FALSE;
     }
-    return LoadBuffer(buffer, loaded);
+    return LoadBuffer(std::move(buffer), loaded);
 }
 
-HRESULT Document::LoadXml(std::string_view text, bool* loaded) { return LoadBuffer(text, loaded); }
+HRESULT Document::LoadXml(std::string text, bool* loaded) { return LoadBuffer(std::move(text), loaded); }
 
 const std::string& Document::ParseError() const { return data_->parseError; }
 
@@ -599,7 +644,7 @@ Node Document::DocumentElement() const
 HRESULT Document::AppendProcessingInstruction(std::string_view target, std::string_view data, Node* created)
 {
     if (!IsXmlName(target))
-        return Fail("'" + std::string(target) + "' is not a valid processing instruction target");
+        return Fail(Quoted(target, " is not a valid processing instruction target"));
     if (data.find("?>") != std::string_view::npos)
         return Fail("the data of a processing instruction cannot hold \"?>\"");
     bool declaration = target == "xml";
@@ -620,30 +665,28 @@ std::string Document::Xml() const
 {
     std::string text;
     StringWriter writer(&text);
-    for (pugi::xml_node child = data_->doc->first_child(); child; child = child.next_sibling()) {
-        if (child == data_->graveyard)
-            continue;
-        if (!text.empty())
-            text += '\n';
-        child.print(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    }
+    Serialise(*data_, writer);
     return text;
 }
 
 HRESULT Document::Save(std::wstring_view path) const
 {
-    std::string text = Xml();
-    text += '\n';
     std::string hostPath = HostPath(path);
     std::FILE* file = std::fopen(hostPath.c_str(), "wb");
-    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    bool ok = file != nullptr;
+    if (file) {
+        FileWriter writer(file);
+        Serialise(*data_, writer);
+        writer.Put("\n");
+        ok = writer.ok;
+    }
     int error = errno;
     if (file && std::fclose(file) != 0 && ok) {
         ok = false;
         error = errno;
     }
     if (!ok)
-        return Fail("cannot write " + hostPath + ": " + std::strerror(error));
+        return Fail("cannot write " + Quoted(hostPath, ": ").append(std::strerror(error)));
     return S_OK;
 }
 

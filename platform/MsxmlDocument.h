@@ -19,7 +19,9 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -37,19 +39,69 @@ enum class NodeType : int32_t {
 };
 
 namespace detail {
-struct DocumentData;
+
+// What a document's handles share; one thread at a time.
+struct DocumentData {
+    std::unique_ptr<pugi::xml_document> doc = std::make_unique<pugi::xml_document>();
+    // Parsed in place: the document's texts point into it, so it never moves.
+    std::unique_ptr<std::string> source;
+    // Nodes taken out of the tree live on below this element (not part of
+    // the document's content) so that handles to them stay valid.
+    pugi::xml_node graveyard;
+    // Earlier content replaced by a load while handles to it were alive.
+    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<std::string>>> retired;
+    std::string parseError;
+    uint64_t removals = 0;  // nodes taken out of the tree so far
+    int refs = 1;
+};
+
+inline void AddRef(DocumentData* data) noexcept
+{
+    if (data)
+        ++data->refs;
 }
+
+inline void Release(DocumentData* data) noexcept
+{
+    if (data && --data->refs == 0)
+        delete data;
+}
+
+} // namespace detail
 
 class Document;
 
 class Node {
 public:
     Node() noexcept = default;
-    Node(const Node& other) noexcept;
-    Node(Node&& other) noexcept;
-    Node& operator=(const Node& other) noexcept;
-    Node& operator=(Node&& other) noexcept;
-    ~Node();
+    Node(const Node& other) noexcept : data_(other.data_), node_(other.node_), attribute_(other.attribute_)
+    {
+        detail::AddRef(data_);
+    }
+    Node(Node&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), node_(other.node_), attribute_(other.attribute_)
+    {
+    }
+    Node& operator=(const Node& other) noexcept
+    {
+        detail::AddRef(other.data_);
+        detail::Release(data_);
+        data_ = other.data_;
+        node_ = other.node_;
+        attribute_ = other.attribute_;
+        return *this;
+    }
+    Node& operator=(Node&& other) noexcept
+    {
+        if (this != &other) {
+            detail::Release(data_);
+            data_ = std::exchange(other.data_, nullptr);
+            node_ = other.node_;
+            attribute_ = other.attribute_;
+        }
+        return *this;
+    }
+    ~Node() { detail::Release(data_); }
 
     bool IsNull() const { return data_ == nullptr; }
     NodeType Type() const;
@@ -65,6 +117,14 @@ public:
 
     // Children in document order (attributes are not children).
     std::vector<Node> ChildNodes() const;
+    Node LastChild() const;
+    // The last child named `name` among the children up to and including
+    // `from` (all children for a null `from`), or a null node.
+    Node FindChildBackward(std::string_view name, const Node& from) const;
+    // How many nodes have been taken out of this node's document so far
+    // (by SetText and Normalize): while it stays the same, the children a
+    // node had at one time are still its first ones.
+    uint64_t RemovalCount() const { return data_ ? data_->removals : 0; }
     // The child elements tagged `name`, in document order; `name` must be an
     // XML name.
     HRESULT SelectChildElements(std::string_view name, std::vector<Node>* elements) const;
@@ -109,7 +169,7 @@ public:
     // gone as well.
     HRESULT Load(std::wstring_view path, bool* loaded);
     // The same from a text in memory.
-    HRESULT LoadXml(std::string_view text, bool* loaded);
+    HRESULT LoadXml(std::string text, bool* loaded);
     const std::string& ParseError() const;
 
     Node AsNode() const;
@@ -119,7 +179,8 @@ public:
     HRESULT AppendProcessingInstruction(std::string_view target, std::string_view data, Node* created);
 
     // The document as text: each node at the top on a line of its own,
-    // nothing added inside the document element.
+    // nothing added inside the document element; a carriage return in a
+    // value is written as "&#13;" so that it reads back.
     std::string Xml() const;
     // Writes Xml() and a line feed to the file, created or replaced.
     HRESULT Save(std::wstring_view path) const;
@@ -127,7 +188,7 @@ public:
 private:
     friend class Node;
     explicit Document(detail::DocumentData* data) noexcept;
-    HRESULT LoadBuffer(std::string_view buffer, bool* loaded);
+    HRESULT LoadBuffer(std::string buffer, bool* loaded);
 
     detail::DocumentData* data_;
 };

@@ -270,7 +270,7 @@ void HierarchyTree::LoadFromXml(CStringW fileName, CStringA rootName, CStringA e
     };
     std::vector<Ancestor> ancestors;
     ChildIndex index;
-    auto resolve = [this, &index](TreeNode* node, std::string_view path, int id) {
+    auto resolve = [&index](TreeNode* node, std::string_view path, int id) {
         for (std::string_view name : PathNames(path)) {
             TreeNode* child = index.Find(node, name);
             if (!child) {

@@ -32,6 +32,17 @@ std::string BreakBetweenTags(const std::string& text)
     return out;
 }
 
+NodeNames* NamesOf(std::vector<platform::msxml::Node> nodes)
+{
+    auto* names = new NodeNames;
+    names->entries.reserve(nodes.size());
+    for (auto& node : nodes) {
+        std::string_view name = node.Name();
+        names->entries.push_back({name, std::move(node)});
+    }
+    return names;
+}
+
 } // namespace
 
 XmlStorageException::XmlStorageException() : Serializer::StorageException(ErrorInfo()) {}
@@ -70,7 +81,17 @@ std::string NodeImpl::ReadText() const { return node_.Text(); }
 
 void NodeImpl::WriteText(const std::string& text) { node_.SetText(text); }
 
-Serializer::INamedNodeList* NodeImpl::ChildElements() const { return new NamedNodeListImpl(node_.ChildNodes()); }
+Serializer::INamedNodeList* NodeImpl::ChildElements() const
+{
+    NodeNames* known = children_;
+    if (!known || known->removals != node_.RemovalCount() || !(known->last == node_.LastChild())) {
+        CPtrShared<NodeNames> fresh(NamesOf(node_.ChildNodes()));
+        fresh->removals = node_.RemovalCount();
+        fresh->last = node_.LastChild();
+        children_ = fresh;
+    }
+    return new NamedNodeListImpl(children_);
+}
 
 Serializer::INodeArray* NodeImpl::ChildElements(const std::string& name) const
 {
@@ -79,7 +100,7 @@ Serializer::INodeArray* NodeImpl::ChildElements(const std::string& name) const
     return new NodeArrayImpl(elements);
 }
 
-Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeListImpl(node_.Attributes()); }
+Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeListImpl(NamesOf(node_.Attributes())); }
 
 Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t)
 {
@@ -97,10 +118,14 @@ Serializer::INode* NodeImpl::AddAttribute(const std::string& name)
 
 Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
 {
-    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
-        if (it->Name() == name) {
-            answered_.emplace_back(new NodeImpl(*it));
-            return answered_.back();
+    const auto& entries = nodes_->entries;
+    for (size_t i = entries.size(); i-- > 0;)
+        if (entries[i].name == name) {
+            CPtrShared<NodeImpl> answer(new NodeImpl(entries[i].node));
+            if (answered_)
+                moreAnswered_.push_back(answered_);
+            answered_ = answer;
+            return answered_;
         }
     return nullptr;
 }
@@ -145,7 +170,7 @@ void FinishDocument(platform::msxml::Document& document, platform::msxml::Node& 
     Check(root.Normalize());
     std::string text = BreakBetweenTags(document.Xml());
     bool loaded = false;
-    Check(document.LoadXml(text, &loaded));
+    Check(document.LoadXml(std::move(text), &loaded));
     if (!loaded)
         throw XmlStorageException("Msxml internal error");
     Check(document.Save(pathFile));

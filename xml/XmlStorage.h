@@ -30,6 +30,18 @@ std::string ErrorInfo();
 // when there is none.
 std::string ErrorMsg(unsigned int errorCode);
 
+// The children (or the attributes) of a node with their names, as they were
+// at one time; shared by the node and the lists made from it.
+struct NodeNames : CRefcounted {
+    struct Entry {
+        std::string_view name;  // valid while the node keeps its name
+        platform::msxml::Node node;
+    };
+    std::vector<Entry> entries;
+    uint64_t removals = 0;       // the document's removal count then
+    platform::msxml::Node last;  // the last child then
+};
+
 // A node of the document: an element, a text node, an attribute...
 class NodeImpl : public Serializer::INode, public CRefcounted {
 public:
@@ -50,18 +62,22 @@ public:
 
 private:
     platform::msxml::Node node_;
+    // The children by name, kept while the node neither gains nor loses one,
+    // so that reading a record's fields walks its children once.
+    mutable CPtrShared<NodeNames> children_;
 };
 
-// The nodes of a list as it was made, answered by name: of several of one
-// name the last. The nodes answered live as long as the list.
+// Nodes answered by name: of several of one name the last. The nodes
+// answered live as long as the list.
 class NamedNodeListImpl : public Serializer::INamedNodeList {
 public:
-    explicit NamedNodeListImpl(std::vector<platform::msxml::Node> nodes) : nodes_(std::move(nodes)) {}
+    explicit NamedNodeListImpl(CPtrShared<NodeNames> nodes) : nodes_(std::move(nodes)) {}
     Serializer::INode* GetByName(const std::string& name) override;
 
 private:
-    std::vector<platform::msxml::Node> nodes_;
-    std::vector<CPtrShared<NodeImpl>> answered_;
+    CPtrShared<NodeNames> nodes_;
+    CPtrShared<NodeImpl> answered_;
+    std::vector<CPtrShared<NodeImpl>> moreAnswered_;
 };
 
 class NodeArrayImpl : public Serializer::INodeArray {

@@ -98,6 +98,7 @@ TEST(XmlStorage, RoundTripsValuesExactly)
         records.push_back({i, short(i * 1000), "  blank edges  ", v, i % 2 == 0, std::string(size_t(i), ' ').c_str()}),
             ++i;
     records.push_back({2147483647, 32767, "", 0.0, false, "\xE2\x82\xAC \xF0\x9F\x8C\x8D"});
+    records.push_back({-1, -1, "line\r\nbreaks\rand\ttabs\n", -0.0, true, "]]> --> <!-- &amp;"});
     auto path = TempPath("round.xml");
     X::Save(path.wstring(), "dataroot", records, Meta());
     EXPECT_EQ(LoadFile(path), records);
