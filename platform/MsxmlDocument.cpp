@@ -414,12 +414,34 @@ HRESULT Node::SetText(std::string_view text)
     case NodeType::ProcessingInstruction:
         if (node_.type() == pugi::node_declaration)
             return Fail("the text of the XML declaration cannot be set");
+        if (value.empty())
+            data_->mayNeedNormalize = true;
         ok = node_.set_value(value.data(), value.size());
         break;
     default:
         return Fail("the text of this node cannot be set");
     }
     return ok ? S_OK : RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
+}
+
+Node Node::FirstChild() const
+{
+    if (attribute_ || !data_)
+        return Node();
+    pugi::xml_node first = node_.first_child();
+    if (first && first == data_->graveyard)
+        first = first.next_sibling();
+    return first ? Node(data_, first) : Node();
+}
+
+Node Node::NextSibling() const
+{
+    if (attribute_ || !data_)
+        return Node();
+    pugi::xml_node next = node_.next_sibling();
+    if (next && next == data_->graveyard)
+        next = next.next_sibling();
+    return next ? Node(data_, next) : Node();
 }
 
 Node Node::LastChild() const
@@ -514,7 +536,7 @@ HRESULT Node::SetAttribute(std::string_view name, Node* attribute)
 HRESULT Node::Normalize()
 {
     NodeType type = Type();
-    if (type != NodeType::Element && type != NodeType::Document)
+    if ((type != NodeType::Element && type != NodeType::Document) || !data_->mayNeedNormalize)
         return S_OK;
     // Iterative pre-order over the elements below this node.
     std::vector<pugi::xml_node> pending{node_};

@@ -52,6 +52,10 @@ struct DocumentData {
     std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<std::string>>> retired;
     std::string parseError;
     uint64_t removals = 0;  // nodes taken out of the tree so far
+    // Set once a text node may be empty (a parsed document has none, and
+    // nothing here puts two text nodes side by side): until then Normalize
+    // has nothing to do.
+    bool mayNeedNormalize = false;
     int refs = 1;
 };
 
@@ -117,7 +121,9 @@ public:
 
     // Children in document order (attributes are not children).
     std::vector<Node> ChildNodes() const;
+    Node FirstChild() const;
     Node LastChild() const;
+    Node NextSibling() const;
     // The last child named `name` among the children up to and including
     // `from` (all children for a null `from`), or a null node.
     Node FindChildBackward(std::string_view name, const Node& from) const;

@@ -20,8 +20,14 @@ public:
 
     // Both answer the count after the change; Release deletes the object
     // (through the virtual destructor) when that count is 0.
-    uint32_t AddRef() noexcept;
-    uint32_t Release() noexcept;
+    uint32_t AddRef() noexcept { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    uint32_t Release() noexcept
+    {
+        uint32_t count = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (count == 0)
+            delete this;
+        return count;
+    }
 
 private:
     std::atomic<uint32_t> count_;

@@ -84,12 +84,29 @@ void NodeImpl::WriteText(const std::string& text) { node_.SetText(text); }
 Serializer::INamedNodeList* NodeImpl::ChildElements() const
 {
     NodeNames* known = children_;
-    if (!known || known->removals != node_.RemovalCount() || !(known->last == node_.LastChild())) {
-        CPtrShared<NodeNames> fresh(NamesOf(node_.ChildNodes()));
-        fresh->removals = node_.RemovalCount();
-        fresh->last = node_.LastChild();
-        children_ = fresh;
+    uint64_t removals = node_.RemovalCount();
+    platform::msxml::Node last = node_.LastChild();
+    if (!known || known->removals != removals) {
+        children_ = NamesOf(node_.ChildNodes());
+    } else if (!(known->last == last)) {
+        // Only appended to since: extend the names in place unless a list
+        // made before still holds them (it keeps what it saw).
+        if (known->AddRef() == 2) {
+            known->Release();
+            platform::msxml::Node next = known->last.IsNull() ? node_.FirstChild() : known->last.NextSibling();
+            while (!next.IsNull()) {
+                platform::msxml::Node after = next.NextSibling();
+                std::string_view name = next.Name();
+                known->entries.push_back({name, std::move(next)});
+                next = std::move(after);
+            }
+        } else {
+            known->Release();
+            children_ = NamesOf(node_.ChildNodes());
+        }
     }
+    children_->removals = removals;
+    children_->last = std::move(last);
     return new NamedNodeListImpl(children_);
 }
 
@@ -165,9 +182,9 @@ platform::msxml::Node BeginDocument(platform::msxml::Document& document, const s
     return root;
 }
 
-void FinishDocument(platform::msxml::Document& document, platform::msxml::Node& root, const std::wstring& pathFile)
+void FinishDocument(platform::msxml::Document& document, const std::wstring& pathFile)
 {
-    Check(root.Normalize());
+    Check(document.DocumentElement().Normalize());
     std::string text = BreakBetweenTags(document.Xml());
     bool loaded = false;
     Check(document.LoadXml(std::move(text), &loaded));

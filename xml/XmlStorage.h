@@ -95,7 +95,8 @@ namespace detail {
 platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, const std::wstring& pathFile,
                                           const std::string& rootTag);
 platform::msxml::Node BeginDocument(platform::msxml::Document& document, const std::string& rootTag);
-void FinishDocument(platform::msxml::Document& document, platform::msxml::Node& root, const std::wstring& pathFile);
+// Normalises, re-reads the text with line feeds between tags, and saves.
+void FinishDocument(platform::msxml::Document& document, const std::wstring& pathFile);
 } // namespace detail
 
 // Fills *pData from the file whose document element is tagged rootTag;
@@ -115,10 +116,11 @@ void Save(const std::wstring& pathFile, const std::string& rootTag, const V& dat
           const Serializer::MetaClass<V>& metaData)
 {
     platform::msxml::Document document;
-    NodeImpl root(detail::BeginDocument(document, rootTag));
-    metaData.WriteNode(&root, data);
-    platform::msxml::Node element = root.DomNode();
-    detail::FinishDocument(document, element, pathFile);
+    {
+        NodeImpl root(detail::BeginDocument(document, rootTag));
+        metaData.WriteNode(&root, data);
+    }
+    detail::FinishDocument(document, pathFile);
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon::Xml
