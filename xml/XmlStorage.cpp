@@ -32,6 +32,20 @@ std::string BreakBetweenTags(const std::string& text)
     return out;
 }
 
+// The children of a node and their names, in one walk.
+NodeNames* ChildNamesOf(const platform::msxml::Node& parent)
+{
+    auto* names = new NodeNames;
+    names->entries.reserve(16);
+    for (platform::msxml::Node next = parent.FirstChild(); !next.IsNull();) {
+        platform::msxml::Node after = next.NextSibling();
+        std::string_view name = next.Name();
+        names->entries.push_back({name, std::move(next)});
+        next = std::move(after);
+    }
+    return names;
+}
+
 NodeNames* NamesOf(std::vector<platform::msxml::Node> nodes)
 {
     auto* names = new NodeNames;
@@ -87,7 +101,7 @@ Serializer::INamedNodeList* NodeImpl::ChildElements() const
     uint64_t removals = node_.RemovalCount();
     platform::msxml::Node last = node_.LastChild();
     if (!known || known->removals != removals) {
-        children_ = NamesOf(node_.ChildNodes());
+        children_ = ChildNamesOf(node_);
     } else if (!(known->last == last)) {
         // Only appended to since: extend the names in place unless a list
         // made before still holds them (it keeps what it saw).
@@ -102,7 +116,7 @@ Serializer::INamedNodeList* NodeImpl::ChildElements() const
             }
         } else {
             known->Release();
-            children_ = NamesOf(node_.ChildNodes());
+            children_ = ChildNamesOf(node_);
         }
     }
     children_->removals = removals;

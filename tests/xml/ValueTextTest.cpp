@@ -146,7 +146,7 @@ TEST(Primitive, ParsesDoublesFromTheLeadingNumber)
 
 TEST(Primitive, KeepsStringsAsTheyAre)
 {
-    for (const char* text : {"", "  padded  ", "Gau\xC3\x9F-Kr\xC3\xBCger", "a<b&c"}) {
+    for (const char* text : {"", "  padded  ", "Stra\xC3\x9F" "e-Gr\xC3\xBCn", "a<b&c"}) {
         EXPECT_EQ(S::Primitive<CStringA>::ToString(CStringA(text)), text);
         EXPECT_EQ(S::Primitive<CStringA>::Parse(text), CStringA(text));
     }

@@ -21,8 +21,8 @@ const S::VectorClassMeta<Sample>& Meta()
 }
 
 const std::vector<Sample> kGolden = {
-    {1, 2, "Krass", 6378245.0, false, ""},
-    {-5, -32768, "a<b>&c \"q\" Gau\xC3\x9F-Kr\xC3\xBCger", 3.14159265358979323846 / 180.0, true, " x "},
+    {1, 2, "Survey", 6378245.0, false, ""},
+    {-5, -32768, "a<b>&c \"q\" Stra\xC3\x9F" "e-Gr\xC3\xBCn", 3.14159265358979323846 / 180.0, true, " x "},
 };
 
 std::vector<Sample> LoadFile(const std::filesystem::path& path, const std::string& root = "dataroot")
@@ -85,7 +85,7 @@ TEST(XmlStorage, LoadsTheGoldenFilesBack)
     // in another order, other elements; the missing note takes its default.
     std::vector<Sample> lenient = LoadFile(DataPath("lenient.xml"));
     ASSERT_EQ(lenient.size(), 2u);
-    EXPECT_EQ(lenient[0], (Sample{1, 2, "Krass", 6378245.0, false, ""}));
+    EXPECT_EQ(lenient[0], (Sample{1, 2, "Survey", 6378245.0, false, ""}));
     EXPECT_EQ(lenient[1], kGolden[1]);
 }
 
