@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Q = Quorvane::Telvix::Core::Strakon;
 namespace S = Q::Serializer;
@@ -37,6 +38,16 @@ struct Row {
     };
 };
 
+// The scratch files go when the process ends.
+struct ScratchFiles {
+    std::vector<std::string> paths;
+    ~ScratchFiles()
+    {
+        for (const auto& path : paths)
+            std::remove(path.c_str());
+    }
+};
+
 std::string TempName(const char* suffix)
 {
     return "/tmp/strakon-fuzz-records-" + std::to_string(::getpid()) + suffix;
@@ -55,6 +66,7 @@ std::string Slurp(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string input = TempName(".in"), first = TempName(".1"), second = TempName(".2");
+    static const ScratchFiles cleanup{{input, first, second}};
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -7,16 +7,33 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Q = Quorvane::Telvix::Core::Strakon;
+
+namespace {
+
+// The scratch files go when the process ends.
+struct ScratchFiles {
+    std::vector<std::string> paths;
+    ~ScratchFiles()
+    {
+        for (const auto& path : paths)
+            std::remove(path.c_str());
+    }
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string input = "/tmp/strakon-fuzz-tree-" + std::to_string(::getpid()) + ".in";
     static const std::string saved = "/tmp/strakon-fuzz-tree-" + std::to_string(::getpid()) + ".out";
+    static const ScratchFiles cleanup{{input, saved}};
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

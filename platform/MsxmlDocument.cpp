@@ -2,6 +2,8 @@
 
 #include "platform/TextConvert.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -625,12 +627,17 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
     std::FILE* file = std::fopen(hostPath.c_str(), "rb");
     bool read = file != nullptr;
     if (file) {
-        if (std::fseek(file, 0, SEEK_END) == 0) {
-            long size = std::ftell(file);
-            if (size > 0)
-                buffer.reserve(size_t(size));
-            std::rewind(file);
+        struct stat info;
+        if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            std::fclose(file);
+            file = nullptr;
+            read = false;
+        } else {
+            buffer.reserve(size_t(info.st_size));
         }
+    }
+    if (file) {
         char chunk[65536];
         size_t n;
         while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)

@@ -238,6 +238,8 @@ TEST(MsxmlDocument, SavesAndLoadsFiles)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(again.DocumentElement().Text(), "\xE2\x82\xAC");
 
+    EXPECT_EQ(again.Load(path.parent_path().wstring(), &loaded), S_FALSE);  // a folder
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(again.Load((path.wstring() + L".missing"), &loaded), S_FALSE);
     EXPECT_FALSE(loaded);
     EXPECT_NE(again.ParseError().find("cannot read"), std::string::npos);

@@ -44,11 +44,24 @@ struct Sample {
     };
 };
 
+inline std::filesystem::path TempDir()
+{
+    return std::filesystem::temp_directory_path() / ("strakon-xml-" + std::to_string(::getpid()));
+}
+
+// The test program's scratch folder goes when the program ends.
+inline const struct TempDirRemover {
+    ~TempDirRemover()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(TempDir(), ignored);
+    }
+} kTempDirRemover;
+
 inline std::filesystem::path TempPath(const std::string& name)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("strakon-xml-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / name;
+    std::filesystem::create_directories(TempDir());
+    return TempDir() / name;
 }
 
 inline std::string ReadFile(const std::filesystem::path& path)
