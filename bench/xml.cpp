@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -242,7 +244,27 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Both sides allocate and free tens of megabytes per iteration: keep the
+    // freed memory in the process so that neither pays for returning pages
+    // to the system and faulting them in again, whichever runs first.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 1 << 28);
+    // The median of interleaved repetitions, unless the command line says.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    bool given = false;
+    for (char* a : args)
+        given |= std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+    if (!given) {
+        args.push_back(repetitions.data());
+        args.push_back(interleave.data());
+        args.push_back(aggregates.data());
+    }
+    argc = int(args.size());
+    benchmark::Initialize(&argc, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

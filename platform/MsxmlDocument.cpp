@@ -407,7 +407,10 @@ HRESULT Node::SetText(std::string_view text)
         while (pugi::xml_node child = node_.first_child())
             Retire(child);
         if (!value.empty())
+        {
+            ++data_->additions;
             ok = node_.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
+        }
         break;
     }
     case NodeType::Text:
@@ -512,6 +515,7 @@ HRESULT Node::AppendElement(std::string_view tag, Node* element)
         for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element && child != data_->graveyard)
                 return Fail("the document has a document element already");
+    ++data_->additions;
     pugi::xml_node created = node_.append_child(pugi::node_element);
     if (!created || !created.set_name(std::string(tag).c_str()))
         return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
@@ -605,6 +609,7 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
         data_->doc->reset();
     }
     data_->graveyard = pugi::xml_node();
+    ++data_->removals;
     data_->parseError.clear();
     data_->source = std::make_unique<std::string>(std::move(buffer));
     std::string& source = *data_->source;
@@ -681,6 +686,7 @@ HRESULT Document::AppendProcessingInstruction(std::string_view target, std::stri
         for (pugi::xml_node child = data_->doc->first_child(); child; child = child.next_sibling())
             if (child != data_->graveyard)
                 return Fail("the XML declaration must be the first node of the document");
+    ++data_->additions;
     pugi::xml_node node = data_->doc->append_child(pugi::node_pi);
     if (!node || !node.set_name(std::string(target).c_str()) || !node.set_value(data.data(), data.size()))
         return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");

@@ -51,7 +51,8 @@ struct DocumentData {
     // Earlier content replaced by a load while handles to it were alive.
     std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<std::string>>> retired;
     std::string parseError;
-    uint64_t removals = 0;  // nodes taken out of the tree so far
+    uint64_t removals = 0;   // nodes taken out of the tree so far (a load takes all)
+    uint64_t additions = 0;  // children added so far
     // Set once a text node may be empty (a parsed document has none, and
     // nothing here puts two text nodes side by side): until then Normalize
     // has nothing to do.
@@ -131,6 +132,9 @@ public:
     // (by SetText and Normalize): while it stays the same, the children a
     // node had at one time are still its first ones.
     uint64_t RemovalCount() const { return data_ ? data_->removals : 0; }
+    // How many children have been added in this node's document so far:
+    // while both counts stay the same, no node has changed its children.
+    uint64_t AdditionCount() const { return data_ ? data_->additions : 0; }
     // The child elements tagged `name`, in document order; `name` must be an
     // XML name.
     HRESULT SelectChildElements(std::string_view name, std::vector<Node>* elements) const;

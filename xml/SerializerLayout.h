@@ -10,6 +10,7 @@
 #include "xml/SerializerMeta.h"
 
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -27,12 +28,14 @@ template <class T, class F>
 class FieldBaseAttrubute : public FieldAttrubute<T> {
 public:
     // name outlives the descriptor (a string literal).
-    FieldBaseAttrubute(const char* name, F T::*member) : name_(name), member_(member) {}
+    FieldBaseAttrubute(const char* name, F T::*member) : name_(name), member_(member), key_(name) {}
     const char* Name() const { return name_; }
 
 protected:
     const char* name_;
     F T::*member_;
+    // The name as the node operations take it, made once rather than per record.
+    std::string key_;
 };
 
 template <class T, class F>
@@ -48,7 +51,7 @@ public:
     void ReadField(const INode& node, T* pD) const override
     {
         std::unique_ptr<INamedNodeList> list(GetNodes(node));
-        if (INode* child = list->GetByName(this->name_))
+        if (INode* child = list->GetByName(this->key_))
             pD->*this->member_ = PrimClassMeta<F>().ReadNode(*child);
         else if (mandatory_)
             throw MondatoryFieldException(this->name_);
@@ -61,11 +64,11 @@ public:
     void WriteField(INode* pNode, const T& d) const override
     {
         std::unique_ptr<INamedNodeList> list(GetNodes(*pNode));
-        if (INode* child = list->GetByName(this->name_)) {
+        if (INode* child = list->GetByName(this->key_)) {
             PrimClassMeta<F>().WriteNode(child, d.*this->member_);
             return;
         }
-        std::unique_ptr<INode> added(AddNode(pNode, this->name_));
+        std::unique_ptr<INode> added(AddNode(pNode, this->key_));
         PrimClassMeta<F>().WriteNode(added.get(), d.*this->member_);
     }
 

@@ -32,12 +32,19 @@ std::string BreakBetweenTags(const std::string& text)
     return out;
 }
 
-// The children of a node and their names, in one walk.
-NodeNames* ChildNamesOf(const platform::msxml::Node& parent)
+// The children of a node and their names, in one walk; with `known`, the
+// children after those it holds are appended to it.
+NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
 {
-    auto* names = new NodeNames;
-    names->entries.reserve(16);
-    for (platform::msxml::Node next = parent.FirstChild(); !next.IsNull();) {
+    NodeNames* names = known ? known : new NodeNames;
+    platform::msxml::Node next;
+    if (!known || names->entries.empty()) {
+        names->entries.reserve(16);
+        next = parent.FirstChild();
+    } else {
+        next = names->entries.back().node.NextSibling();
+    }
+    while (!next.IsNull()) {
         platform::msxml::Node after = next.NextSibling();
         std::string_view name = next.Name();
         names->entries.push_back({name, std::move(next)});
@@ -99,28 +106,22 @@ Serializer::INamedNodeList* NodeImpl::ChildElements() const
 {
     NodeNames* known = children_;
     uint64_t removals = node_.RemovalCount();
-    platform::msxml::Node last = node_.LastChild();
+    uint64_t additions = node_.AdditionCount();
     if (!known || known->removals != removals) {
-        children_ = ChildNamesOf(node_);
-    } else if (!(known->last == last)) {
-        // Only appended to since: extend the names in place unless a list
-        // made before still holds them (it keeps what it saw).
+        children_ = ChildNamesOf(node_, nullptr);
+    } else if (known->additions != additions) {
+        // Only added to since: extend the names in place unless a list made
+        // before still holds them (it keeps what it saw).
         if (known->AddRef() == 2) {
             known->Release();
-            platform::msxml::Node next = known->last.IsNull() ? node_.FirstChild() : known->last.NextSibling();
-            while (!next.IsNull()) {
-                platform::msxml::Node after = next.NextSibling();
-                std::string_view name = next.Name();
-                known->entries.push_back({name, std::move(next)});
-                next = std::move(after);
-            }
+            ChildNamesOf(node_, known);
         } else {
             known->Release();
-            children_ = ChildNamesOf(node_);
+            children_ = ChildNamesOf(node_, nullptr);
         }
     }
     children_->removals = removals;
-    children_->last = std::move(last);
+    children_->additions = additions;
     return new NamedNodeListImpl(children_);
 }
 

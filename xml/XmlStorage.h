@@ -38,8 +38,8 @@ struct NodeNames : CRefcounted {
         platform::msxml::Node node;
     };
     std::vector<Entry> entries;
-    uint64_t removals = 0;       // the document's removal count then
-    platform::msxml::Node last;  // the last child then
+    uint64_t removals = 0;   // the document's removal count then
+    uint64_t additions = 0;  // and its addition count
 };
 
 // A node of the document: an element, a text node, an attribute...
