@@ -10,6 +10,9 @@ namespace Quorvane::Telvix::Core::Strakon::Xml {
 
 namespace {
 
+// The name the document gives its text nodes (no element can have it).
+constexpr std::string_view kTextName = "#text";
+
 void Check(HRESULT hr)
 {
     if (FAILED(hr))
@@ -38,16 +41,20 @@ NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
 {
     NodeNames* names = known ? known : new NodeNames;
     platform::msxml::Node next;
-    if (!known || names->entries.empty()) {
-        names->entries.reserve(16);
+    if (names->lastChild.IsNull()) {
+        names->entries.reserve(8);
         next = parent.FirstChild();
     } else {
-        next = names->entries.back().node.NextSibling();
+        next = names->lastChild.NextSibling();
     }
     while (!next.IsNull()) {
         platform::msxml::Node after = next.NextSibling();
+        names->lastChild = next;
         std::string_view name = next.Name();
-        names->entries.push_back({name, std::move(next)});
+        if (name == kTextName)
+            names->lastText = std::move(next);
+        else
+            names->entries.push_back({name, std::move(next)});
         next = std::move(after);
     }
     return names;
@@ -61,7 +68,7 @@ NodeNames* NamesOf(std::vector<platform::msxml::Node> nodes)
         std::string_view name = node.Name();
         names->entries.push_back({name, std::move(node)});
     }
-    return names;
+    return names;  // attributes: no text nodes among them
 }
 
 } // namespace
@@ -150,16 +157,22 @@ Serializer::INode* NodeImpl::AddAttribute(const std::string& name)
 
 Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
 {
-    const auto& entries = nodes_->entries;
-    for (size_t i = entries.size(); i-- > 0;)
-        if (entries[i].name == name) {
-            CPtrShared<NodeImpl> answer(new NodeImpl(entries[i].node));
-            if (answered_)
-                moreAnswered_.push_back(answered_);
-            answered_ = answer;
-            return answered_;
-        }
-    return nullptr;
+    const platform::msxml::Node* found = nullptr;
+    if (name == kTextName) {
+        found = &nodes_->lastText;
+    } else {
+        const auto& entries = nodes_->entries;
+        for (size_t i = entries.size(); i-- > 0 && !found;)
+            if (entries[i].name == name)
+                found = &entries[i].node;
+    }
+    if (!found || found->IsNull())
+        return nullptr;
+    CPtrShared<NodeImpl> answer(new NodeImpl(*found));
+    if (answered_)
+        moreAnswered_.push_back(answered_);
+    answered_ = answer;
+    return answered_;
 }
 
 NodeArrayImpl::NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes)

@@ -37,9 +37,11 @@ struct NodeNames : CRefcounted {
         std::string_view name;  // valid while the node keeps its name
         platform::msxml::Node node;
     };
-    std::vector<Entry> entries;
-    uint64_t removals = 0;   // the document's removal count then
-    uint64_t additions = 0;  // and its addition count
+    std::vector<Entry> entries;       // every child but text nodes
+    platform::msxml::Node lastText;   // of the text nodes only the last can be asked for
+    platform::msxml::Node lastChild;  // where appended children begin
+    uint64_t removals = 0;            // the document's removal count then
+    uint64_t additions = 0;           // and its addition count
 };
 
 // A node of the document: an element, a text node, an attribute...

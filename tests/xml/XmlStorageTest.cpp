@@ -108,6 +108,18 @@ TEST(XmlStorage, RoundTripsValuesExactly)
     EXPECT_EQ(ReadFile(again), ReadFile(path));
 }
 
+TEST(XmlStorage, InvalidUtf8BecomesReplacementCharacters)
+{
+    // Narrow texts are UTF-8: every character survives, bytes that are no
+    // character do not.
+    auto path = TempPath("utf8.xml");
+    X::Save(path.wstring(), "dataroot", std::vector<Sample>{Sample{1, 0, "a\xFF" "b", 0, false, "\xC3"}}, Meta());
+    std::vector<Sample> back = LoadFile(path);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].name, CStringA("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(back[0].note, CStringA("\xEF\xBF\xBD"));
+}
+
 TEST(XmlStorage, EachFieldOnALineOfItsOwn)
 {
     auto path = TempPath("lines.xml");
