@@ -40,7 +40,7 @@ std::string Listing(HierarchyTree& tree)
     for (const CStringA& path : *paths) {
         if (!out.empty())
             out += ' ';
-        out += path.str() + "=" + std::to_string(tree.GetFolderID(path));
+        out.append(path.str()).append("=").append(std::to_string(tree.GetFolderID(path)));
     }
     return out;
 }
@@ -102,6 +102,12 @@ TEST(HierarchyTree, LoadsGapsOrderAndLevelsAsStored)
     }
 }
 
+// "[full path]=id " of a node.
+void AppendNode(std::string& out, const HierarchyTree::TreeNode* node)
+{
+    out.append("[").append(node->GetFullPath().str()).append("]=").append(std::to_string(node->GetID())).append(" ");
+}
+
 // The loading rule written the plain way: walk back over the earlier records
 // for each one, then follow the joined path from the root.
 std::string NaiveListing(std::vector<tagXmlTreeNode> records)
@@ -112,22 +118,26 @@ std::string NaiveListing(std::vector<tagXmlTreeNode> records)
                   records.end());
     HierarchyTree::TreeNode root(-1, "", true);
     for (size_t k = 0; k < records.size(); ++k) {
-        std::string path = records[k].name.str();
+        // The names found walking back, nearest first; joined in reverse.
+        std::vector<std::string> names{records[k].name.str()};
         int level = records[k].level;
         for (size_t j = k; level > 1 && j > 0;) {
             --j;
             if (records[j].level < level) {
-                path = records[j].name.str() + "\\" + path;
+                names.push_back(records[j].name.str());
                 level = records[j].level;
             }
         }
+        std::string path;
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            path.append(it == names.rbegin() ? "" : "\\").append(*it);
         root.AddNodeByPath(path.c_str(), records[k].id);
     }
     std::vector<HierarchyTree::TreeNode*> nodes;
     root.GetAllNodes(nodes);
     std::string out;
     for (auto* node : nodes)
-        out += "[" + node->GetFullPath().str() + "]=" + std::to_string(node->GetID()) + " ";
+        AppendNode(out, node);
     return out;
 }
 
@@ -147,7 +157,7 @@ TEST(HierarchyTree, LoadingMatchesThePlainRuleOnRandomFiles)
         tree.GetRoot()->GetAllNodes(nodes);
         std::string out;
         for (auto* node : nodes)
-            out += "[" + node->GetFullPath().str() + "]=" + std::to_string(node->GetID()) + " ";
+            AppendNode(out, node);
         ASSERT_EQ(out, NaiveListing(records)) << "round " << round;
         ExpectCachedPaths(tree.GetRoot());
     }
@@ -164,7 +174,7 @@ TEST(HierarchyTree, WideAndDeepTreesLoad)
 {
     std::vector<tagXmlTreeNode> records;
     for (int i = 1; i <= 3000; ++i)
-        records.push_back({i, CStringA(("f" + std::to_string(i)).c_str()), 1, i});
+        records.push_back({i, CStringA(std::string("f").append(std::to_string(i)).c_str()), 1, i});
     for (int i = 1; i <= 1500; ++i)
         records.push_back({3000 + i, "d", i, 3000 + i});
     HierarchyTree tree;
