@@ -257,3 +257,20 @@ TEST(MsxmlDocument, NamesFollowXmlRules)
     for (const char* name : {"", "1a", "-a", ".a", "a b", "a<b", "a/b"})
         EXPECT_FALSE(platform::msxml::IsXmlName(name)) << name;
 }
+
+TEST(MsxmlDocument, DeepNestingNeedsNoDeepStack)
+{
+    const int depth = 200000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "x&amp;";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    Document doc;
+    ASSERT_TRUE(Loads(text, &doc));
+    Node root = doc.DocumentElement();
+    EXPECT_EQ(root.Text(), "x&");
+    ASSERT_EQ(root.Normalize(), S_OK);
+    EXPECT_EQ(doc.Xml(), text);
+}
