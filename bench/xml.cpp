@@ -1,0 +1,275 @@
+// Xml::Load and Xml::Save of 20,000 records of 8 fields against pugixml
+// reading the same file into the same records and writing them by hand.
+// Prints the time ratios ours / peer after the run (goal: at most 2).
+#include "xml/Serializer.h"
+#include "xml/XmlStorage.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <unistd.h>
+
+#include <malloc.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Q = Quorvane::Telvix::Core::Strakon;
+namespace S = Q::Serializer;
+
+namespace {
+
+struct Unit {
+    int id = -1;
+    short kind = 0;
+    CStringA name;
+    double semiMajor = 0;
+    double flattening = 0;
+    double scale = 0;
+    bool isCustom = false;
+    CStringA comment;
+
+    class LayoutDefault : public S::Layout<Unit> {
+    public:
+        LayoutDefault()
+        {
+            Simple("id", &Unit::id, -1);
+            Simple("kind", &Unit::kind, 0);
+            Simple("name", &Unit::name, CStringA());
+            Simple("semimajor", &Unit::semiMajor, 0.0);
+            Simple("flattening", &Unit::flattening, 0.0);
+            Simple("scale", &Unit::scale, 0.0);
+            Simple("isCustom", &Unit::isCustom, false);
+            Simple("comment", &Unit::comment, CStringA());
+        }
+    };
+};
+
+constexpr int kRecords = 20000;
+
+std::vector<Unit> MakeRecords()
+{
+    std::vector<Unit> units;
+    for (int i = 0; i < kRecords; ++i) {
+        std::string name = "Ellipsoid " + std::to_string(i);
+        units.push_back({i, short(i % 300), CStringA(name.c_str()), 6378137.0 + i * 0.25,
+                         298.257223563 + i * 1e-6, 0.9996 - i * 1e-9, i % 3 == 0,
+                         i % 2 ? CStringA("from the survey") : CStringA()});
+    }
+    return units;
+}
+
+const std::vector<Unit>& Records()
+{
+    static const std::vector<Unit> records = MakeRecords();
+    return records;
+}
+
+const std::string& FilePath()
+{
+    static const std::string path = "/tmp/strakon-bench-xml-" + std::to_string(::getpid()) + ".xml";
+    return path;
+}
+
+const S::VectorClassMeta<Unit>& Meta() { return S::DefaultVectorMetaClass<Unit>("spheroid"); }
+
+void EnsureFile()
+{
+    static bool written = false;
+    if (!written) {
+        Q::Xml::Save(platform::Utf8ToWide(FilePath()), "dataroot", Records(), Meta());
+        written = true;
+    }
+}
+
+// ---- the peer: pugixml by hand --------------------------------------------
+
+template <class I>
+I ReadInteger(const char* text)
+{
+    I value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
+
+double ReadDouble(const char* text)
+{
+    double value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
+
+std::vector<Unit> PeerLoad(const std::string& path)
+{
+    pugi::xml_document doc;
+    if (!doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata))
+        std::abort();
+    std::vector<Unit> units;
+    for (pugi::xml_node record : doc.document_element().children("spheroid")) {
+        Unit u;
+        for (pugi::xml_node field : record.children()) {
+            const char* name = field.name();
+            const char* text = field.child_value();
+            if (!std::strcmp(name, "id")) u.id = ReadInteger<int>(text);
+            else if (!std::strcmp(name, "kind")) u.kind = ReadInteger<short>(text);
+            else if (!std::strcmp(name, "name")) u.name = text;
+            else if (!std::strcmp(name, "semimajor")) u.semiMajor = ReadDouble(text);
+            else if (!std::strcmp(name, "flattening")) u.flattening = ReadDouble(text);
+            else if (!std::strcmp(name, "scale")) u.scale = ReadDouble(text);
+            else if (!std::strcmp(name, "isCustom")) u.isCustom = !std::strcmp(text, "true");
+            else if (!std::strcmp(name, "comment")) u.comment = text;
+        }
+        units.push_back(std::move(u));
+    }
+    return units;
+}
+
+void PeerSave(const std::string& path, const std::vector<Unit>& units)
+{
+    pugi::xml_document doc;
+    pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node root = doc.append_child("dataroot");
+    char buffer[32];
+    auto text = [&buffer](pugi::xml_node parent, const char* name, auto value) {
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        *end = 0;
+        parent.append_child(name).text().set(buffer);
+    };
+    for (const Unit& u : units) {
+        pugi::xml_node r = root.append_child("spheroid");
+        text(r, "id", u.id);
+        text(r, "kind", u.kind);
+        r.append_child("name").text().set(u.name.GetString());
+        text(r, "semimajor", u.semiMajor);
+        text(r, "flattening", u.flattening);
+        text(r, "scale", u.scale);
+        r.append_child("isCustom").text().set(u.isCustom ? "true" : "false");
+        r.append_child("comment").text().set(u.comment.GetString());
+    }
+    if (!doc.save_file(path.c_str(), "", pugi::format_indent_attributes | pugi::format_raw))
+        std::abort();
+}
+
+// ---- rows -----------------------------------------------------------------
+
+void OursLoad(benchmark::State& state)
+{
+    EnsureFile();
+    std::wstring path = platform::Utf8ToWide(FilePath());
+    for (auto _ : state) {
+        std::vector<Unit> units;
+        Q::Xml::Load(path, "dataroot", &units, Meta());
+        if (units.size() != size_t(kRecords))
+            std::abort();
+        benchmark::DoNotOptimize(units.data());
+    }
+}
+
+void PeerLoadRow(benchmark::State& state)
+{
+    EnsureFile();
+    for (auto _ : state) {
+        std::vector<Unit> units = PeerLoad(FilePath());
+        if (units.size() != size_t(kRecords))
+            std::abort();
+        benchmark::DoNotOptimize(units.data());
+    }
+}
+
+void PeerParseOnly(benchmark::State& state)
+{
+    EnsureFile();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_file(FilePath().c_str(), pugi::parse_default | pugi::parse_ws_pcdata));
+    }
+}
+
+void OursSave(benchmark::State& state)
+{
+    std::wstring path = platform::Utf8ToWide(FilePath() + ".ours");
+    for (auto _ : state)
+        Q::Xml::Save(path, "dataroot", Records(), Meta());
+}
+
+void PeerSaveRow(benchmark::State& state)
+{
+    std::string path = FilePath() + ".peer";
+    for (auto _ : state)
+        PeerSave(path, Records());
+}
+
+BENCHMARK(OursLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerLoadRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerSaveRow)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const
+    {
+        struct Row { const char* label; const char* ours; const char* peer; };
+        const Row rows[] = {
+            {"Xml::Load / pugixml read into records", "OursLoad", "PeerLoadRow"},
+            {"Xml::Load / pugixml parse alone", "OursLoad", "PeerParseOnly"},
+            {"Xml::Save / pugixml build and write", "OursSave", "PeerSaveRow"},
+        };
+        std::printf("\ntime ours / peer (goal <= 2.0 against the records peers):\n");
+        for (const Row& row : rows) {
+            auto o = seconds_.find(row.ours), p = seconds_.find(row.peer);
+            if (o != seconds_.end() && p != seconds_.end() && p->second > 0)
+                std::printf("  %-40s %6.2f\n", row.label, o->second / p->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Both sides allocate and free tens of megabytes per iteration: keep the
+    // freed memory in the process so that neither pays for returning pages
+    // to the system and faulting them in again, whichever runs first.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 1 << 28);
+    // The median of interleaved repetitions, unless the command line says.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    bool given = false;
+    for (char* a : args)
+        given |= std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+    if (!given) {
+        args.push_back(repetitions.data());
+        args.push_back(interleave.data());
+        args.push_back(aggregates.data());
+    }
+    argc = int(args.size());
+    benchmark::Initialize(&argc, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    for (const char* suffix : {"", ".ours", ".peer"})
+        std::remove((FilePath() + suffix).c_str());
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Loads a vector of records of every stored type from arbitrary bytes. A file
+// that loads is saved and loaded again: the second save writes the bytes of
+// the first.
+#include "xml/Serializer.h"
+#include "xml/XmlStorage.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Q = Quorvane::Telvix::Core::Strakon;
+namespace S = Q::Serializer;
+
+namespace {
+
+struct Row {
+    int id = -1;
+    short code = 0;
+    CStringA name;
+    double value = 0;
+    bool flag = false;
+    class LayoutDefault : public S::Layout<Row> {
+    public:
+        LayoutDefault()
+        {
+            Simple("id", &Row::id, -1);
+            Simple("code", &Row::code, 0);
+            Simple("name", &Row::name, CStringA());
+            Simple("value", &Row::value, 0.0);
+            Simple("flag", &Row::flag, false);
+        }
+    };
+};
+
+// The scratch files go when the process ends.
+struct ScratchFiles {
+    std::vector<std::string> paths;
+    ~ScratchFiles()
+    {
+        for (const auto& path : paths)
+            std::remove(path.c_str());
+    }
+};
+
+std::string TempName(const char* suffix)
+{
+    return "/tmp/strakon-fuzz-records-" + std::to_string(::getpid()) + suffix;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string input = TempName(".in"), first = TempName(".1"), second = TempName(".2");
+    static const ScratchFiles cleanup{{input, first, second}};
+    {
+        std::ofstream out(input, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    const auto& meta = S::DefaultVectorMetaClass<Row>("row");
+    std::vector<Row> rows;
+    try {
+        Q::Xml::Load(platform::Utf8ToWide(input), "dataroot", &rows, meta);
+    } catch (const Q::Exception&) {
+        return 0;
+    }
+    try {
+        Q::Xml::Save(platform::Utf8ToWide(first), "dataroot", rows, meta);
+    } catch (const Q::Xml::XmlStorageException&) {
+        return 0;  // a value XML cannot hold (a control character)
+    }
+    std::vector<Row> again;
+    Q::Xml::Load(platform::Utf8ToWide(first), "dataroot", &again, meta);
+    Q::Xml::Save(platform::Utf8ToWide(second), "dataroot", again, meta);
+    if (again.size() != rows.size() || Slurp(first) != Slurp(second))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,728 @@
+#include "platform/MsxmlDocument.h"
+
+#include "platform/TextConvert.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace platform::msxml {
+
+namespace {
+
+using detail::DocumentData;
+
+const wchar_t kSource[] = L"platform XML document";
+
+using detail::AddRef;
+using detail::Release;
+
+HRESULT Fail(const std::string& description)
+{
+    return RaiseComError(E_FAIL, kSource, Utf8ToWide(description));
+}
+
+// "'name'" and the rest of a message.
+std::string Quoted(std::string_view name, std::string_view rest)
+{
+    std::string text("'");
+    text.append(name).append("'").append(rest);
+    return text;
+}
+
+bool IsBlank(std::string_view text)
+{
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    return true;
+}
+
+// Invalid UTF-8 sequences become U+FFFD, as a text crossing into the
+// document's wide strings does; valid text is answered as it is.
+std::string_view ValidUtf8(std::string_view text, std::string& storage)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            storage = WideToUtf8(Utf8ToWide(text));
+            if (storage == text)
+                return text;
+            return storage;
+        }
+    return text;
+}
+
+bool IsXmlChar(uint32_t cp)
+{
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Expands the predefined entities and character references of a text or
+// attribute value; false for any other reference (nothing declares one: the
+// document type is never read) or for a reference to a non-character.
+bool ExpandReferences(std::string_view in, std::string& out)
+{
+    out.clear();
+    out.reserve(in.size());
+    size_t i = 0;
+    while (i < in.size()) {
+        size_t amp = in.find('&', i);
+        if (amp == std::string_view::npos) {
+            out.append(in.substr(i));
+            break;
+        }
+        out.append(in.substr(i, amp - i));
+        size_t semi = in.find(';', amp + 1);
+        if (semi == std::string_view::npos)
+            return false;
+        std::string_view ref = in.substr(amp + 1, semi - amp - 1);
+        i = semi + 1;
+        static constexpr std::pair<std::string_view, char> kPredefined[] = {
+            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+        bool known = false;
+        for (const auto& [name, c] : kPredefined)
+            if (ref == name) {
+                out += c;
+                known = true;
+            }
+        if (known)
+            continue;
+        if (ref.size() < 2 || ref[0] != '#')
+            return false;
+        bool hex = ref[1] == 'x';
+        std::string_view digits = ref.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 8)
+            return false;
+        uint32_t cp = 0;
+        for (char c : digits) {
+            int v;
+            if (c >= '0' && c <= '9') v = c - '0';
+            else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
+            else return false;
+            cp = cp * (hex ? 16u : 10u) + uint32_t(v);
+        }
+        if (!IsXmlChar(cp))
+            return false;
+        AppendUtf8(out, cp);
+    }
+    return true;
+}
+
+const unsigned kParseOptions = pugi::parse_fragment | pugi::parse_cdata | pugi::parse_eol |
+                               pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
+                               pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
+
+// Whether the parsed document needs a walk over its nodes: it has references
+// to expand or attributes to check (an '=' past the XML declaration).
+bool NeedsWalk(std::string_view source)
+{
+    if (source.find('&') != std::string_view::npos)
+        return true;
+    size_t start = 0;
+    if (source.substr(0, 5) == "<?xml")
+        start = source.find("?>");
+    return start == std::string_view::npos || source.find('=', start) != std::string_view::npos;
+}
+
+// The checks pugixml leaves to its caller; answers the reason of a refusal
+// or an empty text. Expands references when the source has any.
+std::string CheckDocument(pugi::xml_document& doc, bool walk)
+{
+    int elements = 0;
+    bool first = true;
+    for (pugi::xml_node node = doc.first_child(); node;) {
+        pugi::xml_node next = node.next_sibling();
+        switch (node.type()) {
+        case pugi::node_declaration:
+            if (!first)
+                return "XML declaration not at the start of the document";
+            break;
+        case pugi::node_pcdata:
+            if (!IsBlank(node.value()))
+                return "text outside the document element";
+            doc.remove_child(node);
+            break;
+        case pugi::node_cdata:
+            return "CDATA section outside the document element";
+        case pugi::node_element:
+            ++elements;
+            break;
+        default:
+            break;
+        }
+        first = false;
+        node = next;
+    }
+    if (elements == 0)
+        return "no document element";
+    if (elements > 1)
+        return "more than one document element";
+
+    if (!walk)
+        return {};
+    std::string expanded;
+    // Pre-order walk without recursion: nesting depth comes from the file.
+    pugi::xml_node node = doc.document_element();
+    const pugi::xml_node top = node;
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+                for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
+                    if (std::strcmp(a.name(), b.name()) == 0)
+                        return "attribute " + Quoted(a.name(), " repeated");
+                if (std::strchr(a.value(), '&')) {
+                    if (!ExpandReferences(a.value(), expanded))
+                        return std::string("undeclared entity or bad reference in attribute '") + a.name() + "'";
+                    a.set_value(expanded.c_str(), expanded.size());
+                }
+            }
+        } else if (node.type() == pugi::node_pcdata && std::strchr(node.value(), '&')) {
+            if (!ExpandReferences(node.value(), expanded))
+                return "undeclared entity or bad reference in text";
+            node.set_value(expanded.c_str(), expanded.size());
+        }
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (node && node != top && !node.next_sibling())
+            node = node.parent();
+        if (!node || node == top)
+            break;
+        node = node.next_sibling();
+    }
+    return {};
+}
+
+void AppendText(pugi::xml_node node, std::string& out)
+{
+    const pugi::xml_node top = node;
+    node = node.first_child();
+    while (node && node != top) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            out += node.value();
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (node != top && !node.next_sibling())
+            node = node.parent();
+        if (node == top)
+            break;
+        node = node.next_sibling();
+    }
+}
+
+// Receives the serialised document in pieces. A carriage return can only
+// come from a value (reading turns line ends into line feeds); written as a
+// reference it survives the next read.
+class TextWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) final
+    {
+        std::string_view text(static_cast<const char*>(data), size);
+        for (size_t cr; (cr = text.find('\r')) != std::string_view::npos; text.remove_prefix(cr + 1)) {
+            Put(text.substr(0, cr));
+            Put("&#13;");
+        }
+        Put(text);
+    }
+    virtual void Put(std::string_view text) = 0;
+};
+
+struct StringWriter final : TextWriter {
+    std::string* out;
+    explicit StringWriter(std::string* o) : out(o) {}
+    void Put(std::string_view text) override { out->append(text); }
+};
+
+struct FileWriter final : TextWriter {
+    std::FILE* file;
+    bool ok = true;
+    explicit FileWriter(std::FILE* f) : file(f) {}
+    void Put(std::string_view text) override
+    {
+        ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    }
+};
+
+// Writes the document's nodes, each one at the top on a line of its own.
+void Serialise(const DocumentData& data, TextWriter& writer)
+{
+    bool first = true;
+    for (pugi::xml_node child = data.doc->first_child(); child; child = child.next_sibling()) {
+        if (child == data.graveyard)
+            continue;
+        if (!first)
+            writer.Put("\n");
+        first = false;
+        child.print(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    }
+}
+
+std::string_view NameOf(pugi::xml_node node)
+{
+    switch (node.type()) {
+    case pugi::node_element:
+    case pugi::node_pi:
+    case pugi::node_declaration: return node.name();
+    case pugi::node_pcdata: return "#text";
+    case pugi::node_cdata: return "#cdata-section";
+    case pugi::node_comment: return "#comment";
+    case pugi::node_document: return "#document";
+    default: return {};
+    }
+}
+
+} // namespace
+
+bool IsXmlName(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+        bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!letter && (i == 0 || !other))
+            return false;
+    }
+    return true;
+}
+
+// ---- Node -----------------------------------------------------------------
+
+Node::Node(DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute) noexcept
+    : data_(data), node_(node), attribute_(attribute)
+{
+    AddRef(data_);
+}
+
+NodeType Node::Type() const
+{
+    if (!data_)
+        return NodeType::Invalid;
+    if (attribute_)
+        return NodeType::Attribute;
+    switch (node_.type()) {
+    case pugi::node_document: return NodeType::Document;
+    case pugi::node_element: return NodeType::Element;
+    case pugi::node_pcdata: return NodeType::Text;
+    case pugi::node_cdata: return NodeType::CData;
+    case pugi::node_comment: return NodeType::Comment;
+    case pugi::node_pi:
+    case pugi::node_declaration: return NodeType::ProcessingInstruction;
+    default: return NodeType::Invalid;
+    }
+}
+
+std::string_view Node::Name() const
+{
+    if (!data_)
+        return {};
+    return attribute_ ? std::string_view(attribute_.name()) : NameOf(node_);
+}
+
+std::string Node::Text() const
+{
+    switch (Type()) {
+    case NodeType::Attribute: return attribute_.value();
+    case NodeType::Element:
+    case NodeType::Document: {
+        pugi::xml_node only = node_.first_child();
+        if (!only)
+            return {};
+        if (only.type() == pugi::node_pcdata && !only.next_sibling())
+            return only.value();
+        std::string text;
+        AppendText(node_, text);
+        return text;
+    }
+    case NodeType::ProcessingInstruction:
+        if (node_.type() == pugi::node_declaration) {
+            std::string text;
+            for (pugi::xml_attribute a : node_.attributes()) {
+                if (!text.empty())
+                    text += ' ';
+                text.append(a.name()).append("=\"").append(a.value()).append("\"");
+            }
+            return text;
+        }
+        return node_.value();
+    case NodeType::Text:
+    case NodeType::CData:
+    case NodeType::Comment: return node_.value();
+    default: return {};
+    }
+}
+
+void Node::Retire(pugi::xml_node node)
+{
+    ++data_->removals;
+    if (!data_->graveyard)
+        data_->graveyard = data_->doc->append_child(pugi::node_element);
+    data_->graveyard.append_move(node);
+}
+
+HRESULT Node::SetText(std::string_view text)
+{
+    std::string storage;
+    std::string_view value = ValidUtf8(text, storage);
+    bool ok = true;
+    switch (Type()) {
+    case NodeType::Attribute:
+        ok = attribute_.set_value(value.data(), value.size());
+        break;
+    case NodeType::Element: {
+        pugi::xml_node only = node_.first_child();
+        if (only && only.type() == pugi::node_pcdata && !only.next_sibling() && !value.empty()) {
+            ok = only.set_value(value.data(), value.size());
+            break;
+        }
+        while (pugi::xml_node child = node_.first_child())
+            Retire(child);
+        if (!value.empty())
+        {
+            ++data_->additions;
+            ok = node_.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
+        }
+        break;
+    }
+    case NodeType::Text:
+    case NodeType::CData:
+    case NodeType::Comment:
+    case NodeType::ProcessingInstruction:
+        if (node_.type() == pugi::node_declaration)
+            return Fail("the text of the XML declaration cannot be set");
+        if (value.empty())
+            data_->mayNeedNormalize = true;
+        ok = node_.set_value(value.data(), value.size());
+        break;
+    default:
+        return Fail("the text of this node cannot be set");
+    }
+    return ok ? S_OK : RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
+}
+
+Node Node::FirstChild() const
+{
+    if (attribute_ || !data_)
+        return Node();
+    pugi::xml_node first = node_.first_child();
+    if (first && first == data_->graveyard)
+        first = first.next_sibling();
+    return first ? Node(data_, first) : Node();
+}
+
+Node Node::NextSibling() const
+{
+    if (attribute_ || !data_)
+        return Node();
+    pugi::xml_node next = node_.next_sibling();
+    if (next && next == data_->graveyard)
+        next = next.next_sibling();
+    return next ? Node(data_, next) : Node();
+}
+
+Node Node::LastChild() const
+{
+    if (attribute_ || !data_)
+        return Node();
+    pugi::xml_node last = node_.last_child();
+    if (last && last == data_->graveyard)
+        last = last.previous_sibling();
+    return last ? Node(data_, last) : Node();
+}
+
+Node Node::FindChildBackward(std::string_view name, const Node& from) const
+{
+    if (attribute_ || !data_)
+        return Node();
+    pugi::xml_node child = from.IsNull() ? node_.last_child() : from.node_;
+    for (; child; child = child.previous_sibling())
+        if (NameOf(child) == name && child != data_->graveyard)
+            return Node(data_, child);
+    return Node();
+}
+
+std::vector<Node> Node::ChildNodes() const
+{
+    std::vector<Node> nodes;
+    if (attribute_ || !data_)
+        return nodes;
+    nodes.reserve(16);
+    for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
+        if (child != data_->graveyard)
+            nodes.push_back(Node(data_, child));
+    return nodes;
+}
+
+HRESULT Node::SelectChildElements(std::string_view name, std::vector<Node>* elements) const
+{
+    elements->clear();
+    if (!IsXmlName(name))
+        return Fail(Quoted(name, " is not a name to select child elements by"));
+    if (attribute_ || !data_)
+        return S_OK;
+    for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && std::string_view(child.name()) == name)
+            elements->push_back(Node(data_, child));
+    return S_OK;
+}
+
+std::vector<Node> Node::Attributes() const
+{
+    std::vector<Node> nodes;
+    if (Type() == NodeType::Element)
+        for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
+            nodes.push_back(Node(data_, node_, a));
+    return nodes;
+}
+
+HRESULT Node::AppendElement(std::string_view tag, Node* element)
+{
+    NodeType type = Type();
+    if (type != NodeType::Element && type != NodeType::Document)
+        return Fail("an element cannot be appended to this node");
+    if (!IsXmlName(tag))
+        return Fail(Quoted(tag, " is not a valid element name"));
+    if (type == NodeType::Document)
+        for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element && child != data_->graveyard)
+                return Fail("the document has a document element already");
+    ++data_->additions;
+    pugi::xml_node created = node_.append_child(pugi::node_element);
+    if (!created || !created.set_name(std::string(tag).c_str()))
+        return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
+    *element = Node(data_, created);
+    return S_OK;
+}
+
+HRESULT Node::SetAttribute(std::string_view name, Node* attribute)
+{
+    if (Type() != NodeType::Element)
+        return Fail("only an element has attributes");
+    if (!IsXmlName(name))
+        return Fail(Quoted(name, " is not a valid attribute name"));
+    std::string key(name);
+    pugi::xml_attribute a = node_.attribute(key.c_str());
+    if (!a)
+        a = node_.append_attribute(key.c_str());
+    if (!a || !a.set_value(""))
+        return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
+    *attribute = Node(data_, node_, a);
+    return S_OK;
+}
+
+HRESULT Node::Normalize()
+{
+    NodeType type = Type();
+    if ((type != NodeType::Element && type != NodeType::Document) || !data_->mayNeedNormalize)
+        return S_OK;
+    // Iterative pre-order over the elements below this node.
+    std::vector<pugi::xml_node> pending{node_};
+    std::string merged;
+    while (!pending.empty()) {
+        pugi::xml_node parent = pending.back();
+        pending.pop_back();
+        pugi::xml_node kept;
+        for (pugi::xml_node child = parent.first_child(); child;) {
+            pugi::xml_node next = child.next_sibling();
+            if (child.type() == pugi::node_pcdata) {
+                if (*child.value() == 0) {
+                    Retire(child);
+                } else if (kept) {
+                    merged.assign(kept.value()).append(child.value());
+                    if (!kept.set_value(merged.c_str(), merged.size()))
+                        return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
+                    Retire(child);
+                } else {
+                    kept = child;
+                }
+            } else {
+                kept = pugi::xml_node();
+                if (child.type() == pugi::node_element && child != data_->graveyard)
+                    pending.push_back(child);
+            }
+            child = next;
+        }
+    }
+    return S_OK;
+}
+
+Document Node::OwnerDocument() const
+{
+    AddRef(data_);
+    return Document(data_);
+}
+
+// ---- Document -------------------------------------------------------------
+
+Document::Document() : data_(new DocumentData) {}
+
+Document::Document(DocumentData* data) noexcept : data_(data) {}
+
+Document::Document(const Document& other) noexcept : data_(other.data_) { AddRef(data_); }
+
+Document& Document::operator=(const Document& other) noexcept
+{
+    AddRef(other.data_);
+    Release(data_);
+    data_ = other.data_;
+    return *this;
+}
+
+Document::~Document() { Release(data_); }
+
+HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
+{
+    if (data_->refs > 1) {
+        // Handles to the old content may be alive: keep it, detached.
+        data_->retired.emplace_back(std::move(data_->doc), std::move(data_->source));
+        data_->doc = std::make_unique<pugi::xml_document>();
+    } else {
+        data_->doc->reset();
+    }
+    data_->graveyard = pugi::xml_node();
+    ++data_->removals;
+    data_->parseError.clear();
+    data_->source = std::make_unique<std::string>(std::move(buffer));
+    std::string& source = *data_->source;
+    bool walk = NeedsWalk(source);  // before parsing in place changes the text
+    pugi::xml_parse_result result = data_->doc->load_buffer_inplace(source.data(), source.size(), kParseOptions);
+    std::string reason = result ? CheckDocument(*data_->doc, walk) : result.description();
+    *loaded = reason.empty();
+    if (!*loaded) {
+        data_->doc->reset();
+        data_->parseError = std::move(reason);
+        return S_FALSE;
+    }
+    return S_OK;
+}
+
+HRESULT Document::Load(std::wstring_view path, bool* loaded)
+{
+    std::string hostPath = HostPath(path);
+    std::string buffer;
+    std::FILE* file = std::fopen(hostPath.c_str(), "rb");
+    bool read = file != nullptr;
+    if (file) {
+        struct stat info;
+        if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+            std::fclose(file);
+            file = nullptr;
+            read = false;
+        } else {
+            buffer.reserve(size_t(info.st_size));
+        }
+    }
+    if (file) {
+        char chunk[65536];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            buffer.append(chunk, n);
+        read = !std::ferror(file);
+        std::fclose(file);
+    }
+    if (!read) {
+        int error = errno;
+        bool ignored;
+        LoadBuffer({}, &ignored);
+        data_->parseError = "cannot read " + Quoted(hostPath, ": ").append(std::strerror(error));
+        *loaded = false;
+        return S_FALSE;
+    }
+    return LoadBuffer(std::move(buffer), loaded);
+}
+
+HRESULT Document::LoadXml(std::string text, bool* loaded) { return LoadBuffer(std::move(text), loaded); }
+
+const std::string& Document::ParseError() const { return data_->parseError; }
+
+Node Document::AsNode() const { return Node(data_, *data_->doc); }
+
+Node Document::DocumentElement() const
+{
+    for (pugi::xml_node child = data_->doc->first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && child != data_->graveyard)
+            return Node(data_, child);
+    return Node();
+}
+
+HRESULT Document::AppendProcessingInstruction(std::string_view target, std::string_view data, Node* created)
+{
+    if (!IsXmlName(target))
+        return Fail(Quoted(target, " is not a valid processing instruction target"));
+    if (data.find("?>") != std::string_view::npos)
+        return Fail("the data of a processing instruction cannot hold \"?>\"");
+    bool declaration = target == "xml";
+    if (declaration)
+        for (pugi::xml_node child = data_->doc->first_child(); child; child = child.next_sibling())
+            if (child != data_->graveyard)
+                return Fail("the XML declaration must be the first node of the document");
+    ++data_->additions;
+    pugi::xml_node node = data_->doc->append_child(pugi::node_pi);
+    if (!node || !node.set_name(std::string(target).c_str()) || !node.set_value(data.data(), data.size()))
+        return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
+    if (declaration && data_->graveyard)
+        data_->doc->prepend_move(node);
+    *created = Node(data_, node);
+    return S_OK;
+}
+
+std::string Document::Xml() const
+{
+    std::string text;
+    StringWriter writer(&text);
+    Serialise(*data_, writer);
+    return text;
+}
+
+HRESULT Document::Save(std::wstring_view path) const
+{
+    std::string hostPath = HostPath(path);
+    std::FILE* file = std::fopen(hostPath.c_str(), "wb");
+    bool ok = file != nullptr;
+    if (file) {
+        FileWriter writer(file);
+        Serialise(*data_, writer);
+        writer.Put("\n");
+        ok = writer.ok;
+    }
+    int error = errno;
+    if (file && std::fclose(file) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        return Fail("cannot write " + Quoted(hostPath, ": ").append(std::strerror(error)));
+    return S_OK;
+}
+
+} // namespace platform::msxml

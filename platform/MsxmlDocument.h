@@ -1,0 +1,210 @@
+// A small XML document object in the manner of the platform's DOM component:
+// load a file or a text, walk nodes (text nodes named "#text"), read and set
+// texts, append elements, attributes and processing instructions, merge text
+// nodes, serialise and save. Loading is strict where an XML reader must be
+// (one document element, no text beside it, declared entities only, no
+// repeated attribute) and reads no DTD: a document type declaration is
+// skipped, so an entity it declares is an undeclared one and the document
+// does not load. Texts and names are UTF-8.
+//
+// Document and Node are counted handles: a node keeps its document alive,
+// and a node that an operation takes out of the tree stays valid (detached).
+// A document and its nodes are used by one thread at a time.
+// Failing calls answer a failure code and leave a COM error object on the
+// thread (platform/ComError.h).
+#pragma once
+
+#include "platform/ComError.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+namespace platform::msxml {
+
+enum class NodeType : int32_t {
+    Invalid = 0,
+    Element = 1,
+    Attribute = 2,
+    Text = 3,
+    CData = 4,
+    ProcessingInstruction = 7,
+    Comment = 8,
+    Document = 9,
+};
+
+namespace detail {
+
+// What a document's handles share; one thread at a time.
+struct DocumentData {
+    std::unique_ptr<pugi::xml_document> doc = std::make_unique<pugi::xml_document>();
+    // Parsed in place: the document's texts point into it, so it never moves.
+    std::unique_ptr<std::string> source;
+    // Nodes taken out of the tree live on below this element (not part of
+    // the document's content) so that handles to them stay valid.
+    pugi::xml_node graveyard;
+    // Earlier content replaced by a load while handles to it were alive.
+    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<std::string>>> retired;
+    std::string parseError;
+    uint64_t removals = 0;   // nodes taken out of the tree so far (a load takes all)
+    uint64_t additions = 0;  // children added so far
+    // Set once a text node may be empty (a parsed document has none, and
+    // nothing here puts two text nodes side by side): until then Normalize
+    // has nothing to do.
+    bool mayNeedNormalize = false;
+    int refs = 1;
+};
+
+inline void AddRef(DocumentData* data) noexcept
+{
+    if (data)
+        ++data->refs;
+}
+
+inline void Release(DocumentData* data) noexcept
+{
+    if (data && --data->refs == 0)
+        delete data;
+}
+
+} // namespace detail
+
+class Document;
+
+class Node {
+public:
+    Node() noexcept = default;
+    Node(const Node& other) noexcept : data_(other.data_), node_(other.node_), attribute_(other.attribute_)
+    {
+        detail::AddRef(data_);
+    }
+    Node(Node&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), node_(other.node_), attribute_(other.attribute_)
+    {
+    }
+    Node& operator=(const Node& other) noexcept
+    {
+        detail::AddRef(other.data_);
+        detail::Release(data_);
+        data_ = other.data_;
+        node_ = other.node_;
+        attribute_ = other.attribute_;
+        return *this;
+    }
+    Node& operator=(Node&& other) noexcept
+    {
+        if (this != &other) {
+            detail::Release(data_);
+            data_ = std::exchange(other.data_, nullptr);
+            node_ = other.node_;
+            attribute_ = other.attribute_;
+        }
+        return *this;
+    }
+    ~Node() { detail::Release(data_); }
+
+    bool IsNull() const { return data_ == nullptr; }
+    NodeType Type() const;
+    // The tag of an element, the name of an attribute, the target of a
+    // processing instruction, or "#text", "#cdata-section", "#comment",
+    // "#document"; valid while the node lives and keeps its name.
+    std::string_view Name() const;
+    // The text of the node and its descendants.
+    std::string Text() const;
+    // Replaces the text: an element's children become one text node (none
+    // for an empty text). Invalid UTF-8 becomes U+FFFD.
+    HRESULT SetText(std::string_view text);
+
+    // Children in document order (attributes are not children).
+    std::vector<Node> ChildNodes() const;
+    Node FirstChild() const;
+    Node LastChild() const;
+    Node NextSibling() const;
+    // The last child named `name` among the children up to and including
+    // `from` (all children for a null `from`), or a null node.
+    Node FindChildBackward(std::string_view name, const Node& from) const;
+    // How many nodes have been taken out of this node's document so far
+    // (by SetText and Normalize): while it stays the same, the children a
+    // node had at one time are still its first ones.
+    uint64_t RemovalCount() const { return data_ ? data_->removals : 0; }
+    // How many children have been added in this node's document so far:
+    // while both counts stay the same, no node has changed its children.
+    uint64_t AdditionCount() const { return data_ ? data_->additions : 0; }
+    // The child elements tagged `name`, in document order; `name` must be an
+    // XML name.
+    HRESULT SelectChildElements(std::string_view name, std::vector<Node>* elements) const;
+    std::vector<Node> Attributes() const;
+
+    // Creates an element tagged `tag` and appends it as the last child (a
+    // document takes one element only).
+    HRESULT AppendElement(std::string_view tag, Node* element);
+    // Sets an attribute `name` with an empty value on an element and answers
+    // it; an attribute of that name already there is emptied and answered.
+    HRESULT SetAttribute(std::string_view name, Node* attribute);
+    // Merges adjacent text nodes below this node and drops empty ones.
+    HRESULT Normalize();
+
+    Document OwnerDocument() const;
+
+    friend bool operator==(const Node& a, const Node& b)
+    {
+        return a.data_ == b.data_ && a.node_ == b.node_ && a.attribute_ == b.attribute_;
+    }
+
+private:
+    friend class Document;
+    Node(detail::DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute = {}) noexcept;
+    void Retire(pugi::xml_node node);
+
+    detail::DocumentData* data_ = nullptr;
+    pugi::xml_node node_;
+    pugi::xml_attribute attribute_;
+};
+
+class Document {
+public:
+    Document();
+    Document(const Document& other) noexcept;
+    Document& operator=(const Document& other) noexcept;
+    ~Document();
+
+    // Loads a file (either separator in the path). S_OK with *loaded true;
+    // S_FALSE with *loaded false when the file is missing or not a
+    // well-formed document (ParseError() says why); the old content is then
+    // gone as well.
+    HRESULT Load(std::wstring_view path, bool* loaded);
+    // The same from a text in memory.
+    HRESULT LoadXml(std::string text, bool* loaded);
+    const std::string& ParseError() const;
+
+    Node AsNode() const;
+    Node DocumentElement() const;
+    // Appends a processing instruction; target "xml" (the declaration) only
+    // as the first child.
+    HRESULT AppendProcessingInstruction(std::string_view target, std::string_view data, Node* created);
+
+    // The document as text: each node at the top on a line of its own,
+    // nothing added inside the document element; a carriage return in a
+    // value is written as "&#13;" so that it reads back.
+    std::string Xml() const;
+    // Writes Xml() and a line feed to the file, created or replaced.
+    HRESULT Save(std::wstring_view path) const;
+
+private:
+    friend class Node;
+    explicit Document(detail::DocumentData* data) noexcept;
+    HRESULT LoadBuffer(std::string buffer, bool* loaded);
+
+    detail::DocumentData* data_;
+};
+
+// True when text is an XML name (a letter, '_', ':' or a non-ASCII character
+// first; then also digits, '-' and '.').
+bool IsXmlName(std::string_view text);
+
+} // namespace platform::msxml

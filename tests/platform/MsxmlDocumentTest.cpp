@@ -1,0 +1,276 @@
+#include "platform/MsxmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+using platform::msxml::Document;
+using platform::msxml::Node;
+using platform::msxml::NodeType;
+
+namespace {
+
+bool Loads(const std::string& text, Document* out = nullptr)
+{
+    Document doc;
+    bool loaded = false;
+    HRESULT hr = doc.LoadXml(text, &loaded);
+    EXPECT_EQ(hr, loaded ? S_OK : S_FALSE);
+    if (out)
+        *out = doc;
+    return loaded;
+}
+
+std::string LastError()
+{
+    std::shared_ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, &info) != S_OK)
+        return "none";
+    std::wstring text;
+    info->GetDescription(&text);
+    return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path Temp(const std::string& name)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("strakon-dom-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+} // namespace
+
+TEST(MsxmlDocument, LoadsWellFormedDocuments)
+{
+    const char* accepted[] = {
+        "<a/>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>x</a>\n",
+        "  <!-- c --><a><b>1</b><?pi data?><![CDATA[<raw>]]></a>  ",
+        "<!DOCTYPE a [<!ELEMENT a ANY>]><a/>",
+        "<a b='&lt;&#65;&#x42;&amp;&quot;&apos;&gt;'>&#x20AC;&#10;</a>",
+        "\xEF\xBB\xBF<a/>",
+    };
+    for (const char* text : accepted)
+        EXPECT_TRUE(Loads(text)) << text;
+}
+
+TEST(MsxmlDocument, RefusesWhatAnXmlReaderMustRefuse)
+{
+    const char* refused[] = {
+        "",
+        "   ",
+        "<a/><b/>",              // two document elements
+        "<a>&y;</a>",            // undeclared entity
+        "<a b='&y;'/>",          // ... in an attribute
+        "<a>& b</a>",            // bare ampersand
+        "<a>&#0;</a>",           // not a character
+        "<a>&#xD800;</a>",       // a surrogate
+        "<a>&#x110000;</a>",     // beyond Unicode
+        "<a>&#12a;</a>",
+        "<a/>text",              // text outside the document element
+        "text<a/>",
+        "<a/><![CDATA[x]]>",
+        "<a b='1' b='2'/>",      // repeated attribute
+        "<a/><?xml version='1.0'?>",
+        "<a><b></a>",
+        "<a>",
+        "</a>",
+        // Entities of a document type are never read, so none is expanded.
+        "<!DOCTYPE a [<!ENTITY y \"z\">]><a>&y;</a>",
+        "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>",
+    };
+    for (const char* text : refused) {
+        Document doc;
+        EXPECT_FALSE(Loads(text, &doc)) << text;
+        EXPECT_FALSE(doc.ParseError().empty()) << text;
+        EXPECT_TRUE(doc.DocumentElement().IsNull()) << text;
+    }
+}
+
+TEST(MsxmlDocument, EntityExpansionBombIsNotExpanded)
+{
+    std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+    for (int i = 1; i <= 9; ++i) {
+        bomb += "<!ENTITY lol" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            bomb += "&lol" + (i > 1 ? std::to_string(i - 1) : std::string()) + ";";
+        bomb += "\">";
+    }
+    bomb += "]><lolz>&lol9;</lolz>";
+    Document doc;
+    EXPECT_FALSE(Loads(bomb, &doc));
+    EXPECT_NE(doc.ParseError().find("entity"), std::string::npos);
+}
+
+TEST(MsxmlDocument, NamesTextsAndChildren)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<r a='1'>\n<x>one</x> <!--c--><x>t<y>w</y>o</x><?p d?><![CDATA[&]]></r>", &doc));
+    Node root = doc.DocumentElement();
+    EXPECT_EQ(root.Type(), NodeType::Element);
+    EXPECT_EQ(root.Name(), "r");
+    std::vector<std::string> names;
+    for (const Node& child : root.ChildNodes())
+        names.emplace_back(child.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"#text", "x", "#text", "#comment", "x", "p", "#cdata-section"}));
+    EXPECT_EQ(root.Text(), "\none two&");
+    std::vector<Node> xs;
+    ASSERT_EQ(root.SelectChildElements("x", &xs), S_OK);
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_EQ(xs[1].Text(), "two");
+    auto attributes = root.Attributes();
+    ASSERT_EQ(attributes.size(), 1u);
+    EXPECT_EQ(attributes[0].Type(), NodeType::Attribute);
+    EXPECT_EQ(attributes[0].Name(), "a");
+    EXPECT_EQ(attributes[0].Text(), "1");
+    EXPECT_EQ(doc.AsNode().Type(), NodeType::Document);
+    EXPECT_EQ(doc.AsNode().Name(), "#document");
+}
+
+TEST(MsxmlDocument, BlankTextsSurvive)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<a><b>   </b><c>\t</c></a>", &doc));
+    std::vector<Node> b;
+    doc.DocumentElement().SelectChildElements("b", &b);
+    EXPECT_EQ(b.at(0).Text(), "   ");
+}
+
+TEST(MsxmlDocument, SelectingByAnInvalidNameFails)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<a/>", &doc));
+    std::vector<Node> found;
+    EXPECT_EQ(doc.DocumentElement().SelectChildElements("two words", &found), E_FAIL);
+    EXPECT_NE(LastError().find("two words"), std::string::npos);
+}
+
+TEST(MsxmlDocument, BuildsAndSerialises)
+{
+    Document doc;
+    Node declaration, root, child, attribute;
+    ASSERT_EQ(doc.AppendProcessingInstruction("xml", "version=\"1.0\"", &declaration), S_OK);
+    ASSERT_EQ(doc.AsNode().AppendElement("root", &root), S_OK);
+    ASSERT_EQ(root.AppendElement("e", &child), S_OK);
+    ASSERT_EQ(root.AppendElement("f", &child), S_OK);
+    ASSERT_EQ(child.SetText("a<b>&\"c\""), S_OK);
+    ASSERT_EQ(child.SetAttribute("k", &attribute), S_OK);
+    ASSERT_EQ(attribute.SetText("v\"w"), S_OK);
+    EXPECT_EQ(doc.Xml(), "<?xml version=\"1.0\"?>\n<root><e/><f k=\"v&quot;w\">a&lt;b&gt;&amp;\"c\"</f></root>");
+    EXPECT_EQ(declaration.Text(), "version=\"1.0\"");
+
+    Node refused;
+    EXPECT_EQ(doc.AsNode().AppendElement("second", &refused), E_FAIL);
+    EXPECT_EQ(root.AppendElement("1bad", &refused), E_FAIL);
+    EXPECT_NE(LastError().find("1bad"), std::string::npos);
+    EXPECT_EQ(root.AppendElement("", &refused), E_FAIL);
+    EXPECT_EQ(attribute.AppendElement("x", &refused), E_FAIL);
+    EXPECT_EQ(attribute.SetAttribute("x", &refused), E_FAIL);
+    EXPECT_EQ(doc.AppendProcessingInstruction("xml", "version=\"1.0\"", &refused), E_FAIL);
+    EXPECT_EQ(doc.AppendProcessingInstruction("p", "a?>b", &refused), E_FAIL);
+    EXPECT_TRUE(refused.IsNull());
+}
+
+TEST(MsxmlDocument, SetTextReplacesChildrenAndKeepsOldHandlesValid)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<a><b>1</b>x<c/></a>", &doc));
+    Node root = doc.DocumentElement();
+    std::vector<Node> before = root.ChildNodes();
+    ASSERT_EQ(root.SetText("new"), S_OK);
+    EXPECT_EQ(doc.Xml(), "<a>new</a>");
+    EXPECT_EQ(before[0].Name(), "b");  // detached, still readable
+    EXPECT_EQ(before[0].Text(), "1");
+    ASSERT_EQ(root.SetText(""), S_OK);
+    EXPECT_EQ(doc.Xml(), "<a/>");
+    EXPECT_TRUE(root.ChildNodes().empty());
+    // Invalid UTF-8 does not reach the document.
+    ASSERT_EQ(root.SetText("x\xFFy"), S_OK);
+    EXPECT_EQ(root.Text(), "x\xEF\xBF\xBDy");
+}
+
+TEST(MsxmlDocument, NormalizeDropsEmptyTextNodes)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<r>a<b>x</b>c<![CDATA[d]]>e</r>", &doc));
+    Node r = doc.DocumentElement();
+    std::vector<Node> children = r.ChildNodes();
+    ASSERT_EQ(children.size(), 5u);
+    ASSERT_EQ(children[2].SetText(""), S_OK);
+    ASSERT_EQ(r.Normalize(), S_OK);
+    children = r.ChildNodes();
+    ASSERT_EQ(children.size(), 4u);  // CDATA is not a text node: "e" stays apart
+    EXPECT_EQ(children[2].Type(), NodeType::CData);
+    EXPECT_EQ(r.Text(), "axde");
+    EXPECT_EQ(doc.Xml(), "<r>a<b>x</b><![CDATA[d]]>e</r>");
+}
+
+TEST(MsxmlDocument, LoadReplacesContentAndOldNodesStayValid)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<old>t</old>", &doc));
+    Node old = doc.DocumentElement();
+    bool loaded = false;
+    ASSERT_EQ(doc.LoadXml("<new/>", &loaded), S_OK);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(doc.DocumentElement().Name(), "new");
+    EXPECT_EQ(old.Name(), "old");
+    EXPECT_EQ(old.Text(), "t");
+    EXPECT_EQ(old.OwnerDocument().DocumentElement().Name(), "new");
+}
+
+TEST(MsxmlDocument, SavesAndLoadsFiles)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<?xml version=\"1.0\"?><a><b>\xE2\x82\xAC</b></a>", &doc));
+    auto path = Temp("saved.xml");
+    ASSERT_EQ(doc.Save(path.wstring()), S_OK);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "<?xml version=\"1.0\"?>\n<a><b>\xE2\x82\xAC</b></a>\n");
+
+    Document again;
+    bool loaded = false;
+    ASSERT_EQ(again.Load(path.wstring(), &loaded), S_OK);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(again.DocumentElement().Text(), "\xE2\x82\xAC");
+
+    EXPECT_EQ(again.Load(path.parent_path().wstring(), &loaded), S_FALSE);  // a folder
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(again.Load((path.wstring() + L".missing"), &loaded), S_FALSE);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(again.ParseError().find("cannot read"), std::string::npos);
+    EXPECT_TRUE(again.DocumentElement().IsNull());
+
+    EXPECT_EQ(doc.Save((Temp("no-such-dir") / "x.xml").wstring()), E_FAIL);
+    EXPECT_NE(LastError().find("cannot write"), std::string::npos);
+    std::filesystem::remove_all(path.parent_path());
+}
+
+TEST(MsxmlDocument, NamesFollowXmlRules)
+{
+    for (const char* name : {"a", "_x", "ns:tag", "a-b.c1", "\xC3\xA9t\xC3\xA9"})
+        EXPECT_TRUE(platform::msxml::IsXmlName(name)) << name;
+    for (const char* name : {"", "1a", "-a", ".a", "a b", "a<b", "a/b"})
+        EXPECT_FALSE(platform::msxml::IsXmlName(name)) << name;
+}
+
+TEST(MsxmlDocument, DeepNestingNeedsNoDeepStack)
+{
+    const int depth = 200000;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += "x&amp;";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    Document doc;
+    ASSERT_TRUE(Loads(text, &doc));
+    Node root = doc.DocumentElement();
+    EXPECT_EQ(root.Text(), "x&");
+    ASSERT_EQ(root.Normalize(), S_OK);
+    EXPECT_EQ(doc.Xml(), text);
+}

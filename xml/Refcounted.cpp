@@ -1,0 +1,7 @@
+#include "xml/Refcounted.h"
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+CRefcounted::~CRefcounted() = default;
+
+} // namespace Quorvane::Telvix::Core::Strakon

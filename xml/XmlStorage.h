@@ -1,0 +1,128 @@
+// The XML backend of the serializer: Xml::Load reads a whole file into a value
+// through its meta class, Xml::Save writes one (declaration, the root element,
+// a line feed between every two adjacent tags). Failures raise
+// Xml::XmlStorageException; value parse errors pass through unchanged.
+#pragma once
+
+#include "platform/MsxmlDocument.h"
+#include "xml/Exception.h"
+#include "xml/Refcounted.h"
+#include "xml/SerializerMeta.h"
+
+#include <string>
+#include <vector>
+
+namespace Quorvane::Telvix::Core::Strakon::Xml {
+
+class XmlStorageException : public Serializer::StorageException {
+public:
+    explicit XmlStorageException(const std::string& a_msg) : Serializer::StorageException(a_msg) {}
+    // The message is the thread's error object's text (ErrorInfo()).
+    XmlStorageException();
+    XmlStorageException(const XmlStorageException& other) = default;
+};
+
+// " Description: <description>, Source: <source>" of the thread's error
+// object (which the thread then no longer holds), "No ErrorInfo" when there
+// is none, the part read so far when reading it fails.
+std::string ErrorInfo();
+// The system's message text for a platform error code, "Unknown error code"
+// when there is none.
+std::string ErrorMsg(unsigned int errorCode);
+
+// The children (or the attributes) of a node with their names, as they were
+// at one time; shared by the node and the lists made from it.
+struct NodeNames : CRefcounted {
+    struct Entry {
+        std::string_view name;  // valid while the node keeps its name
+        platform::msxml::Node node;
+    };
+    std::vector<Entry> entries;       // every child but text nodes
+    platform::msxml::Node lastText;   // of the text nodes only the last can be asked for
+    platform::msxml::Node lastChild;  // where appended children begin
+    uint64_t removals = 0;            // the document's removal count then
+    uint64_t additions = 0;           // and its addition count
+};
+
+// A node of the document: an element, a text node, an attribute...
+class NodeImpl : public Serializer::INode, public CRefcounted {
+public:
+    explicit NodeImpl(platform::msxml::Node node) : node_(std::move(node)) {}
+    std::string ReadText() const override;
+    // A failure of the document is ignored.
+    void WriteText(const std::string& text) override;
+    // Children by name (text nodes are named "#text"); of several of one
+    // name the last.
+    Serializer::INamedNodeList* ChildElements() const override;
+    Serializer::INodeArray* ChildElements(const std::string& name) const override;
+    Serializer::INamedNodeList* Attributes() const override;
+    // Appends; index is not used.
+    Serializer::INode* AddElement(const std::string& tag, int32_t index) override;
+    Serializer::INode* AddAttribute(const std::string& name) override;
+
+    const platform::msxml::Node& DomNode() const { return node_; }
+
+private:
+    platform::msxml::Node node_;
+    // The children by name, kept while the node neither gains nor loses one,
+    // so that reading a record's fields walks its children once.
+    mutable CPtrShared<NodeNames> children_;
+};
+
+// Nodes answered by name: of several of one name the last. The nodes
+// answered live as long as the list.
+class NamedNodeListImpl : public Serializer::INamedNodeList {
+public:
+    explicit NamedNodeListImpl(CPtrShared<NodeNames> nodes) : nodes_(std::move(nodes)) {}
+    Serializer::INode* GetByName(const std::string& name) override;
+
+private:
+    CPtrShared<NodeNames> nodes_;
+    CPtrShared<NodeImpl> answered_;
+    std::vector<CPtrShared<NodeImpl>> moreAnswered_;
+};
+
+class NodeArrayImpl : public Serializer::INodeArray {
+public:
+    explicit NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes);
+    int32_t Count() const override { return int32_t(nodes_.size()); }
+    Serializer::INode* GetByIndex(int32_t index) override { return nodes_[size_t(index)]; }
+
+private:
+    std::vector<CPtrShared<NodeImpl>> nodes_;
+};
+
+namespace detail {
+// The steps of Load and Save that do not depend on the value's type.
+platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, const std::wstring& pathFile,
+                                          const std::string& rootTag);
+platform::msxml::Node BeginDocument(platform::msxml::Document& document, const std::string& rootTag);
+// Normalises, re-reads the text with line feeds between tags, and saves.
+void FinishDocument(platform::msxml::Document& document, const std::wstring& pathFile);
+} // namespace detail
+
+// Fills *pData from the file whose document element is tagged rootTag;
+// *pData changes only when the whole value was read.
+template <class V>
+void Load(const std::wstring& pathFile, const std::string& rootTag, V* pData, const Serializer::MetaClass<V>& metaData)
+{
+    platform::msxml::Document document;
+    NodeImpl root(detail::OpenDocumentElement(document, pathFile, rootTag));
+    V value = metaData.ReadNode(root);
+    *pData = std::move(value);
+}
+
+// Writes data as the file (created or replaced) with the root tag rootTag.
+template <class V>
+void Save(const std::wstring& pathFile, const std::string& rootTag, const V& data,
+          const Serializer::MetaClass<V>& metaData)
+{
+    platform::msxml::Document document;
+    {
+        NodeImpl root(detail::BeginDocument(document, rootTag));
+        metaData.WriteNode(&root, data);
+    }
+    detail::FinishDocument(document, pathFile);
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon::Xml
