@@ -1,0 +1,31 @@
+// The auxiliary angle of the Mollweide family (Mollweide, Wagner IV, Goode's
+// homolosine and the interrupted Mollweide): theta solves
+//     2 theta + sin 2 theta = K sin phi.
+// Callers use SolveAuxiliaryAngle in their forwards and MollweideLatitude in
+// their inverses (K = pi).
+#pragma once
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+struct AuxiliaryAngle {
+    double sinTheta; // sin theta, with the sign of phi
+    double cosTheta; // cos theta, never negative
+    double lastStep; // size of the last Newton step, 0.0 when none was taken
+};
+
+// Newton's method for at most `rounds` steps, stopping once a step is below
+// 1e-12. Away from the equator it solves for u = pi - 2|theta| instead,
+//     u - sin u = (pi - K) + 2K sin^2((pi/2 - |phi|) / 2),
+// whose right side has no cancellation and whose derivative 2 sin^2(u/2)
+// stays well-behaved, so that the poles converge as fast as the equator.
+AuxiliaryAngle SolveAuxiliaryAngle(double K, double phi, int rounds);
+
+// The latitude whose auxiliary angle for K = pi has the sine sinTheta
+// (|sinTheta| <= 1): asin((2 theta + sin 2 theta) / pi), computed near the
+// poles from the distance to the pole so that no digits cancel.
+double MollweideLatitude(double sinTheta);
+
+// u - sin u for u >= 0, by its series where the subtraction would cancel.
+double OneMinusSinDistance(double u);
+
+} // namespace Quorvane::Telvix::Core::Strakon
