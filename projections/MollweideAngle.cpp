@@ -13,6 +13,15 @@ constexpr double kQuarterPi = QVMath::Pi / 4.0;
 constexpr double kStop = 1e-12; // Newton's steps end below this change
 } // namespace
 
+double ColatitudeOf(double absPhi)
+{
+    // π/2 is not a double: adding back the part it leaves out keeps the
+    // colatitude's last digits, which set the images near the poles. The
+    // double nearest π/2 is the pole itself.
+    constexpr double halfPiTail = 6.123233995736766e-17;
+    return absPhi >= kHalfPi ? 0.0 : (kHalfPi - absPhi) + halfPiTail;
+}
+
 double OneMinusSinDistance(double u)
 {
     if (u < 0.5) {
@@ -45,7 +54,7 @@ AuxiliaryAngle SolveAuxiliaryAngle(double K, double phi, int rounds)
         return out;
     }
     // u = pi - 2|theta| from the cube-root start that u - sin u ~ u^3/6 gives.
-    const double halfDistance = std::sin((kHalfPi - absPhi) / 2.0);
+    const double halfDistance = std::sin(ColatitudeOf(absPhi) / 2.0);
     const double k = (kPi - K) + 2.0 * K * halfDistance * halfDistance;
     double u = std::cbrt(6.0 * k);
     if (k > 0.0) {

@@ -28,4 +28,7 @@ double MollweideLatitude(double sinTheta);
 // u - sin u for u >= 0, by its series where the subtraction would cancel.
 double OneMinusSinDistance(double u);
 
+// π/2 - |φ| for |φ| <= π/2, to the last digit; 0 at the double nearest π/2.
+double ColatitudeOf(double absPhi);
+
 } // namespace Quorvane::Telvix::Core::Strakon

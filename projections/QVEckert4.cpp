@@ -1,5 +1,7 @@
 #include "projections/QVEckert4.h"
 
+#include "projections/MollweideAngle.h"
+
 namespace Quorvane::Telvix::Core::Strakon {
 
 namespace {
@@ -39,7 +41,7 @@ Angle SolveAngle(double phi, int rounds, double stop)
         }
         return {std::sin(t), std::cos(t)};
     }
-    const double h = std::sin((QVMath::PiHalf - std::fabs(phi)) / 2.0);
+    const double h = std::sin(ColatitudeOf(std::fabs(phi)) / 2.0);
     const double k = 2.0 * kPiPlus4 * h * h;
     double u = std::sqrt(k / 2.0); // the side is 2u² for small u
     if (k > 0.0) {

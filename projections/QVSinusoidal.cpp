@@ -22,8 +22,11 @@ int QVSinusoidal::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
         return 1;
+    // Beyond the pole lines the point is placed on them; the poles' own
+    // images may land a rounding step outside.
     double phi = (p.y - falseNorthing) / a;
-    int status = clampLatitude(phi, QVMath::PiHalf);
+    int status = std::fabs(phi) > QVMath::PiHalf + 1e-12 ? 2 : 0;
+    clampLatitude(phi, QVMath::PiHalf);
     // Every x of a pole line is the pole.
     const double theta =
         std::fabs(phi) >= QVMath::PiHalf - 1e-12 ? 0.0 : (p.x - falseEasting) / (a * std::cos(phi));

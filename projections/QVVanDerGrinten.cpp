@@ -65,7 +65,9 @@ int QVVanDerGrinten::inverse(LocatorZ& locator)
     const double m1 = 2.0 * std::sqrt(-a1 / 3.0);
     double w = 3.0 * d / (a1 * m1);
     w = w > 1.0 ? 1.0 : (w < -1.0 ? -1.0 : w);
-    const double phi = std::copysign(QVMath::Pi * (-m1 * std::cos((std::acos(w) + QVMath::Pi) / 3.0) - c2 / (3.0 * c3)), Y);
+    // On the equator the cubic's root has w = -1 exactly, where acos would
+    // lose half the digits of the zero latitude.
+    const double phi = Y == 0.0 ? 0.0 : std::copysign(QVMath::Pi * (-m1 * std::cos((std::acos(w) + QVMath::Pi) / 3.0) - c2 / (3.0 * c3)), Y);
     const double offset = std::fabs(X) < 1e-12
                         ? 0.0
                         : QVMath::Pi * (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (X2 - Y2) + r2 * r2)) / (2.0 * X);
