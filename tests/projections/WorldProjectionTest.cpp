@@ -291,3 +291,248 @@ TEST(WorldProjections, AuxiliaryAnglesHoldUpToThePoles)
             EXPECT_NEAR(q.y, sign * (double)y, 1e-8);
         }
 }
+
+TEST(Mollweide, PoleAndBackMeridian)
+{
+    Projected p(18, {30.0, 500.0, 700.0});
+    LocatorZ q;
+    // The pole is kept 1e-12 inside the map.
+    EXPECT_EQ(p.forward(30.0, 90.0, q), 2);
+    EXPECT_NEAR(q.x, 500.0, 1e-9);
+    EXPECT_NEAR(q.y, 700.0 + std::sqrt(2.0) * kA, 1e-6);
+    // The meridian opposite the centre is either edge of the map.
+    EXPECT_EQ(p.forward(30.0 + 180.0, 0.0, q), 0);
+    EXPECT_NEAR(std::fabs(q.x - 500.0), 0.900316316158 * kA * QVMath::Pi, 1e-6);
+    EXPECT_NEAR(q.y, 700.0, 1e-9);
+    // Above the top of the ellipse: clamped.
+    EXPECT_EQ(p.inverse(500.0, 700.0 + 1.5 * kA, q), 2);
+    EXPECT_NEAR(q.y, QVMath::PiHalf, 1e-5);
+}
+
+TEST(Robinson, TableNodesAndInterpolation)
+{
+    Projected p(23, {-10.0, 0.0, 0.0});
+    LocatorZ q;
+    // At 90 degrees: the last entries, 1.0 and 0.5322.
+    ASSERT_EQ(p.forward(80.0, 90.0, q), 0);
+    EXPECT_NEAR(q.y, 1.3523 * kA, 1e-6);
+    EXPECT_NEAR(q.x, 0.8487 * kA * 0.5322 * 90.0 * kDeg, 1e-6);
+    // At 2.5 degrees Stirling's formula about 0 uses the mirrored 5 S entry:
+    // Y = 0 + 0.5·(0.062 + 0.062)/2 = 0.031, X = 1 + 0.25·(0.9986 - 2 + 0.9986)/2 = 0.99965.
+    ASSERT_EQ(p.forward(-10.0 + 45.0, -2.5, q), 0);
+    EXPECT_NEAR(q.y, -1.3523 * kA * 0.031, 1e-6);
+    EXPECT_NEAR(q.x, 0.8487 * kA * 0.99965 * 45.0 * kDeg, 1e-6);
+}
+
+TEST(Robinson, InverseConvergesUpToThePoles)
+{
+    // The fixed-point inverse failed from 86.39 degrees; Newton's steps on the
+    // interpolation meet the 1e-12 test everywhere.
+    Projected p(23, {0.0, 0.0, 0.0});
+    for (double lat : {0.0, 2.5, 33.3, 60.0, 86.39, 87.5, 89.0, 89.99, 90.0, -88.8, -90.0}) {
+        SCOPED_TRACE(lat);
+        LocatorZ q;
+        ASSERT_EQ(p.forward(123.0, lat, q), 0);
+        ASSERT_EQ(p.projection->inverse(q), 0);
+        EXPECT_NEAR(q.y, lat * kDeg, 1e-9);
+        EXPECT_NEAR(q.x, 123.0 * kDeg, 1e-9);
+    }
+    // Beyond the pole lines the point is off the map: clamped, status 2.
+    LocatorZ q;
+    EXPECT_EQ(p.inverse(1000.0, 1.3524 * kA, q), 2);
+    EXPECT_NEAR(q.y, QVMath::PiHalf, 1e-12);
+    EXPECT_EQ(p.inverse(1000.0, -2.0 * kA, q), 2);
+    EXPECT_NEAR(q.y, -QVMath::PiHalf, 1e-12);
+}
+
+TEST(Sinusoidal, InverseAtAPoleAnswersTheCentralMeridian)
+{
+    Projected p(24, {-45.0, 0.0, 0.0});
+    LocatorZ q;
+    for (double x : {0.0, 12345.0, -5e6}) {
+        EXPECT_EQ(p.inverse(x, kA * QVMath::PiHalf, q), 0);
+        EXPECT_DOUBLE_EQ(q.x, -45.0 * kDeg);
+        EXPECT_DOUBLE_EQ(q.y, QVMath::PiHalf);
+    }
+    EXPECT_EQ(p.inverse(0.0, kA * 1.6, q), 2);
+    EXPECT_DOUBLE_EQ(q.y, QVMath::PiHalf);
+}
+
+TEST(Hammer, InverseBeyondTheEllipseIsPulledOntoIt)
+{
+    Projected p(11, {0.0, 0.0, 0.0});
+    LocatorZ q, back;
+    // Twice as far out as the ellipse's end of the equator.
+    EXPECT_EQ(p.inverse(4.0 * std::sqrt(2.0) * kA, 0.0, q), 2);
+    EXPECT_NEAR(std::fabs(q.x), QVMath::Pi, 1e-9);
+    EXPECT_NEAR(q.y, 0.0, 1e-12);
+    EXPECT_EQ(p.inverse(3e6, 9.5e6, q), 2);
+    back = q;
+    p.projection->forward(back);
+    EXPECT_NEAR(back.x * back.x / 4.0 + back.y * back.y, 2.0 * kA * kA, 1e-3 * kA);
+    // The meridian opposite the centre is drawn just inside the ellipse.
+    EXPECT_EQ(p.forward(180.0, 10.0, q), 2);
+}
+
+TEST(WagnerIV, InverseAboveThePoleLinesIsClamped)
+{
+    // The map's pole lines lie at y = ±1.3557a; between them and 1.56548a the
+    // inverse answered latitude 90 with status 0.
+    Projected p(26, {0.0, 0.0, 0.0});
+    LocatorZ pole;
+    ASSERT_EQ(p.forward(60.0, 90.0, pole), 0);
+    EXPECT_NEAR(pole.y, 1.3557 * kA, 1e-4 * kA);
+    LocatorZ q;
+    EXPECT_EQ(p.inverse(pole.x, pole.y, q), 0);
+    EXPECT_NEAR(q.y, QVMath::PiHalf, 1e-7);
+    EXPECT_NEAR(q.x, 60.0 * kDeg, 1e-9);
+    for (double y : {1.4 * kA, 1.5 * kA, -1.56 * kA, 3.0 * kA}) {
+        EXPECT_EQ(p.inverse(pole.x, y, q), 2) << y;
+        EXPECT_NEAR(std::fabs(q.y), QVMath::PiHalf, 1e-12);
+        EXPECT_NEAR(q.x, 60.0 * kDeg, 1e-9); // on the pole line
+    }
+}
+
+TEST(WagnerVII, ValuesWorkedOutIndependently)
+{
+    // From tests/projections/make_world_values.py.
+    struct Value {
+        double lon, lat, x, y;
+    };
+    const Value values[] = {
+        {90.0, 45.0, 7156905.062384, 5559986.220880},
+        {-150.0, -60.0, -9657439.725708, -7430234.035009},
+        {180.0, 90.0, 8000483.847266, 9218161.712942},
+        {30.0, 10.0, 2937521.642020, 1254380.304431},
+    };
+    Projected p(27, {0.0, 0.0, 0.0});
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.lon);
+        LocatorZ q;
+        ASSERT_EQ(p.forward(v.lon, v.lat, q), 0);
+        EXPECT_NEAR(q.x, v.x, 1e-5);
+        EXPECT_NEAR(q.y, v.y, 1e-5);
+        ASSERT_EQ(p.projection->inverse(q), 0);
+        EXPECT_NEAR(q.x, v.lon * kDeg, 1e-9);
+        EXPECT_NEAR(q.y, v.lat * kDeg, 1e-9);
+    }
+}
+
+TEST(WagnerVIIAndVanDerGrinten, InverseAtTheFalseOriginIsTheCentre)
+{
+    // Both computed 0/0 there and answered NaN with status 0.
+    for (int32_t code : {27, 10}) {
+        Projected p(code, {25.0, 1000.0, 2000.0});
+        LocatorZ q;
+        EXPECT_EQ(p.inverse(1000.0, 2000.0, q), 0) << code;
+        EXPECT_DOUBLE_EQ(q.x, 25.0 * kDeg);
+        EXPECT_DOUBLE_EQ(q.y, 0.0);
+    }
+    // Wagner VII above its pole lines: the latitude's sine exceeds 1.
+    Projected p(27, {0.0, 0.0, 0.0});
+    LocatorZ q;
+    EXPECT_EQ(p.inverse(0.0, 1.1e7, q), 2);
+    EXPECT_DOUBLE_EQ(q.y, QVMath::PiHalf);
+}
+
+TEST(Homolosine, LobesOfThePoints)
+{
+    Projected p(12, {});
+    LocatorZ q;
+    // (-100, 60) lies in lobe 0 on its own central meridian (the lobes'
+    // meridians are stated to 12 digits: 16 micrometres off here).
+    ASSERT_EQ(p.forward(-100.0, 60.0, q), 0);
+    EXPECT_NEAR(q.x, kA * -1.74532925199, 1e-4);
+    // (30, 10) lies in lobe 3, sinusoidal, on its central meridian.
+    ASSERT_EQ(p.forward(30.0, 10.0, q), 0);
+    EXPECT_NEAR(q.x, kA * 0.523598775598, 1e-5);
+    EXPECT_NEAR(q.y, kA * 10.0 * kDeg, 1e-6);
+    // At the latitude bound (given to a tenth of a second) the Mollweide part
+    // meets the sinusoidal one to about a metre.
+    LocatorZ below, above;
+    double bound = QVHomolosine::latitudeBound / kDeg;
+    ASSERT_EQ(p.forward(-20.0, bound - 1e-9, below), 0);
+    ASSERT_EQ(p.forward(-20.0, bound, above), 0);
+    EXPECT_NEAR(below.x, above.x, 2.0);
+    EXPECT_NEAR(below.y, above.y, 2.0);
+}
+
+TEST(Homolosine, InverseInTheGapsIsClampedToTheLobe)
+{
+    Projected p(12, {});
+    LocatorZ q;
+    // A point of lobe 0 (north, Mollweide part, x left of -40 degrees) whose
+    // longitude comes out at -30: clamped to -40.
+    double x = kA * -1.74532925199 + 0.900316316158 * kA * (70.0 * kDeg) * std::cos(1.2);
+    double y = kA * (std::sqrt(2.0) * std::sin(1.2) - 0.0528035274542);
+    ASSERT_LE(x, kA * -0.698131700798);
+    EXPECT_EQ(p.inverse(x, y, q), 2);
+    EXPECT_NEAR(q.x, -0.698131700798, 1e-12);
+    // A southern sinusoidal point between lobes 8 and 9: clamped to 80 E.
+    EXPECT_EQ(p.inverse(kA * 1.39, -kA * 0.7, q), 2);
+    EXPECT_NEAR(q.x, 1.3962634016, 1e-12);
+    // Inside a lobe: status 0.
+    ASSERT_EQ(p.forward(100.0, -50.0, q), 0);
+    EXPECT_EQ(p.projection->inverse(q), 0);
+    EXPECT_NEAR(q.x, 100.0 * kDeg, 1e-9);
+}
+
+TEST(InterruptedMollweide, LobesWorkedOutIndependently)
+{
+    // From tests/projections/make_world_values.py: lobe, lon, lat, x, y.
+    struct Value {
+        int lobe;
+        double lon, lat, x, y;
+    };
+    const Value values[] = {
+        {0, 75.0, 40.0, -12757270.765183, 4789399.149897},   {1, 150.0, 70.0, -3034990.565579, 7774469.607891},
+        {1, -120.0, 5.0, 3997137.656758, 617923.618622},     {2, -45.0, 25.0, 11614366.588957, 3053323.370641},
+        {3, 100.0, -30.0, -10107694.220893, -3643853.564080}, {4, 170.0, -80.0, 371155.283241, -8527486.041777},
+        {4, -100.0, -10.0, 5975670.147922, -1234041.345030}, {5, -10.0, -55.0, 14738928.078839, -6386579.968095},
+    };
+    Projected p(13, {});
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.lobe);
+        EXPECT_EQ(QVInterruptedMollweide::LobeOfLocation(v.lon * kDeg, v.lat * kDeg), v.lobe);
+        LocatorZ q;
+        ASSERT_EQ(p.forward(v.lon, v.lat, q), 0);
+        EXPECT_NEAR(q.x, v.x, 1e-5);
+        EXPECT_NEAR(q.y, v.y, 1e-5);
+        EXPECT_EQ(static_cast<const QVInterruptedMollweide*>(p.projection.get())->LobeOfMapPoint(q.x, q.y), v.lobe);
+        ASSERT_EQ(p.projection->inverse(q), 0);
+        EXPECT_NEAR(QVMath::AdjustLongitude(q.x - v.lon * kDeg), 0.0, 1e-9);
+        EXPECT_NEAR(q.y, v.lat * kDeg, 1e-9);
+    }
+    // (60 E, 0) is the centre of lobe 0 (whose meridian is stated to 11
+    // digits: 20 micrometres off).
+    LocatorZ q;
+    ASSERT_EQ(p.forward(60.0, 0.0, q), 0);
+    EXPECT_NEAR(q.x, kA * -2.19988776387, 1e-4);
+    EXPECT_NEAR(q.y, 0.0, 1e-9);
+    EXPECT_EQ(p.projection->inverse(q), 0);
+    EXPECT_NEAR(q.x, 60.0 * kDeg, 1e-12);
+    EXPECT_NEAR(q.y, 0.0, 1e-15);
+}
+
+TEST(InterruptedMollweide, LatitudesBeyondThePolesAndGaps)
+{
+    Projected p(13, {});
+    LocatorZ q, pole;
+    // 100 degrees projected as 80 with status 0; now it is the pole, status 2.
+    ASSERT_EQ(p.forward(45.0, 90.0, pole), 0);
+    EXPECT_EQ(p.forward(45.0, 100.0, q), 2);
+    EXPECT_DOUBLE_EQ(q.x, pole.x);
+    EXPECT_DOUBLE_EQ(q.y, pole.y);
+    // Above the map's top: clamped.
+    EXPECT_EQ(p.inverse(pole.x, 2.0 * kA, q), 2);
+    EXPECT_NEAR(q.y, QVMath::PiHalf, 1e-4);
+    // Lobe 0 west of 20 E, lobe 2 east of 20 E: both clamped to 20 E.
+    EXPECT_EQ(p.inverse(-2.8 * kA, 0.5 * kA, q), 2);
+    EXPECT_NEAR(q.x, 0.34906585, 1e-12);
+    EXPECT_EQ(p.inverse(2.75 * kA, 0.8 * kA, q), 2);
+    EXPECT_NEAR(q.x, 0.34906585, 1e-12);
+    // Lobe 1 (north, central meridian 170 W) past its eastern edge at 100 W:
+    // the gap between lobes 1 and 2 is off the map.
+    EXPECT_EQ(p.inverse(0.9 * kA, 1.2 * kA, q), 2);
+    EXPECT_NEAR(q.x, -1.74532925199, 1e-12);
+}

@@ -28,16 +28,18 @@ def wagner7(lon, lat, lon0=0.0):
     return 2.66723 * A * c0 * c1 * math.sin(dl / 3), 1.24104 * A * s * c1
 
 
-# lobe: (central meridian in degrees, easting in units of a)
-LOBES = [(60, -2.19988776387), (-170, -0.15713484), (-30, 2.04275292359),
-         (90, -1.72848324304), (-140, 0.31426968), (-20, 2.19988776387)]
+# lobe: (central meridian in radians as the table states it, easting in units of a)
+LOBES = [(1.0471975512, -2.19988776387), (-2.96705972839, -0.15713484),
+         (-0.523598776, 2.04275292359), (1.57079632679, -1.72848324304),
+         (-2.44346095279, 0.31426968), (-0.34906585, 2.19988776387)]
 
 
 def interrupted(lobe, lon, lat):
     m, east = LOBES[lobe]
-    dl = (lon - m + 180) % 360 - 180
+    dl = math.radians(lon) - m
+    dl -= 2 * math.pi * math.ceil((dl - math.pi) / (2 * math.pi))
     theta = mollweide_theta(math.radians(lat))
-    return (0.900316316158 * A * math.radians(dl) * math.cos(theta) + A * east,
+    return (0.900316316158 * A * dl * math.cos(theta) + A * east,
             math.sqrt(2) * A * math.sin(theta))
 
 
