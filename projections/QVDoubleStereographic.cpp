@@ -65,13 +65,18 @@ int QVDoubleStereographic::inverse(LocatorZ& p)
     }
     const double gamma = 2.0 * std::atan(rho / (2.0 * R));
     const double sinGamma = std::sin(gamma), cosGamma = std::cos(gamma);
-    const double chi = QVMath::ASin(sinChi0 * cosGamma + sinGamma * cosChi0 * Y / rho);
-    // The longitude on the sphere by atan2, right in every quadrant.
+    // The point on the conformal sphere: its latitude χ from sine and cosine
+    // (never outside -π/2..π/2, and to full precision at the poles), its
+    // longitude by atan2, right in every quadrant.
+    const double up = sinChi0 * cosGamma + sinGamma * cosChi0 * Y / rho;
+    const double east = X * sinGamma / rho;
+    const double north = cosChi0 * cosGamma - Y * sinChi0 * sinGamma / rho;
+    const double chi = std::atan2(up, std::hypot(east, north));
     double L = 0.0;
     if (std::fabs(phi0) > QVMath::PiHalf - 1e-12)
         L = phi0 >= 0.0 ? std::atan2(X, -Y) : -std::atan2(-X, Y);
     else
-        L = std::atan2(X * sinGamma, rho * cosChi0 * cosGamma - Y * sinChi0 * sinGamma);
+        L = std::atan2(east, north);
     // φ from c·term(φ)^n = tan((π/2 + χ)/2) by Newton's method from φ = χ;
     // the poles of the sphere are those of the ellipsoid.
     double phi = chi;

@@ -134,15 +134,20 @@ int SphericalAzimuthal<Rule>::inverse(LocatorZ& p)
     }
     const double c = Rule::AngularDistance(rho / radius);
     const double sinC = std::sin(c), cosC = std::cos(c);
-    double sinPhi = sinPhi0 * cosC + y * sinC * cosPhi0 / rho;
-    sinPhi = sinPhi > 1.0 ? 1.0 : (sinPhi < -1.0 ? -1.0 : sinPhi);
+    // The point on the unit sphere: sin φ = up, cos φ·(sin θ, cos θ) =
+    // (east, north) seen from the centre's meridian. The latitude from its
+    // sine and cosine keeps its digits near the poles, where an arcsine of
+    // the sine alone would lose half of them.
+    const double up = sinPhi0 * cosC + y * sinC * cosPhi0 / rho;
+    const double east = x * sinC / rho;
+    const double north = cosPhi0 * cosC - y * sinC * sinPhi0 / rho;
     double theta = 0.0;
     if (std::fabs(phi0) > QVMath::PiHalf - 1e-12)
         theta = phi0 >= 0.0 ? std::atan2(x, -y) : -std::atan2(-x, y);
     else
-        theta = std::atan2(x * sinC * cosPhi0, (cosC - sinPhi0 * sinPhi) * rho);
+        theta = std::atan2(east, north);
     p.x = lambda0 + theta;
-    p.y = std::asin(sinPhi);
+    p.y = std::atan2(up, std::hypot(east, north));
     return finish(p, status);
 }
 
