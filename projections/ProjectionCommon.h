@@ -46,6 +46,24 @@ public:
     {
         return e0 * phi - e1 * std::sin(2.0 * phi) + e2 * std::sin(4.0 * phi) - e3 * std::sin(6.0 * phi);
     }
+    // The same from the sine and cosine of phi, which a caller has at hand:
+    // the multiple angles come from them without further trigonometry.
+    static double meridianLengthFromEquator(double e0, double e1, double e2, double e3, double phi, double sinPhi,
+                                            double cosPhi)
+    {
+        double s2, s4, s6;
+        multipleAngleSines(sinPhi, cosPhi, s2, s4, s6);
+        return e0 * phi - e1 * s2 + e2 * s4 - e3 * s6;
+    }
+    // sin 2x, sin 4x and sin 6x from sin x and cos x.
+    static void multipleAngleSines(double s, double c, double& s2, double& s4, double& s6)
+    {
+        s2 = 2.0 * s * c;
+        double c2 = (c - s) * (c + s);
+        s4 = 2.0 * s2 * c2;
+        double c4 = (c2 - s2) * (c2 + s2);
+        s6 = s4 * c2 + c4 * s2;
+    }
     // Radius of the parallel, in units of a.
     double radiusOfParallel(double sinPhi, double cosPhi) const
     {
@@ -55,16 +73,26 @@ public:
     // below -pi/2 + 1e-5 are taken at that value to keep t finite.
     double isometricParameter(double phi, double sinPhi) const
     {
-        constexpr double floor = -QVMath::PiHalf + 1e-5;
-        if (phi <= floor)
-            phi = floor;
+        if (phi <= IsometricFloor)
+            phi = IsometricFloor;
         double s = e * sinPhi;
         return std::tan(0.5 * (QVMath::PiHalf - phi)) / std::pow((1.0 - s) / (1.0 + s), 0.5 * e);
+    }
+    // The isometric latitude psi = -ln t, under the same rule, from the sine
+    // and cosine of the latitude: asinh(tan phi) - e atanh(e sin phi), the
+    // first term taken as ln((1 + |sin|)/cos), which keeps its precision
+    // towards both poles.
+    double isometricLatitude(double phi, double sinPhi, double cosPhi) const
+    {
+        double conformal = phi <= IsometricFloor ? std::asinh(std::tan(IsometricFloor))
+                                                 : std::copysign(std::log((1.0 + std::fabs(sinPhi)) / cosPhi), sinPhi);
+        return conformal - e * std::atanh(e * sinPhi);
     }
     // The latitude whose isometric parameter is t.
     double computeLatitudeConformal(double t) const;
 
 protected:
+    static constexpr double IsometricFloor = -QVMath::PiHalf + 1e-5;
     // Tolerance at which the projections' iterations stop; whether they
     // failed is still judged by the looser tolerance of each formula.
     static constexpr double IterationStop = 1e-12;
@@ -102,14 +130,16 @@ protected:
         return 2;
     }
     // The answer of an inverse: lambda0 + theta with the offset limited to
-    // +-pi and the latitude to +-pi/2, each with status 2.
-    static int limitAnswer(LocatorZ& locator, double lambda0, double theta, double phi, int status)
+    // +-pi and (unless told otherwise) the latitude to +-pi/2, each with status 2.
+    static int limitAnswer(LocatorZ& locator, double lambda0, double theta, double phi, int status,
+                           bool limitLatitude = true)
     {
         if (std::fabs(theta) > QVMath::Pi) {
             theta = std::copysign(QVMath::Pi, theta);
             status = worse(status, 2);
         }
-        status = worse(status, clampLatitude(phi, QVMath::PiHalf));
+        if (limitLatitude)
+            status = worse(status, clampLatitude(phi, QVMath::PiHalf));
         locator.x = lambda0 + theta;
         locator.y = phi;
         return status;
@@ -141,6 +171,11 @@ protected:
     double e;
     double es; // e²
     double a;
+
+private:
+    // Coefficients of sin 2chi .. sin 8chi in the series from the conformal
+    // latitude chi to the latitude, where the iteration starts.
+    double conformal2 = 0.0, conformal4 = 0.0, conformal6 = 0.0, conformal8 = 0.0;
 };
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -2,14 +2,8 @@
 
 namespace Quorvane::Telvix::Core::Strakon {
 
-QVAlbers::QVAlbers(GeoCoorSys* baseDatum, PrjCoorSys* curProjection) : ProjectionCommon(baseDatum, curProjection)
+QVAlbers::QVAlbers(GeoCoorSys* baseDatum, PrjCoorSys* curProjection) : ConicProjection(baseDatum, curProjection)
 {
-    lambda0 = angleParameter(0);
-    phi0 = latitudeParameter(1);
-    phi1 = latitudeParameter(2);
-    phi2 = latitudeParameter(3);
-    falseEasting = linearParameter(4);
-    falseNorthing = linearParameter(5);
     double q0 = normalizedRadiusOfParallel(std::sin(phi0));
     double m1 = radiusOfParallel(std::sin(phi1), std::cos(phi1));
     double q1 = normalizedRadiusOfParallel(std::sin(phi1));
@@ -33,25 +27,22 @@ int QVAlbers::forward(LocatorZ& p)
 {
     if (std::fabs(n) < QVMath::ProjectPrecision || badForwardInput(p))
         return 1;
-    double dl = p.x - lambda0, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    double dl, phi;
+    int status = forwardInput(p, QVMath::PiHalf, dl, phi);
     double rho = a * std::sqrt(C - n * normalizedRadiusOfParallel(std::sin(phi))) / n;
-    double theta = n * dl;
-    p.x = rho * std::sin(theta) + falseEasting;
-    p.y = rho0 - rho * std::cos(theta) + falseNorthing;
-    return finish(p, status);
+    return place(p, rho, dl, status);
 }
 
 int QVAlbers::inverse(LocatorZ& p)
 {
     if (std::fabs(n) < QVMath::ProjectPrecision || badInverseInput(p))
         return 1;
-    double x = p.x - falseEasting, y = rho0 - (p.y - falseNorthing);
-    double rho = std::sqrt(x * x + y * y);
-    double rn = rho * n / a;
+    double x, y, theta;
+    apexOffsets(p, x, y, theta);
+    double rn = std::sqrt(x * x + y * y) * n / a;
     double q = (C - rn * rn) / n;
+    // The authalic latitude, then the latitude by its series.
     double beta = QVMath::ASin(q / qPole);
-    double theta = coneAngle(n, x, y);
     double phi = beta + (es / 3.0) * (1.0 + (es / 60.0) * (31.0 + 517.0 * es / 28.0)) * std::sin(2.0 * beta) +
                  es * es * (23.0 / 360.0 + 251.0 * es / 3780.0) * std::sin(4.0 * beta) +
                  (761.0 * es * es * es / 45360.0) * std::sin(6.0 * beta);

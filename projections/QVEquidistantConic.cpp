@@ -3,14 +3,8 @@
 namespace Quorvane::Telvix::Core::Strakon {
 
 QVEquidistantConic::QVEquidistantConic(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
-    : ProjectionCommon(baseDatum, curProjection)
+    : ConicProjection(baseDatum, curProjection)
 {
-    lambda0 = angleParameter(0);
-    phi0 = latitudeParameter(1);
-    phi1 = latitudeParameter(2);
-    phi2 = latitudeParameter(3);
-    falseEasting = linearParameter(4);
-    falseNorthing = linearParameter(5);
     e0 = e0fn();
     e1 = e1fn();
     e2 = e2fn();
@@ -28,23 +22,18 @@ int QVEquidistantConic::forward(LocatorZ& p)
 {
     if (std::fabs(n) < QVMath::Precision || badForwardInput(p))
         return 1;
-    double dl = p.x - lambda0, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
-    double rho = a * (G - meridianLengthFromEquator(e0, e1, e2, e3, phi));
-    double theta = n * dl;
-    p.x = rho * std::sin(theta) + falseEasting;
-    p.y = rho0 - rho * std::cos(theta) + falseNorthing;
-    return finish(p, status);
+    double dl, phi;
+    int status = forwardInput(p, QVMath::PiHalf, dl, phi);
+    return place(p, a * (G - meridianLengthFromEquator(e0, e1, e2, e3, phi, std::sin(phi), std::cos(phi))), dl, status);
 }
 
 int QVEquidistantConic::inverse(LocatorZ& p)
 {
     if (std::fabs(n) < QVMath::Precision || badInverseInput(p))
         return 1;
-    double x = p.x - falseEasting, y = rho0 - (p.y - falseNorthing);
-    double rho = std::copysign(std::sqrt(x * x + y * y), n);
-    double M = G - rho / a;
-    double theta = coneAngle(n, x, y);
+    double x, y, theta;
+    apexOffsets(p, x, y, theta);
+    double M = G - std::copysign(std::sqrt(x * x + y * y), n) / a;
     // The latitude of meridian arc M, by fixed-point iteration; it converges
     // linearly (by about e² a round) and runs to the full double precision.
     double phi = M, next = M;

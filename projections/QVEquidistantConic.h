@@ -2,24 +2,20 @@
 // p2 and p3 standard parallels, p4 false easting, p5 false northing.
 #pragma once
 
-#include "projections/ProjectionCommon.h"
+#include "projections/ConicProjection.h"
 
 namespace Quorvane::Telvix::Core::Strakon {
 
-class QVEquidistantConic final : public ProjectionCommon {
+class QVEquidistantConic final : public ConicProjection {
 public:
     QVEquidistantConic(GeoCoorSys* baseDatum, PrjCoorSys* curProjection);
     int inverse(LocatorZ& locator) override;
     int forward(LocatorZ& locator) override;
 
-    double getConeConstant() const { return n; }
-
 private:
     static constexpr int Iterations = 10;
-    double falseEasting, falseNorthing;
-    double lambda0, phi0, phi1, phi2;
     double e0, e1, e2, e3;
-    double n, G, rho0;
+    double G;
 };
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -3,14 +3,8 @@
 namespace Quorvane::Telvix::Core::Strakon {
 
 QVLambertConformalConic::QVLambertConformalConic(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
-    : ProjectionCommon(baseDatum, curProjection)
+    : ConicProjection(baseDatum, curProjection)
 {
-    lambda0 = angleParameter(0);
-    phi0 = latitudeParameter(1);
-    phi1 = latitudeParameter(2);
-    phi2 = latitudeParameter(3);
-    falseEasting = linearParameter(4);
-    falseNorthing = linearParameter(5);
     double t0 = isometricParameter(phi0, std::sin(phi0));
     double m1 = radiusOfParallel(std::sin(phi1), std::cos(phi1));
     double t1 = isometricParameter(phi1, std::sin(phi1));
@@ -30,23 +24,20 @@ int QVLambertConformalConic::forward(LocatorZ& p)
 {
     if (degenerate || badForwardInput(p))
         return 1;
-    double dl = p.x - lambda0, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf - QVMath::Precision));
-    double rho = aF * std::pow(isometricParameter(phi, std::sin(phi)), n);
-    double theta = n * dl;
-    p.x = rho * std::sin(theta) + falseEasting;
-    p.y = rho0 - rho * std::cos(theta) + falseNorthing;
-    return finish(p, status);
+    double dl, phi;
+    int status = forwardInput(p, QVMath::PiHalf - QVMath::Precision, dl, phi);
+    // rho = a F t^n with t = exp(-psi).
+    return place(p, aF * std::exp(-n * isometricLatitude(phi, std::sin(phi), std::cos(phi))), dl, status);
 }
 
 int QVLambertConformalConic::inverse(LocatorZ& p)
 {
     if (degenerate || badInverseInput(p))
         return 1;
-    double x = p.x - falseEasting, y = rho0 - (p.y - falseNorthing);
+    double x, y, theta;
+    apexOffsets(p, x, y, theta);
     double rho = std::copysign(std::sqrt(x * x + y * y), n);
     double t = std::pow(rho / aF, inverseN);
-    double theta = coneAngle(n, x, y);
     return finish(p, limitAnswer(p, lambda0, theta, computeLatitudeConformal(t), 0));
 }
 

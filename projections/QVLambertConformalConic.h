@@ -3,22 +3,18 @@
 // A cone constant of magnitude 1e-5 or less has no map: every point answers 1.
 #pragma once
 
-#include "projections/ProjectionCommon.h"
+#include "projections/ConicProjection.h"
 
 namespace Quorvane::Telvix::Core::Strakon {
 
-class QVLambertConformalConic final : public ProjectionCommon {
+class QVLambertConformalConic final : public ConicProjection {
 public:
     QVLambertConformalConic(GeoCoorSys* baseDatum, PrjCoorSys* curProjection);
     int inverse(LocatorZ& locator) override;
     int forward(LocatorZ& locator) override;
 
-    double getConeConstant() const { return n; }
-
 private:
-    double falseEasting, falseNorthing;
-    double lambda0, phi0, phi1, phi2;
-    double n, F, rho0;
+    double F;
     double aF, inverseN; // a·F and 1/n, for the inverse
     bool degenerate;     // |n| <= 1e-5
 };

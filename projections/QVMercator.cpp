@@ -19,7 +19,7 @@ int QVMercator::forward(LocatorZ& p)
     double dl = p.x - lambda0, phi = p.y;
     int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, LatitudeLimit));
     p.x = am1 * dl + falseEasting;
-    p.y = -am1 * std::log(isometricParameter(phi, std::sin(phi))) + falseNorthing;
+    p.y = am1 * isometricLatitude(phi, std::sin(phi), std::cos(phi)) + falseNorthing;
     return finish(p, status);
 }
 
@@ -29,14 +29,7 @@ int QVMercator::inverse(LocatorZ& p)
         return 1;
     double phi = computeLatitudeConformal(std::exp(-(p.y - falseNorthing) / am1));
     double theta = (p.x - falseEasting) / am1;
-    int status = 0;
-    if (std::fabs(theta) > QVMath::Pi) {
-        theta = std::copysign(QVMath::Pi, theta);
-        status = 2;
-    }
-    p.x = lambda0 + theta;
-    p.y = phi;
-    return finish(p, status);
+    return finish(p, limitAnswer(p, lambda0, theta, phi, 0, false));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

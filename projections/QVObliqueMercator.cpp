@@ -46,7 +46,7 @@ int QVObliqueMercator::forward(LocatorZ& p)
     double u = A * phi / B;
     double V = phi >= 0.0 ? sinGamma0 : -sinGamma0;
     if (std::fabs(std::fabs(phi) - QVMath::PiHalf) > QVMath::Precision) {
-        double Q = E / std::pow(isometricParameter(phi, std::sin(phi)), B);
+        double Q = E * std::exp(B * isometricLatitude(phi, std::sin(phi), std::cos(phi))); // E / t^B
         double S = (Q - 1.0 / Q) / 2.0, T = (Q + 1.0 / Q) / 2.0;
         V = std::clamp((S * sinGamma0 - S1 * cosGamma0) / T, -1.0 + QVMath::Precision, 1.0 - QVMath::Precision);
         double c = std::cos(B * dl);

@@ -26,11 +26,12 @@ int QVPolyconic::forward(LocatorZ& p)
         p.y = falseNorthing - a * ml0;
         return finish(p, status);
     }
-    double sinPhi = std::sin(phi);
-    double m = radiusOfParallel(sinPhi, std::cos(phi));
+    double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    double m = radiusOfParallel(sinPhi, cosPhi);
     double E = dl * sinPhi;
     p.x = falseEasting + a * m * std::sin(E) / sinPhi;
-    p.y = falseNorthing + a * (meridianLengthFromEquator(e0, e1, e2, e3, phi) - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
+    p.y = falseNorthing +
+          a * (meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
     return finish(p, status);
 }
 
@@ -87,13 +88,7 @@ int QVPolyconic::inverse(LocatorZ& p)
             return 1;
         theta = QVMath::ASin(X * C) / std::sin(phi);
     }
-    if (std::fabs(theta) > QVMath::Pi) {
-        theta = std::copysign(QVMath::Pi, theta);
-        status = 2;
-    }
-    p.x = lambda0 + theta;
-    p.y = phi;
-    return finish(p, status);
+    return finish(p, limitAnswer(p, lambda0, theta, phi, status, false));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -24,6 +24,8 @@ private:
     double esp;          // e'² = e²/(1 - e²)
     double e1p, e1p2;    // e1' = (1 - sqrt(1 - e²))/(1 + sqrt(1 - e²)) and its square
     double m0;           // a·M(phi0)
+    double foot2, foot4, foot6; // coefficients of the footpoint latitude's series
+    double inverseK0, inverseE0A, inverseAK0, inverseOneMinusEs; // 1/k0, 1/(e0 a), 1/(a k0), 1/(1 - e²)
 };
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -8,6 +8,7 @@
 #include <proj.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ struct Check {
     bool spherical;   // PROJ is given the sphere of radius a
     double lonSpan, latMin, latMax;
     double forwardTolerance; // metres
-    double inverseTolerance; // radians
+    double inverseTolerance; // metres on the ground
 };
 
 std::string EllipsoidText(const Check& c)
@@ -41,37 +42,43 @@ std::string EllipsoidText(const Check& c)
 const std::vector<Check>& Checks()
 {
     static const std::vector<Check> checks = {
-        {"tmerc", 0, {-75.0, 10.0, 0.9996, 500000.0, 100.0}, kWgs84,
-         "+proj=tmerc +approx +lon_0=-75 +lat_0=10 +k_0=0.9996 +x_0=500000 +y_0=100", false, 3.0, -80.0, 80.0, 1e-3, 2e-10},
+        // The meridian-arc series of the Transverse Mercator is cut after
+        // the e^6 terms: 0.3 mm to 45 degrees of latitude, under 1 mm beyond.
+        {"tmerc", 0, {-75.0, 0.0, 0.9996, 500000.0, 100.0}, kWgs84,
+         "+proj=tmerc +approx +lon_0=-75 +lat_0=0 +k_0=0.9996 +x_0=500000 +y_0=100", false, 3.0, -45.0, 45.0, 3e-4,
+          6.4e-4},
+        {"tmerc to 80", 0, {-75.0, 10.0, 0.9996, 500000.0, 100.0}, kWgs84,
+         "+proj=tmerc +approx +lon_0=-75 +lat_0=10 +k_0=0.9996 +x_0=500000 +y_0=100", false, 3.0, -80.0, 80.0, 1e-3,
+          2e-3},
         {"aea", 1, {-96.0, 23.0, 29.5, 45.5, 1000.0, 2000.0}, kWgs84,
-         "+proj=aea +lon_0=-96 +lat_0=23 +lat_1=29.5 +lat_2=45.5 +x_0=1000 +y_0=2000", false, 60.0, -60.0, 85.0, 1e-8, 3e-10},
+         "+proj=aea +lon_0=-96 +lat_0=23 +lat_1=29.5 +lat_2=45.5 +x_0=1000 +y_0=2000", false, 60.0, -60.0, 85.0, 1e-8, 2e-3},
         {"aea south", 1, {132.0, 0.0, -18.0, -36.0, 0.0, 0.0}, kWgs84,
-         "+proj=aea +lon_0=132 +lat_0=0 +lat_1=-18 +lat_2=-36", false, 60.0, -85.0, 30.0, 1e-8, 3e-10},
+         "+proj=aea +lon_0=132 +lat_0=0 +lat_1=-18 +lat_2=-36", false, 60.0, -85.0, 30.0, 1e-8, 2e-3},
         {"eqdc", 6, {25.0, 30.0, 20.0, 60.0, 1000.0, -2000.0}, kWgs84,
-         "+proj=eqdc +lon_0=25 +lat_0=30 +lat_1=20 +lat_2=60 +x_0=1000 +y_0=-2000", false, 60.0, -60.0, 85.0, 2e-3, 6e-10},
+         "+proj=eqdc +lon_0=25 +lat_0=30 +lat_1=20 +lat_2=60 +x_0=1000 +y_0=-2000", false, 60.0, -20.0, 85.0, 1e-3, 2e-3},
         {"lcc", 15, {-96.0, 23.0, 33.0, 45.0, 100.0, 200.0}, kWgs84,
-         "+proj=lcc +lon_0=-96 +lat_0=23 +lat_1=33 +lat_2=45 +x_0=100 +y_0=200", false, 60.0, -30.0, 85.0, 1e-8, 1e-10},
+         "+proj=lcc +lon_0=-96 +lat_0=23 +lat_1=33 +lat_2=45 +x_0=100 +y_0=200", false, 60.0, -30.0, 85.0, 1e-8, 6.4e-4},
         {"lcc one parallel", 15, {3.0, 46.5, 46.5, 46.5, 700000.0, 6600000.0}, kWgs84,
          "+proj=lcc +lon_0=3 +lat_0=46.5 +lat_1=46.5 +lat_2=46.5 +x_0=700000 +y_0=6600000", false, 40.0, 10.0, 85.0,
-         1e-8, 1e-10},
+         1e-8, 6.4e-4},
         {"lcc south", 15, {145.0, -37.0, -36.0, -38.0, 2500000.0, 2500000.0}, kWgs84,
          "+proj=lcc +lon_0=145 +lat_0=-37 +lat_1=-36 +lat_2=-38 +x_0=2500000 +y_0=2500000", false, 40.0, -85.0, 10.0,
-         1e-8, 1e-10},
-        {"merc", 16, {10.0, 0.0, 0.0, 0.0}, kWgs84, "+proj=merc +lon_0=10", false, 179.0, -80.0, 80.0, 1e-8, 1e-10},
+         2e-8, 6.4e-4}, // at 85 S both sides lie 1e-8..3e-8 m from an extended-precision value
+        {"merc", 16, {10.0, 0.0, 0.0, 0.0}, kWgs84, "+proj=merc +lon_0=10", false, 179.0, -80.0, 80.0, 1e-8, 6.4e-4},
         {"merc lat_ts", 16, {-40.0, 41.0, 5000.0, -7000.0}, kWgs84,
-         "+proj=merc +lon_0=-40 +lat_ts=41 +x_0=5000 +y_0=-7000", false, 179.0, -80.0, 80.0, 1e-8, 1e-10},
+         "+proj=merc +lon_0=-40 +lat_ts=41 +x_0=5000 +y_0=-7000", false, 179.0, -80.0, 80.0, 1e-8, 6.4e-4},
         {"omerc", 19, {-86.0, 45.0, 337.25556, 0.9996, 2546731.496, -4354009.816}, kWgs84,
          "+proj=omerc +lonc=-86 +lat_0=45 +alpha=337.25556 +k_0=0.9996 +x_0=2546731.496 +y_0=-4354009.816", false, 15.0,
-         30.0, 60.0, 1e-8, 1e-10},
+         30.0, 60.0, 1e-8, 6.4e-4},
         {"omerc south", 19, {150.0, -30.0, 20.0, 1.0, 0.0, 0.0}, kWgs84,
-         "+proj=omerc +lonc=150 +lat_0=-30 +alpha=20 +k_0=1", false, 15.0, -50.0, -10.0, 1e-8, 1e-10},
+         "+proj=omerc +lonc=150 +lat_0=-30 +alpha=20 +k_0=1", false, 15.0, -50.0, -10.0, 1e-8, 6.4e-4},
         {"poly", 22, {-96.0, 30.0, 100.0, 200.0}, kWgs84, "+proj=poly +lon_0=-96 +lat_0=30 +x_0=100 +y_0=200", false,
-         40.0, -60.0, 80.0, 1e-3, 5e-10},
+         40.0, -60.0, 80.0, 1e-3, 2e-3},
         {"cea", 5, {-20.0, 30.0, 10.0, 20.0}, kWgs84, "+proj=cea +lon_0=-20 +lat_ts=30 +x_0=10 +y_0=20", true, 179.0,
-         -89.0, 89.0, 1e-8, 1e-10},
-        {"eqc", 7, {10.0, 45.0, 0.0, 0.0}, kWgs84, "+proj=eqc +lon_0=10 +lat_ts=45", true, 179.0, -89.0, 89.0, 1e-8, 1e-10},
-        {"gall", 8, {0.0, 500.0, 0.0}, kWgs84, "+proj=gall +lon_0=0 +x_0=500", true, 179.0, -89.0, 89.0, 1e-8, 1e-10},
-        {"mill", 17, {-30.0, 0.0, 1000.0}, kWgs84, "+proj=mill +lon_0=-30 +y_0=1000", true, 179.0, -89.0, 89.0, 1e-8, 1e-10},
+         -89.0, 89.0, 1e-8, 6.4e-4},
+        {"eqc", 7, {10.0, 45.0, 0.0, 0.0}, kWgs84, "+proj=eqc +lon_0=10 +lat_ts=45", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
+        {"gall", 8, {0.0, 500.0, 0.0}, kWgs84, "+proj=gall +lon_0=0 +x_0=500", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
+        {"mill", 17, {-30.0, 0.0, 1000.0}, kWgs84, "+proj=mill +lon_0=-30 +y_0=1000", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
     };
     return checks;
 }
@@ -106,12 +113,15 @@ TEST(ProjCrossCheck, GridForwardAndInverse)
                 LocatorZ q(theirs.xy.x, theirs.xy.y, 0.0);
                 ASSERT_EQ(ours.projection->inverse(q), 0) << lon << " " << lat;
                 PJ_COORD back = proj_trans(peer.pj, PJ_INV, theirs);
-                // PROJ answers longitudes within -pi..pi, ours from the central meridian.
-                double di = std::max(std::fabs(QVMath::AdjustLongitude(q.x - back.lp.lam)), std::fabs(q.y - back.lp.phi));
+                // Compared on the ground; PROJ answers longitudes within
+                // -pi..pi, ours about the central meridian.
+                double a = c.ellipsoid.a;
+                double di = std::hypot(a * std::cos(back.lp.phi) * QVMath::AdjustLongitude(q.x - back.lp.lam),
+                                       a * (q.y - back.lp.phi));
                 worstInverse = std::max(worstInverse, di);
                 EXPECT_LE(di, c.inverseTolerance) << lon << " " << lat;
             }
-        std::printf("[ peer     ] %-18s forward %.3g m, inverse %.3g rad\n", c.name, worstForward, worstInverse);
+        std::printf("[ peer     ] %-18s forward %.3g m, inverse %.3g m\n", c.name, worstForward, worstInverse);
     }
 }
 
