@@ -89,7 +89,7 @@ int QVHomolosine::inverse(LocatorZ& locator)
         const double offset = cosTheta > 0.0 ? x / (coefficient1 * a * cosTheta) : 0.0;
         lambda = centralMeridian[lobe] + offset;
         status = worse(status, clampLatitude(lambda, QVMath::Pi));
-        phi = MollweideLatitude(s);
+        phi = MollweideLatitude(s, cosTheta);
     } else {
         phi = y / a;
         status = clampLatitude(phi, QVMath::PiHalf - 1e-12);

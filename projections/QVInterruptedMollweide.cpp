@@ -78,7 +78,7 @@ int QVInterruptedMollweide::inverse(LocatorZ& locator)
     double lambda = centralMeridian[lobe] + (locator.x - lobeEasting[lobe]) / (coefficient * a * cosTheta);
     status = worse(status, kLobeRange[lobe].clamp(lambda));
     locator.x = lambda;
-    locator.y = MollweideLatitude(s);
+    locator.y = MollweideLatitude(s, cosTheta);
     return finish(locator, status);
 }
 

@@ -31,7 +31,7 @@ int QVMollweide::inverse(LocatorZ& p)
     int status = clampLatitude(s, 1.0 - 1e-12);
     const double cosTheta = std::sqrt((1.0 - s) * (1.0 + s));
     const double theta = (p.x - falseEasting) / (scaleX * cosTheta);
-    return finish(p, limitAnswer(p, centralMeridian, theta, MollweideLatitude(s), status));
+    return finish(p, limitAnswer(p, centralMeridian, theta, MollweideLatitude(s, cosTheta), status));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -17,6 +17,9 @@ public:
     int forward(LocatorZ& locator) override;
 
 private:
+    // ((1 - e·sin φ)/(1 + e·sin φ))^(e/2), the ellipsoid's factor of t(φ).
+    double eccentricityFactor(double sinPhi) const;
+
     double falseEasting;
     double falseNorthing;
     double lambda0;

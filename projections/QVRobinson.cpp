@@ -11,10 +11,19 @@ double Interpolate(const double* T, int i, double p)
            p * p * (T[i + 3] - 2.0 * T[i + 2] + T[i + 1]) / 2.0;
 }
 
-// Its derivative by the latitude in degrees.
-double InterpolateSlope(const double* T, int i, double p)
+// The p at which the interpolation about entry i + 2 takes the value target:
+// the root of (v/2)·p² + (u/2)·p - (target - T[i + 2]) = 0 in its stable
+// form (u > 0, the table increases). A root beyond the interval answers a p
+// beyond 0..1 (2 when the quadratic does not reach the value).
+double QuadraticRoot(const double* T, int i, double target)
 {
-    return ((T[i + 3] - T[i + 1]) / 2.0 + p * (T[i + 3] - 2.0 * T[i + 2] + T[i + 1])) / 5.0;
+    const double b = (T[i + 3] - T[i + 1]) / 2.0;
+    const double a = (T[i + 3] - 2.0 * T[i + 2] + T[i + 1]) / 2.0;
+    const double c = target - T[i + 2];
+    const double discriminant = b * b + 4.0 * a * c;
+    if (discriminant < 0.0)
+        return 2.0;
+    return 2.0 * c / (b + std::sqrt(discriminant));
 }
 
 // The interval i and fraction p of a latitude |φ| given in fifths of a degree.
@@ -59,38 +68,27 @@ int QVRobinson::inverse(LocatorZ& locator)
     const int status = clampLatitude(y, scaleY * a);
     const double target = std::fabs(y / (scaleY * a));
 
-    // A starting interval from the inverse of the interpolation's quadratic.
-    int i = static_cast<int>(std::fabs(18.0 * target) - 1e-12);
-    if (i < 1)
-        i = 1;
+    // Within an interval the interpolation is a quadratic in p, so the
+    // latitude is its root there, found in closed form: the point Newton's
+    // steps on the interpolation converge to, without their rounds (a
+    // fixed-point step shrinks the error only by about 0.685 a round near the
+    // poles). The interval starts from 18·|Yt| and moves until the root lies
+    // in it.
+    int i = std::clamp(static_cast<int>(18.0 * target - 1e-12), 0, 17);
     double p = 0.0;
-    for (;;) {
-        const double u = coefficientY[i + 3] - coefficientY[i + 1];
-        const double v = coefficientY[i + 3] - 2.0 * coefficientY[i + 2] + coefficientY[i + 1];
-        const double t = 2.0 * (target - coefficientY[i + 2]) / u;
-        const double c = v / u;
-        p = t * (1.0 - c * t * (1.0 - 2.0 * c * t));
-        if (p >= 0.0 || i == 1)
-            break;
-        --i;
-    }
-
-    // Newton's method on the interpolation itself; a fixed-point step shrinks
-    // the error only by about 0.685 a round near the poles.
-    double degrees = 5.0 * (p + i); // |φ| in degrees
-    double miss = 0.0;
     for (int round = 0; round < iterationCount; ++round) {
-        Interval(degrees / 5.0, i, p);
-        miss = Interpolate(coefficientY, i, p) - target;
-        const double step = miss / InterpolateSlope(coefficientY, i, p);
-        degrees = std::fmin(90.0, std::fmax(0.0, degrees - step));
-        if (std::fabs(step) < 1e-13)
+        p = QuadraticRoot(coefficientY, i, target);
+        if (p < 0.0 && i > 0)
+            --i;
+        else if (p > 1.0 && i < 17)
+            ++i;
+        else
             break;
     }
-    Interval(degrees / 5.0, i, p);
-    miss = Interpolate(coefficientY, i, p) - target;
-    if (std::fabs(miss) > 1e-12)
+    p = std::clamp(p, 0.0, 1.0);
+    if (std::fabs(Interpolate(coefficientY, i, p) - target) > 1e-12)
         return 1;
+    const double degrees = 5.0 * (i + p); // |φ| in degrees
 
     const double offset = x / (a * scaleX * Interpolate(coefficientX, i, p));
     const double phi = std::copysign(degrees * QVMath::DegreeRadian, y);
