@@ -157,4 +157,25 @@ TEST(ProjCrossCheckWorld, GridForwardAndInverse)
     }
 }
 
+
+// Robinson's table is interpolated differently by PROJ (its own spline of
+// the same table): the two agree at the 5-degree nodes.
+TEST(ProjCrossCheckWorld, RobinsonAtTheTableNodes)
+{
+    Projected ours(23, {10.0, 0.0, 0.0});
+    Peer peer("+proj=robin +lon_0=10 +R=6378137");
+    ASSERT_TRUE(peer.pj);
+    double worst = 0.0;
+    for (int node = -18; node <= 18; ++node)
+        for (double dl : {-90.0, -45.0, 0.0, 30.0, 90.0}) {
+            double lat = 5.0 * node, lon = 10.0 + dl;
+            LocatorZ p;
+            ASSERT_EQ(ours.forward(lon, lat, p), 0);
+            PJ_COORD theirs = proj_trans(peer.pj, PJ_FWD, proj_coord(lon * kDeg, lat * kDeg, 0, 0));
+            double d = std::max(std::fabs(p.x - theirs.xy.x), std::fabs(p.y - theirs.xy.y));
+            worst = std::max(worst, d);
+            EXPECT_LE(d, 0.3) << lon << " " << lat;
+        }
+    std::printf("[ peer     ] %-36s forward %.3g m\n", "robin at the nodes", worst);
+}
 #endif
