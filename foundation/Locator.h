@@ -9,6 +9,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -140,7 +141,9 @@ public:
     {
         if (index < 0 || index > GetCount())
             return false;
-        items_.insert(items_.begin() + index, p);
+        // Appended and rotated into place (the same moves as an insert).
+        items_.push_back(p);
+        std::rotate(items_.begin() + index, items_.end() - 1, items_.end());
         return true;
     }
     bool Insert(int index, double x, double y)

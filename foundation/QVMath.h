@@ -103,8 +103,7 @@ public:
     {
         if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
             return d + 1.0;
-        const double a = Distance2DSqr(x, y, x1, y1), b = Distance2DSqr(x, y, x2, y2);
-        const double c = Distance2DSqr(x1, y1, x2, y2);
+        const auto [a, b, c] = SquaredSides(x1, y1, x2, y2, x, y);
         if (c == 0.0)
             return std::sqrt(a);
         if (a > c + b)
@@ -127,8 +126,7 @@ public:
     {
         if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
             return d + 1.0;
-        const double a = Distance2DSqr(x, y, x1, y1), b = Distance2DSqr(x, y, x2, y2);
-        const double c = Distance2DSqr(x1, y1, x2, y2);
+        const auto [a, b, c] = SquaredSides(x1, y1, x2, y2, x, y);
         if (c == 0.0 || a > b + c || b > a + c)
             return -1.0;
         const double h2 = (2.0 * (a * b + c * a + c * b) - c * c - a * a - b * b) / (4.0 * c);
@@ -369,6 +367,16 @@ public:
                          unsigned char& s, unsigned char& v);
 
 private:
+    struct Sides {
+        double a, b, c;
+    };
+    // The squared sides of the triangle point - end1 - end2: to end1, to
+    // end2, and of the segment.
+    static Sides SquaredSides(double x1, double y1, double x2, double y2, double x, double y)
+    {
+        return {Distance2DSqr(x, y, x1, y1), Distance2DSqr(x, y, x2, y2),
+                Distance2DSqr(x1, y1, x2, y2)};
+    }
     // The quick reject of the segment distances: with d > 0, the point lies
     // more than d beyond both ends along one axis.
     static bool BeyondBothEnds(double x1, double y1, double x2, double y2, double x, double y,
