@@ -27,10 +27,11 @@ int SouthernLobe(double lambda)
 }
 
 // The longitude range of each lobe.
+constexpr double kPi = QVMath::Pi;
 constexpr LobeRange kLobeRange[12] = {
-    {-QVMath::Pi, kFortyWest},         {-QVMath::Pi, kFortyWest},         {kFortyWest, QVMath::Pi},          {kFortyWest, QVMath::Pi},
-    {-QVMath::Pi, kHundredWest},       {kHundredWest, kTwentyWest}, {-QVMath::Pi, kHundredWest},      {kHundredWest, kTwentyWest},
-    {kTwentyWest, kEightyEast}, {kEightyEast, QVMath::Pi},          {kTwentyWest, kEightyEast}, {kEightyEast, QVMath::Pi}};
+    {-kPi, kFortyWest},   {-kPi, kFortyWest},          {kFortyWest, kPi},          {kFortyWest, kPi},
+    {-kPi, kHundredWest}, {kHundredWest, kTwentyWest}, {-kPi, kHundredWest},       {kHundredWest, kTwentyWest},
+    {kTwentyWest, kEightyEast}, {kEightyEast, kPi},    {kTwentyWest, kEightyEast}, {kEightyEast, kPi}};
 
 } // namespace
 

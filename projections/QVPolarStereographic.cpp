@@ -28,7 +28,8 @@ double QVPolarStereographic::eccentricityFactor(double sinPhi) const
     // each and cost less than one pow.
     const double x2 = x * x;
     const double atanh =
-        x * (1.0 + x2 * (1.0 / 3 + x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 / 15)))))));
+        x * (1.0 + x2 * (1.0 / 3 + x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 +
+                                                                                   x2 * (1.0 / 13 + x2 / 15)))))));
     const double z = -e * atanh;
     return 1.0 + z * (1.0 + z / 2 * (1.0 + z / 3 * (1.0 + z / 4 * (1.0 + z / 5 * (1.0 + z / 6 * (1.0 + z / 7))))));
 }

@@ -67,10 +67,11 @@ int QVVanDerGrinten::inverse(LocatorZ& locator)
     w = w > 1.0 ? 1.0 : (w < -1.0 ? -1.0 : w);
     // On the equator the cubic's root has w = -1 exactly, where acos would
     // lose half the digits of the zero latitude.
-    const double phi = Y == 0.0 ? 0.0 : std::copysign(QVMath::Pi * (-m1 * std::cos((std::acos(w) + QVMath::Pi) / 3.0) - c2 / (3.0 * c3)), Y);
+    const double root = -m1 * std::cos((std::acos(w) + QVMath::Pi) / 3.0) - c2 / (3.0 * c3);
+    const double phi = Y == 0.0 ? 0.0 : std::copysign(QVMath::Pi * root, Y);
     const double offset = std::fabs(X) < 1e-12
-                        ? 0.0
-                        : QVMath::Pi * (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (X2 - Y2) + r2 * r2)) / (2.0 * X);
+                              ? 0.0
+                              : QVMath::Pi * (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (X2 - Y2) + r2 * r2)) / (2.0 * X);
     return finish(locator, limitAnswer(locator, centralMeridian, offset, phi, 0));
 }
 
