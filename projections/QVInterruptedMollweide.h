@@ -29,7 +29,7 @@ public:
     int LobeOfMapPoint(double x, double y) const;
 
 private:
-    static constexpr int iterationCount = 17;
+    static constexpr int iterationCount = 17; // rounds of the angle: a counter up to 15 and two more
 
     double lobeEasting[6]; // a·E[i]
     double innerBound;     // 0.942809042·a, the lobe edges next to the centre

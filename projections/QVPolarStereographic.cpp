@@ -18,22 +18,6 @@ QVPolarStereographic::QVPolarStereographic(GeoCoorSys* baseDatum, PrjCoorSys* cu
     }
 }
 
-double QVPolarStereographic::eccentricityFactor(double sinPhi) const
-{
-    const double x = e * sinPhi;
-    if (e > 0.1)
-        return std::pow((1.0 - x) / (1.0 + x), 0.5 * e);
-    // exp(-e·atanh x), both by their series: for |x| <= e <= 0.1 (every
-    // ellipsoid of the earth) they reach double precision in eight terms
-    // each and cost less than one pow.
-    const double x2 = x * x;
-    const double atanh =
-        x * (1.0 + x2 * (1.0 / 3 + x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 +
-                                                                                   x2 * (1.0 / 13 + x2 / 15)))))));
-    const double z = -e * atanh;
-    return 1.0 + z * (1.0 + z / 2 * (1.0 + z / 3 * (1.0 + z / 4 * (1.0 + z / 5 * (1.0 + z / 6 * (1.0 + z / 7))))));
-}
-
 int QVPolarStereographic::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
@@ -49,7 +33,7 @@ int QVPolarStereographic::forward(LocatorZ& p)
         // t(φ) with tan(½(π/2 - φ)) = cos φ/(1 + sin φ), which for 0 <= φ
         // loses nothing and shares one sine and cosine.
         const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-        rho = scale * (cosPhi / (1.0 + sinPhi)) / eccentricityFactor(sinPhi);
+        rho = scale * cosPhi * eccentricityFactor(sinPhi) / (1.0 + sinPhi);
     }
     p.x = sign * rho * std::sin(dl) + falseEasting;
     p.y = -sign * rho * std::cos(dl) + falseNorthing;

@@ -17,8 +17,21 @@ public:
     int forward(LocatorZ& locator) override;
 
 private:
-    // ((1 - e·sin φ)/(1 + e·sin φ))^(e/2), the ellipsoid's factor of t(φ).
-    double eccentricityFactor(double sinPhi) const;
+    // ((1 + e·sin φ)/(1 - e·sin φ))^(e/2), the ellipsoid's factor of t(φ),
+    // as exp(e·atanh(e·sin φ)) with both by their series: for e <= 0.1
+    // (every ellipsoid of the earth) they reach double precision in eight
+    // terms each and cost less than one pow.
+    double eccentricityFactor(double sinPhi) const
+    {
+        const double x = e * sinPhi;
+        if (e > 0.1)
+            return std::pow((1.0 + x) / (1.0 - x), 0.5 * e);
+        const double x2 = x * x;
+        const double tail = 1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 / 15));
+        const double atanh = x * (1.0 + x2 * (1.0 / 3 + x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * tail))));
+        const double z = e * atanh;
+        return 1.0 + z * (1.0 + z / 2 * (1.0 + z / 3 * (1.0 + z / 4 * (1.0 + z / 5 * (1.0 + z / 6 * (1.0 + z / 7))))));
+    }
 
     double falseEasting;
     double falseNorthing;
