@@ -3,6 +3,9 @@
 // table gives points per second and the ratio ours / PROJ for each row.
 #include "projections/QVLambertConformalConic.h"
 #include "projections/QVMercator.h"
+#include "projections/QVMollweide.h"
+#include "projections/QVPolarStereographic.h"
+#include "projections/QVRobinson.h"
 #include "projections/QVTransverseMercator.h"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +62,10 @@ const Row kRows[] = {
     {"Lambert conformal conic", Run<QVLambertConformalConic>, {-96.0, 23.0, 33.0, 45.0, 0.0, 0.0}, false,
      "+proj=lcc +lon_0=-96 +lat_0=23 +lat_1=33 +lat_2=45", 60.0, -10.0, 80.0},
     {"Mercator", Run<QVMercator>, {0.0, 0.0, 0.0, 0.0}, false, "+proj=merc +lon_0=0", 179.0, -80.0, 80.0},
+    {"polar stereographic", Run<QVPolarStereographic>, {-45.0, 70.0, 0.0, 0.0}, false,
+     "+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45", 180.0, 10.0, 89.0},
+    {"Mollweide", Run<QVMollweide>, {0.0, 0.0, 0.0}, true, "+proj=moll +lon_0=0", 179.0, -89.0, 89.0},
+    {"Robinson", Run<QVRobinson>, {0.0, 0.0, 0.0}, true, "+proj=robin +lon_0=0", 179.0, -89.0, 89.0},
 };
 
 struct Data {

@@ -1,6 +1,7 @@
 // The projections against PROJ on a grid of points, forward and inverse.
 #ifdef STRAKON_HAVE_PROJ
 
+#include "tests/projections/ProjPeer.h"
 #include "tests/projections/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,21 +82,6 @@ const std::vector<Check>& Checks()
     };
     return checks;
 }
-
-struct Peer {
-    explicit Peer(const std::string& definition) : ctx(proj_context_create())
-    {
-        proj_log_level(ctx, PJ_LOG_NONE);
-        pj = proj_create(ctx, definition.c_str());
-    }
-    ~Peer()
-    {
-        proj_destroy(pj);
-        proj_context_destroy(ctx);
-    }
-    PJ_CONTEXT* ctx;
-    PJ* pj;
-};
 
 } // namespace
 
