@@ -53,7 +53,14 @@ public:
     // ---- Editing by part
     // Appends at the end of part; a part outside [0, parts) starts a new
     // part. Answers the index in the whole list, or -1.
-    int32_t AddLocator(int32_t part, const L* locator) { return locator ? AddLocator(part, *locator) : -1; }
+    // The pointer forms are templates so that a literal 0 given as a
+    // coordinate never reads as a null vertex pointer.
+    template <class P>
+        requires std::same_as<std::remove_cv_t<P>, L>
+    int32_t AddLocator(int32_t part, P* locator)
+    {
+        return locator ? AddLocator(part, *locator) : -1;
+    }
     int32_t AddLocator(int32_t part, const L& locator);
     int32_t AddLocator(int32_t part, double x, double y)
         requires std::same_as<L, Locator>
@@ -72,7 +79,9 @@ public:
     }
     // Inserts before vertex index of part; a part outside [0, parts) starts
     // a new part; appending to a part is AddLocator's job.
-    bool InsertLocator(int32_t part, int32_t index, const L* locator)
+    template <class P>
+        requires std::same_as<std::remove_cv_t<P>, L>
+    bool InsertLocator(int32_t part, int32_t index, P* locator)
     {
         return locator && InsertLocator(part, index, *locator);
     }

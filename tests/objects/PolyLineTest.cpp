@@ -262,3 +262,15 @@ TEST(PolyLine, SegmentsOfTheClassesWithHeightsAreProjected)
     EXPECT_TRUE(z.Containing(&onDiagonal, 0.1, QVSystem::NormalXZ));
     EXPECT_FALSE(flat.Containing(&onDiagonal, 0.1, QVSystem::NormalXZ));
 }
+
+TEST(PolyLine, LiteralZeroCoordinatesAreCoordinates)
+{
+    // (0, 0) must not read as part 0 with a null vertex pointer.
+    PolyLine o;
+    EXPECT_EQ(o.AddLocator(0, 0), 0);
+    EXPECT_TRUE(o.InsertLocator(0, 0, 0));
+    EXPECT_EQ(o.GetCount(), 2);
+    const Locator* none = nullptr;
+    EXPECT_EQ(o.AddLocator(0, none), -1);
+    EXPECT_FALSE(o.InsertLocator(0, 0, none));
+}
