@@ -366,16 +366,6 @@ void QVFieldDescriptionList::Clear()
     sizeValid_ = false;
 }
 
-FieldDescription* QVFieldDescriptionList::GetField(int32_t index)
-{
-    return index >= 0 && size_t(index) < fields_->size() ? &(*fields_)[size_t(index)] : nullptr;
-}
-
-const FieldDescription* QVFieldDescriptionList::GetField(int32_t index) const
-{
-    return index >= 0 && size_t(index) < fields_->size() ? &(*fields_)[size_t(index)] : nullptr;
-}
-
 FieldDescription* QVFieldDescriptionList::GetFieldByID(int32_t id)
 {
     for (FieldDescription& field : *fields_)
@@ -389,15 +379,13 @@ const FieldDescription* QVFieldDescriptionList::GetFieldByID(int32_t id) const
     return const_cast<QVFieldDescriptionList*>(this)->GetFieldByID(id);
 }
 
-uint32_t QVFieldDescriptionList::GetSize() const
+uint32_t QVFieldDescriptionList::RecomputeSize() const
 {
-    if (!sizeValid_) {
-        uint32_t size = 0;
-        for (const FieldDescription& field : *fields_)
-            size += field.size_;
-        size_ = size;
-        sizeValid_ = true;
-    }
+    uint32_t size = 0;
+    for (const FieldDescription& field : *fields_)
+        size += field.size_;
+    size_ = size;
+    sizeValid_ = true;
     return size_;
 }
 

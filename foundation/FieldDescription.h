@@ -120,13 +120,19 @@ public:
 
     void Clear();
     uint16_t GetCount() const { return uint16_t(fields_->size()); }
-    FieldDescription* GetField(int32_t index);
-    const FieldDescription* GetField(int32_t index) const;
+    FieldDescription* GetField(int32_t index)
+    {
+        return index >= 0 && size_t(index) < fields_->size() ? &(*fields_)[size_t(index)] : nullptr;
+    }
+    const FieldDescription* GetField(int32_t index) const
+    {
+        return index >= 0 && size_t(index) < fields_->size() ? &(*fields_)[size_t(index)] : nullptr;
+    }
     FieldDescription* GetFieldByID(int32_t id);
     const FieldDescription* GetFieldByID(int32_t id) const;
-    // The record size: the sum of the field sizes (kept up to date, not
-    // recomputed per call).
-    uint32_t GetSize() const;
+    // The record size: the sum of the field sizes, kept from one change to
+    // the next rather than summed per call.
+    uint32_t GetSize() const { return sizeValid_ ? size_ : RecomputeSize(); }
 
     // Appends after the last field and answers the new index; -1 when the
     // field cannot be held: a String larger than 255 bytes, an offset beyond
@@ -154,6 +160,7 @@ private:
     friend class FieldDescription;
 
     void Adopt();
+    uint32_t RecomputeSize() const;
     void RecomputeOffsets(size_t from);
     uint32_t EndOffset() const;
 

@@ -18,7 +18,7 @@ void QVSystem::ConvertFDLtoADL(const QVFieldDescriptionList& fdl, AttributeDescr
         AttributeDescription item(field->GetName(), field->getType(), field->getSize());
         // The field's default, at most the attribute's size; the rest stays zero.
         std::vector<uint8_t> value(item.getSize());
-        if (field->getDefaultValue())
+        if (field->getDefaultValue() && !value.empty())
             std::memcpy(value.data(), field->getDefaultValue(), std::min<size_t>(value.size(), field->getValueSize()));
         item.setDefaultValue(value.data());
         adl.Add(item);
@@ -38,7 +38,7 @@ void QVSystem::ConvertADLtoFDL(const AttributeDescriptionList& adl, QVFieldDescr
         // The attribute's buffer may be shorter than the field's values (its
         // size came from a file): copy what it has and zero the rest.
         std::vector<uint8_t> value(field.getValueSize());
-        if (item.getDefaultValue())
+        if (item.getDefaultValue() && !value.empty())
             std::memcpy(value.data(), item.getDefaultValue(), std::min<size_t>(value.size(), item.getSize()));
         field.SetDefaultValue(value.data());
         fdl.AddField(field);

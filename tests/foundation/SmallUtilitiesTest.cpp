@@ -67,15 +67,20 @@ TEST(AutoBufferAlloc, OwnsOneBufferAtATime)
 
 TEST(AutoBufferAlloc, FailureNamesTheOperation)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops at impossible allocations instead of failing them";
+#endif
+    // Sizes the compiler cannot see, so that it does not warn about them.
+    volatile uint64_t impossible = UINT64_MAX;
     AutoBufferAllocVoid raw(nullptr);
     try {
-        raw.Malloc(UINT64_MAX);
+        raw.Malloc(impossible);
         FAIL() << "no exception";
     } catch (const std::bad_alloc& e) {
         EXPECT_STREQ(e.what(), "AutoBufferAlloc::Malloc");
     }
     try {
-        raw.Calloc(UINT64_MAX / 2, 4);
+        raw.Calloc(impossible / 2, 4);
         FAIL() << "no exception";
     } catch (const std::bad_alloc& e) {
         EXPECT_STREQ(e.what(), "AutoBufferAlloc::Calloc");
