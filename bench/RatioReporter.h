@@ -49,7 +49,9 @@ private:
 };
 
 // Runs the registered benchmarks (the median of `repetitions` unless the
-// command line says otherwise) and prints the ratios.
+// command line says otherwise, with the repetitions of all rows interleaved
+// at random so that a change of the machine's load falls on both sides) and
+// prints the ratios.
 inline int RunWithRatios(int argc, char** argv, std::vector<RatioRow> rows, int repetitions)
 {
     std::vector<char*> args(argv, argv + argc);
@@ -58,9 +60,11 @@ inline int RunWithRatios(int argc, char** argv, std::vector<RatioRow> rows, int 
         given |= std::strncmp(a, "--benchmark_repetitions", 23) == 0;
     std::string reps = "--benchmark_repetitions=" + std::to_string(repetitions);
     std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
     if (!given) {
         args.push_back(reps.data());
         args.push_back(aggregates.data());
+        args.push_back(interleave.data());
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());

@@ -1,7 +1,8 @@
 // File services against plain copies of the same bytes: CopyFile of 1 GiB
 // (chunked with progress, and in one call) against /bin/cp, and SplitFile /
 // CombineFiles of a 256 MiB container against a plain read/write copy of the
-// same byte ranges. Large files live in a temporary folder removed at exit.
+// same byte ranges. Large files live in a folder under $TMPDIR (or /tmp),
+// removed at exit; TMPDIR=/dev/shm measures the copies without the disk.
 #include "bench/RatioReporter.h"
 #include "foundation/QVSystem.h"
 #include "platform/TextConvert.h"
@@ -251,5 +252,5 @@ int main(int argc, char** argv)
                                               {"CombineFiles vs plain copy", "BM_CombineFiles", "BM_PlainConcatenate", 0.9},
                                               {"SplitFile vs plain copy", "BM_SplitFile", "BM_PlainSplit", 0.9},
                                           },
-                                          3);
+                                          5);
 }

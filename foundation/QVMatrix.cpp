@@ -117,9 +117,8 @@ void QVMatrix<T>::Clears()
     storage_ = Storage();
 }
 
-template <class T>
-void QVMatrix<T>::Unit()
-    requires std::same_as<T, double>
+template <>
+void QVMatrix<double>::Unit()
 {
     const uint64_t n = std::min(storage_.rowsInUse, storage_.columnsInUse);
     storage_.rowsInUse = storage_.columnsInUse = n;
@@ -130,9 +129,8 @@ void QVMatrix<T>::Unit()
             storage_.rows[size_t(r)][size_t(c)] = r == c ? 1.0 : 0.0;
 }
 
-template <class T>
-int QVMatrix<T>::pivot(uint64_t row)
-    requires std::same_as<T, double>
+template <>
+int QVMatrix<double>::pivot(uint64_t row)
 {
     if (!HasCells())
         return 0;
@@ -157,9 +155,8 @@ int QVMatrix<T>::pivot(uint64_t row)
     return int(candidate);
 }
 
-template <class T>
-double QVMatrix<T>::Det() const
-    requires std::same_as<T, double>
+template <>
+double QVMatrix<double>::Det() const
 {
     if (storage_.rowsInUse != storage_.columnsInUse)
         return 0.0;
@@ -183,9 +180,8 @@ double QVMatrix<T>::Det() const
     return d;
 }
 
-template <class T>
-QVMatrix<T> QVMatrix<T>::Inv()
-    requires std::same_as<T, double>
+template <>
+QVMatrix<double> QVMatrix<double>::Inv()
 {
     if (storage_.rowsInUse != storage_.columnsInUse)
         return QVMatrix(0, 0);

@@ -47,21 +47,17 @@ public:
         return *Get(row, col);
     }
     // Square, min(rows, columns) on a side, and the identity.
-    void Unit()
-        requires std::same_as<T, double>;
+    void Unit();
     // Partial pivoting of column `row`: exchanges in the row of largest
     // magnitude below (the first of equals) and answers its index, 0 when
     // none moved, -1 when the column is zero there.
-    int pivot(uint64_t row)
-        requires std::same_as<T, double>;
+    int pivot(uint64_t row);
     // The determinant; 0.0 for a matrix that is not square.
-    double Det() const
-        requires std::same_as<T, double>;
+    double Det() const;
     // The inverse by Gauss-Jordan elimination, consuming this matrix (it ends
     // as the identity). Not square: an empty (0 x 0) answer, this matrix
     // unchanged; singular: an empty answer and this matrix emptied.
-    QVMatrix Inv()
-        requires std::same_as<T, double>;
+    QVMatrix Inv();
 
 private:
     struct Storage {
@@ -83,6 +79,14 @@ private:
     Storage storage_;
     T scratch_{};
 };
+
+// Unit, pivot, Det and Inv exist for the double matrix only: they are
+// specialisations defined in the source file, and the other cell types have no
+// definition of them (a call links to nothing).
+template <> void QVMatrix<double>::Unit();
+template <> int QVMatrix<double>::pivot(uint64_t row);
+template <> double QVMatrix<double>::Det() const;
+template <> QVMatrix<double> QVMatrix<double>::Inv();
 
 extern template class QVMatrix<double>;
 extern template class QVMatrix<float>;

@@ -54,9 +54,9 @@ void RefuseSameFile(const wchar_t* source, const wchar_t* target)
 }
 
 // Copies `count` bytes from one file to another through the file layer,
-// which moves them inside the system where it can, so that neither small
-// chunks nor large ones cost a pass through user memory. A source that ends
-// early is a short read; errors become QFileExceptionW* with the path
+// which moves them in large blocks, so that the 200-byte and 64 KiB chunks
+// of the container and copy formats cost no system call each. A source that
+// ends early is a short read; errors become QFileExceptionW* with the path
 // concerned.
 void Transfer(QFileW& from, QFileW& to, uint64_t count)
 {

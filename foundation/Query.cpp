@@ -1,5 +1,6 @@
 #include "foundation/Query.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -46,7 +47,9 @@ bool Query::PutData(DataType dataType, const void* data, uint32_t sizeData, Bloc
     if (!data && size > 0)
         return false;
     block.null = false;
-    block.bytes.resize(size);
+    // A zero-size item keeps one pad byte, so that it answers a place of its
+    // own rather than null (which means "no item").
+    block.bytes.assign(std::max<size_t>(size, 1), 0);
     if (size > 0)
         std::memcpy(block.bytes.data(), data, size);
     return true;
@@ -69,7 +72,6 @@ void* Query::GetData(DataType dataType, Block* block, uint32_t& sizeData)
         std::memcpy(&pointer, block->bytes.data(), sizeof pointer);
         return pointer;
     }
-    // A zero-size item still answers a place (its empty block).
     return block->bytes.data();
 }
 

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+// The block size of CopyTo.
+constexpr size_t kTransferSize = 1024 * 1024;
 
 } // namespace
 
@@ -338,58 +340,34 @@ void CFile::Write(const void* data, UINT count)
     mode_ = BufferMode::Writing;
 }
 
-ULONGLONG CFile::CopyThroughMemory(CFile& target, ULONGLONG count)
-{
-    std::unique_ptr<uint8_t[]> scratch(new uint8_t[size_t(std::min<ULONGLONG>(count, kBufferSize))]);
-    ULONGLONG done = 0;
-    while (done < count) {
-        UINT got = Read(scratch.get(), UINT(std::min<ULONGLONG>(count - done, kBufferSize)));
-        if (got == 0)
-            break;
-        target.Write(scratch.get(), got);
-        done += got;
-    }
-    return done;
-}
-
 ULONGLONG CFile::CopyTo(CFile& target, ULONGLONG count)
 {
     if (count == 0)
         return 0;
-    if (m_hFile == hFileNull || target.m_hFile == hFileNull)
-        return CopyThroughMemory(target, count);
-    // The system copies whole pages of the target fastest: bring the target
-    // to a page boundary through memory first.
-    constexpr ULONGLONG kPage = 4096;
+    // Large blocks straight between the descriptors: as fast as a plain copy,
+    // whatever the chunks the caller thinks in.
+    const size_t chunk = size_t(std::min<ULONGLONG>(count, kTransferSize));
+    std::unique_ptr<uint8_t[]> scratch(new uint8_t[chunk]);
+    const bool descriptors = m_hFile != hFileNull && target.m_hFile != hFileNull;
+    if (descriptors) {
+        SyncPosition();
+        target.SyncPosition();
+    }
     ULONGLONG done = 0;
-    ULONGLONG head = (kPage - target.GetPosition() % kPage) % kPage;
-    if (head > 0 && count > head) {
-        done = CopyThroughMemory(target, head);
-        if (done < head)
-            return done;
-    }
-    SyncPosition();
-    target.SyncPosition();
     while (done < count) {
-        ssize_t n = ::copy_file_range(m_hFile, nullptr, target.m_hFile, nullptr,
-                                      size_t(std::min<ULONGLONG>(count - done, 1u << 30)), 0);
-        if (n > 0) {
-            done += ULONGLONG(n);
-            continue;
-        }
-        if (n == 0)
-            return done; // end of this file
-        int err = errno;
-        if (err == EINTR)
-            continue;
-        // File systems or file kinds that cannot copy inside the system.
-        if (err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ETXTBSY)
+        UINT want = UINT(std::min<ULONGLONG>(count - done, chunk));
+        UINT got = descriptors ? ReadDirect(scratch.get(), want) : Read(scratch.get(), want);
+        if (got == 0)
             break;
-        if (err == ENOSPC || err == EDQUOT || err == EFBIG)
-            target.ThrowLastError(err);
-        ThrowLastError(err);
+        if (descriptors)
+            target.WriteDirect(scratch.get(), got);
+        else
+            target.Write(scratch.get(), got);
+        done += got;
+        if (got < want)
+            break;
     }
-    return done + CopyThroughMemory(target, count - done);
+    return done;
 }
 
 namespace {

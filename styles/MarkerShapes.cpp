@@ -356,10 +356,16 @@ POINT* QVSymbolB::Region(int& pointCount, double scale, const CPoint* point) con
     BuildOutline(outline, letter, width, scale);
 
     auto* block = static_cast<POINT*>(std::calloc(points.size(), sizeof(POINT)));
-    if (!block)
-        return nullptr;
-    std::memcpy(block, points.data(), points.size() * sizeof(POINT));
-    pointCount = int(points.size());
+    if (block) {
+        std::memcpy(block, points.data(), points.size() * sizeof(POINT));
+        pointCount = int(points.size());
+    }
+    // The scratch list is kept between calls, but not at the size of the
+    // largest outlines (shape 30 of the widest markers).
+    if (points.capacity() > 65536) {
+        points.clear();
+        points.shrink_to_fit();
+    }
     return block;
 }
 

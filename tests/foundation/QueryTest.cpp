@@ -78,6 +78,12 @@ TEST(Query, VariableLengthWinsOverPointerAndNullFixedDataIsRefused)
 
     q.AddInputDataItem(T(0x8), nullptr, 8);
     EXPECT_FALSE(q.ExistInputDataType(T(0x8)));
+    // A zero-size type needs no data and still answers an item.
+    q.AddInputDataItem(T(0x2000), nullptr, 0);
+    EXPECT_NE(q.GetInputDataItem(T(0x2000), size, 0), nullptr);
+    EXPECT_EQ(size, 0u);
+    Query copy(q);
+    EXPECT_NE(copy.GetInputDataItem(T(0x2000), 0), nullptr);
     q.AddOutputDataType(T(0x4), 1);
     EXPECT_FALSE(q.AddOutputDataItem(T(0x4), nullptr, 4));
     EXPECT_EQ(q.CountElementsOutputDataItem(T(0x4)), 0);

@@ -1,0 +1,184 @@
+// Forward and inverse of 1,000,000 points per projection, ours beside PROJ's
+// proj_trans_generic on the same arrays in the same run. After the runs a
+// table gives points per second and the ratio ours / PROJ for each row.
+#include "projections/QVLambertConformalConic.h"
+#include "projections/QVMercator.h"
+#include "projections/QVTransverseMercator.h"
+
+#include <benchmark/benchmark.h>
+#ifdef STRAKON_HAVE_PROJ
+#include <proj.h>
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Quorvane::Telvix::Core::Strakon;
+
+namespace {
+
+constexpr size_t kPoints = 1000000;
+constexpr double kDeg = QVMath::DegreeRadian;
+constexpr const char* kWgs84 = " +a=6378137 +rf=298.257223563";
+
+using Runner = int (*)(GeoCoorSys*, PrjCoorSys*, std::vector<LocatorZ>&, bool forward);
+
+// Our side: the concrete class, so that the per-point call is direct.
+template <typename Projection>
+int Run(GeoCoorSys* geo, PrjCoorSys* prj, std::vector<LocatorZ>& points, bool forward)
+{
+    Projection projection(geo, prj);
+    int failures = 0;
+    if (forward)
+        for (LocatorZ& p : points)
+            failures += projection.forward(p) == 1;
+    else
+        for (LocatorZ& p : points)
+            failures += projection.inverse(p) == 1;
+    return failures;
+}
+
+struct Row {
+    const char* name;
+    Runner run;
+    std::initializer_list<double> parameters;
+    bool sphere;      // the projection works on the sphere of radius a
+    const char* peer; // PROJ's definition of the same projection, ellipsoid added
+    double lonSpan, latMin, latMax; // where the points lie, degrees about p0
+};
+
+// One row per projection.
+const Row kRows[] = {
+    {"Transverse Mercator", Run<QVTransverseMercator>, {-75.0, 0.0, 0.9996, 500000.0, 0.0}, false,
+     "+proj=tmerc +approx +lon_0=-75 +k_0=0.9996 +x_0=500000", 3.0, -80.0, 80.0},
+    {"Lambert conformal conic", Run<QVLambertConformalConic>, {-96.0, 23.0, 33.0, 45.0, 0.0, 0.0}, false,
+     "+proj=lcc +lon_0=-96 +lat_0=23 +lat_1=33 +lat_2=45", 60.0, -10.0, 80.0},
+    {"Mercator", Run<QVMercator>, {0.0, 0.0, 0.0, 0.0}, false, "+proj=merc +lon_0=0", 179.0, -80.0, 80.0},
+};
+
+struct Data {
+    GeoCoorSys geo;
+    PrjCoorSys prj;
+    std::vector<LocatorZ> geographic, projected, work;
+};
+
+Data MakeData(const Row& row)
+{
+    Data d;
+    d.geo.putEquatorialRadius(6378137.0);
+    d.geo.putReverseFlattening(row.sphere ? 0.0 : 298.257223563);
+    d.prj.putUnit(1.0);
+    for (double v : row.parameters)
+        d.prj.AddParameter(v);
+    std::mt19937_64 engine(42);
+    double lon0 = *row.parameters.begin();
+    std::uniform_real_distribution<double> lon(lon0 - row.lonSpan, lon0 + row.lonSpan), lat(row.latMin, row.latMax);
+    d.geographic.resize(kPoints);
+    for (LocatorZ& p : d.geographic)
+        p = LocatorZ(lon(engine) * kDeg, lat(engine) * kDeg, 0.0);
+    d.projected = d.geographic;
+    row.run(&d.geo, &d.prj, d.projected, true);
+    return d;
+}
+
+std::map<std::string, double> gSeconds; // seconds per run, by benchmark name
+
+void Record(benchmark::State& state, const std::string& name, double seconds)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPoints));
+    gSeconds[name] = seconds / double(state.iterations());
+}
+
+void Ours(benchmark::State& state, const Row* row, Data* d, bool forward)
+{
+    double seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->work = forward ? d->geographic : d->projected;
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(row->run(&d->geo, &d->prj, d->work, forward));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Record(state, std::string(row->name) + (forward ? "/forward/ours" : "/inverse/ours"), seconds);
+}
+
+#ifdef STRAKON_HAVE_PROJ
+void Peer(benchmark::State& state, const Row* row, Data* d, bool forward)
+{
+    PJ_CONTEXT* ctx = proj_context_create();
+    std::string definition = std::string(row->peer) + (row->sphere ? " +R=6378137" : kWgs84);
+    PJ* pj = proj_create(ctx, definition.c_str());
+    if (!pj) {
+        state.SkipWithError("PROJ refused the definition");
+        proj_context_destroy(ctx);
+        return;
+    }
+    double seconds = 0.0;
+    const size_t stride = sizeof(LocatorZ);
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->work = forward ? d->geographic : d->projected;
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(proj_trans_generic(pj, forward ? PJ_FWD : PJ_INV, &d->work[0].x, stride, kPoints,
+                                                    &d->work[0].y, stride, kPoints, nullptr, 0, 0, nullptr, 0, 0));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    Record(state, std::string(row->name) + (forward ? "/forward/PROJ" : "/inverse/PROJ"), seconds);
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+}
+#endif
+
+void PrintRatios()
+{
+    std::printf("\n%-28s %-8s %14s %14s %8s\n", "projection", "way", "ours Mpt/s", "PROJ Mpt/s", "ratio");
+    for (const Row& row : kRows)
+        for (const char* way : {"forward", "inverse"}) {
+            std::string base = std::string(row.name) + "/" + way;
+            auto ours = gSeconds.find(base + "/ours"), peer = gSeconds.find(base + "/PROJ");
+            if (ours == gSeconds.end())
+                continue;
+            double oursRate = kPoints / ours->second / 1e6;
+            if (peer == gSeconds.end()) {
+                std::printf("%-28s %-8s %14.2f %14s %8s\n", row.name, way, oursRate, "-", "-");
+                continue;
+            }
+            double peerRate = kPoints / peer->second / 1e6;
+            std::printf("%-28s %-8s %14.2f %14.2f %7.2fx\n", row.name, way, oursRate, peerRate, oursRate / peerRate);
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<Data> data;
+    data.reserve(std::size(kRows));
+    for (const Row& row : kRows)
+        data.push_back(MakeData(row));
+    for (size_t i = 0; i < std::size(kRows); ++i)
+        for (bool forward : {true, false}) {
+            std::string name = std::string(kRows[i].name) + (forward ? "/forward" : "/inverse");
+            benchmark::RegisterBenchmark((name + "/ours").c_str(), Ours, &kRows[i], &data[i], forward)
+                ->Unit(benchmark::kMillisecond);
+#ifdef STRAKON_HAVE_PROJ
+            benchmark::RegisterBenchmark((name + "/PROJ").c_str(), Peer, &kRows[i], &data[i], forward)
+                ->Unit(benchmark::kMillisecond);
+#endif
+        }
+#ifndef STRAKON_HAVE_PROJ
+    std::printf("PROJ not found: only our rows are run\n");
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRatios();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "projections/QVAlbers.h"
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+QVAlbers::QVAlbers(GeoCoorSys* baseDatum, PrjCoorSys* curProjection) : ConicProjection(baseDatum, curProjection)
+{
+    double q0 = normalizedRadiusOfParallel(std::sin(phi0));
+    double m1 = radiusOfParallel(std::sin(phi1), std::cos(phi1));
+    double q1 = normalizedRadiusOfParallel(std::sin(phi1));
+    double m2 = radiusOfParallel(std::sin(phi2), std::cos(phi2));
+    double q2 = normalizedRadiusOfParallel(std::sin(phi2));
+    n = std::fabs(phi1 - phi2) > QVMath::ProjectPrecision ? (m1 * m1 - m2 * m2) / (q2 - q1) : std::sin(phi2);
+    C = m1 * m1 + n * q1;
+    rho0 = std::fabs(n) > QVMath::Precision ? a * std::sqrt(C - n * q0) / n : 0.0;
+    qPole = sphere ? 2.0 : 1.0 - (1.0 - es) / (2.0 * e) * std::log((1.0 - e) / (1.0 + e));
+}
+
+double QVAlbers::normalizedRadiusOfParallel(double sinPhi) const
+{
+    if (sphere)
+        return 2.0 * sinPhi;
+    double s = e * sinPhi;
+    return (1.0 - es) * (sinPhi / (1.0 - s * s) - 1.0 / (2.0 * e) * std::log((1.0 - s) / (1.0 + s)));
+}
+
+int QVAlbers::forward(LocatorZ& p)
+{
+    if (std::fabs(n) < QVMath::ProjectPrecision || badForwardInput(p))
+        return 1;
+    double dl, phi;
+    int status = forwardInput(p, QVMath::PiHalf, dl, phi);
+    double rho = a * std::sqrt(C - n * normalizedRadiusOfParallel(std::sin(phi))) / n;
+    return place(p, rho, dl, status);
+}
+
+int QVAlbers::inverse(LocatorZ& p)
+{
+    if (std::fabs(n) < QVMath::ProjectPrecision || badInverseInput(p))
+        return 1;
+    double x, y, theta;
+    apexOffsets(p, x, y, theta);
+    double rn = std::sqrt(x * x + y * y) * n / a;
+    double q = (C - rn * rn) / n;
+    // The authalic latitude, then the latitude by its series.
+    double beta = QVMath::ASin(q / qPole);
+    double phi = beta + (es / 3.0) * (1.0 + (es / 60.0) * (31.0 + 517.0 * es / 28.0)) * std::sin(2.0 * beta) +
+                 es * es * (23.0 / 360.0 + 251.0 * es / 3780.0) * std::sin(4.0 * beta) +
+                 (761.0 * es * es * es / 45360.0) * std::sin(6.0 * beta);
+    return finish(p, limitAnswer(p, lambda0, theta, phi, 0));
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon

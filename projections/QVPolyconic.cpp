@@ -1,0 +1,94 @@
+#include "projections/QVPolyconic.h"
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+QVPolyconic::QVPolyconic(GeoCoorSys* baseDatum, PrjCoorSys* curProjection) : ProjectionCommon(baseDatum, curProjection)
+{
+    lambda0 = angleParameter(0);
+    phi0 = latitudeParameter(1);
+    falseEasting = linearParameter(2);
+    falseNorthing = linearParameter(3);
+    e0 = e0fn();
+    e1 = e1fn();
+    e2 = e2fn();
+    e3 = e3fn();
+    ml0 = meridianLengthFromEquator(e0, e1, e2, e3, phi0);
+}
+
+int QVPolyconic::forward(LocatorZ& p)
+{
+    if (badForwardInput(p))
+        return 1;
+    double dl = p.x - lambda0, phi = p.y;
+    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    if (std::fabs(phi) <= QVMath::Precision) {
+        p.x = falseEasting + a * dl;
+        p.y = falseNorthing - a * ml0;
+        return finish(p, status);
+    }
+    double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    double m = radiusOfParallel(sinPhi, cosPhi);
+    double E = dl * sinPhi;
+    p.x = falseEasting + a * m * std::sin(E) / sinPhi;
+    p.y = falseNorthing +
+          a * (meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
+    return finish(p, status);
+}
+
+int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) const
+{
+    // Newton's method; near the images of the poles it converges only
+    // linearly, so it is judged converged by the formula's own tolerance on
+    // its last step, while it goes on towards full precision while it can.
+    phi = A;
+    double step = HUGE_VAL;
+    for (int round = 0; round < Iterations; ++round) {
+        double sinPhi = std::sin(phi), sin2Phi = std::sin(2.0 * phi);
+        double C = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
+        double ml = meridianLengthFromEquator(e0, e1, e2, e3, phi);
+        double mlp = e0 - 2.0 * e1 * std::cos(2.0 * phi) + 4.0 * e2 * std::cos(4.0 * phi) - 6.0 * e3 * std::cos(6.0 * phi);
+        double c1 = 2.0 * ml + C * (ml * ml + B) - 2.0 * A * (C * ml + 1.0);
+        double c2 = es * sin2Phi * (ml * ml + B - 2.0 * A * ml) / (2.0 * C);
+        double c3 = 2.0 * (A - ml) * (C * mlp - 2.0 / sin2Phi) - 2.0 * mlp;
+        double d = c1 / (c2 + c3);
+        if (!std::isfinite(d))
+            break; // the step left the numbers: keep the last latitude
+        phi += d;
+        step = std::fabs(d);
+        if (step <= IterationStop)
+            break;
+    }
+    if (!(step <= QVMath::ProjectPrecision))
+        return 1;
+    double sinPhi = std::sin(phi);
+    c = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
+    return 0;
+}
+
+int QVPolyconic::inverse(LocatorZ& p)
+{
+    if (badInverseInput(p))
+        return 1;
+    double A = ml0 + (p.y - falseNorthing) / a;
+    double X = (p.x - falseEasting) / a;
+    int status = 0;
+    double phi = 0.0, theta = X;
+    if (std::fabs(A) > QVMath::Precision) {
+        double B = A * A + X * X;
+        if (B > QVMath::Pi * QVMath::Pi) {
+            // Farther than pi from the origin: pulled onto that circle.
+            double scale = QVMath::Pi / std::sqrt(B);
+            A *= scale;
+            X *= scale;
+            B = QVMath::Pi * QVMath::Pi;
+            status = 2;
+        }
+        double C = 0.0;
+        if (computeLatitude(A, B, C, phi) != 0)
+            return 1;
+        theta = QVMath::ASin(X * C) / std::sin(phi);
+    }
+    return finish(p, limitAnswer(p, lambda0, theta, phi, status, false));
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon

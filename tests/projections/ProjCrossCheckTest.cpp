@@ -1,0 +1,142 @@
+// The projections against PROJ on a grid of points, forward and inverse.
+#ifdef STRAKON_HAVE_PROJ
+
+#include "tests/projections/ProjectionTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace projection_test;
+
+namespace {
+
+struct Check {
+    const char* name;
+    int32_t code;
+    std::vector<double> parameters;
+    Ellipsoid ellipsoid;
+    std::string peer; // PROJ's definition, without the ellipsoid
+    bool spherical;   // PROJ is given the sphere of radius a
+    double lonSpan, latMin, latMax;
+    double forwardTolerance; // metres
+    double inverseTolerance; // metres on the ground
+};
+
+std::string EllipsoidText(const Check& c)
+{
+    char text[96];
+    if (c.spherical || c.ellipsoid.rf == 0.0)
+        std::snprintf(text, sizeof text, " +R=%.17g", c.ellipsoid.a);
+    else
+        std::snprintf(text, sizeof text, " +a=%.17g +rf=%.17g", c.ellipsoid.a, c.ellipsoid.rf);
+    return text;
+}
+
+const std::vector<Check>& Checks()
+{
+    static const std::vector<Check> checks = {
+        // The meridian-arc series of the Transverse Mercator is cut after
+        // the e^6 terms: 0.3 mm to 45 degrees of latitude, under 1 mm beyond.
+        {"tmerc", 0, {-75.0, 0.0, 0.9996, 500000.0, 100.0}, kWgs84,
+         "+proj=tmerc +approx +lon_0=-75 +lat_0=0 +k_0=0.9996 +x_0=500000 +y_0=100", false, 3.0, -45.0, 45.0, 3e-4,
+          6.4e-4},
+        {"tmerc to 80", 0, {-75.0, 10.0, 0.9996, 500000.0, 100.0}, kWgs84,
+         "+proj=tmerc +approx +lon_0=-75 +lat_0=10 +k_0=0.9996 +x_0=500000 +y_0=100", false, 3.0, -80.0, 80.0, 1e-3,
+          2e-3},
+        {"aea", 1, {-96.0, 23.0, 29.5, 45.5, 1000.0, 2000.0}, kWgs84,
+         "+proj=aea +lon_0=-96 +lat_0=23 +lat_1=29.5 +lat_2=45.5 +x_0=1000 +y_0=2000", false, 60.0, -60.0, 85.0, 1e-8, 2e-3},
+        {"aea south", 1, {132.0, 0.0, -18.0, -36.0, 0.0, 0.0}, kWgs84,
+         "+proj=aea +lon_0=132 +lat_0=0 +lat_1=-18 +lat_2=-36", false, 60.0, -85.0, 30.0, 1e-8, 2e-3},
+        {"eqdc", 6, {25.0, 30.0, 20.0, 60.0, 1000.0, -2000.0}, kWgs84,
+         "+proj=eqdc +lon_0=25 +lat_0=30 +lat_1=20 +lat_2=60 +x_0=1000 +y_0=-2000", false, 60.0, -20.0, 85.0, 1e-3, 2e-3},
+        {"lcc", 15, {-96.0, 23.0, 33.0, 45.0, 100.0, 200.0}, kWgs84,
+         "+proj=lcc +lon_0=-96 +lat_0=23 +lat_1=33 +lat_2=45 +x_0=100 +y_0=200", false, 60.0, -30.0, 85.0, 1e-8, 6.4e-4},
+        {"lcc one parallel", 15, {3.0, 46.5, 46.5, 46.5, 700000.0, 6600000.0}, kWgs84,
+         "+proj=lcc +lon_0=3 +lat_0=46.5 +lat_1=46.5 +lat_2=46.5 +x_0=700000 +y_0=6600000", false, 40.0, 10.0, 85.0,
+         1e-8, 6.4e-4},
+        {"lcc south", 15, {145.0, -37.0, -36.0, -38.0, 2500000.0, 2500000.0}, kWgs84,
+         "+proj=lcc +lon_0=145 +lat_0=-37 +lat_1=-36 +lat_2=-38 +x_0=2500000 +y_0=2500000", false, 40.0, -85.0, 10.0,
+         2e-8, 6.4e-4}, // at 85 S both sides lie 1e-8..3e-8 m from an extended-precision value
+        {"merc", 16, {10.0, 0.0, 0.0, 0.0}, kWgs84, "+proj=merc +lon_0=10", false, 179.0, -80.0, 80.0, 1e-8, 6.4e-4},
+        {"merc lat_ts", 16, {-40.0, 41.0, 5000.0, -7000.0}, kWgs84,
+         "+proj=merc +lon_0=-40 +lat_ts=41 +x_0=5000 +y_0=-7000", false, 179.0, -80.0, 80.0, 1e-8, 6.4e-4},
+        {"omerc", 19, {-86.0, 45.0, 337.25556, 0.9996, 2546731.496, -4354009.816}, kWgs84,
+         "+proj=omerc +lonc=-86 +lat_0=45 +alpha=337.25556 +k_0=0.9996 +x_0=2546731.496 +y_0=-4354009.816", false, 15.0,
+         30.0, 60.0, 1e-8, 6.4e-4},
+        {"omerc south", 19, {150.0, -30.0, 20.0, 1.0, 0.0, 0.0}, kWgs84,
+         "+proj=omerc +lonc=150 +lat_0=-30 +alpha=20 +k_0=1", false, 15.0, -50.0, -10.0, 1e-8, 6.4e-4},
+        {"poly", 22, {-96.0, 30.0, 100.0, 200.0}, kWgs84, "+proj=poly +lon_0=-96 +lat_0=30 +x_0=100 +y_0=200", false,
+         40.0, -60.0, 80.0, 1e-3, 2e-3},
+        {"cea", 5, {-20.0, 30.0, 10.0, 20.0}, kWgs84, "+proj=cea +lon_0=-20 +lat_ts=30 +x_0=10 +y_0=20", true, 179.0,
+         -89.0, 89.0, 1e-8, 6.4e-4},
+        {"eqc", 7, {10.0, 45.0, 0.0, 0.0}, kWgs84, "+proj=eqc +lon_0=10 +lat_ts=45", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
+        {"gall", 8, {0.0, 500.0, 0.0}, kWgs84, "+proj=gall +lon_0=0 +x_0=500", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
+        {"mill", 17, {-30.0, 0.0, 1000.0}, kWgs84, "+proj=mill +lon_0=-30 +y_0=1000", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
+    };
+    return checks;
+}
+
+struct Peer {
+    explicit Peer(const std::string& definition) : ctx(proj_context_create())
+    {
+        proj_log_level(ctx, PJ_LOG_NONE);
+        pj = proj_create(ctx, definition.c_str());
+    }
+    ~Peer()
+    {
+        proj_destroy(pj);
+        proj_context_destroy(ctx);
+    }
+    PJ_CONTEXT* ctx;
+    PJ* pj;
+};
+
+} // namespace
+
+TEST(ProjCrossCheck, GridForwardAndInverse)
+{
+    for (const Check& c : Checks()) {
+        SCOPED_TRACE(c.name);
+        Projected ours(c.code, {}, c.ellipsoid);
+        for (double v : c.parameters)
+            ours.prj.AddParameter(v);
+        ours.projection = createProjection(&ours.geo, &ours.prj);
+        Peer peer(c.peer + EllipsoidText(c));
+        ASSERT_TRUE(peer.pj) << c.peer;
+        double lon0 = c.parameters[0];
+        double worstForward = 0.0, worstInverse = 0.0;
+        for (int i = -8; i <= 8; ++i)
+            for (int j = 0; j <= 16; ++j) {
+                double lon = lon0 + c.lonSpan * i / 8.0;
+                double lat = c.latMin + (c.latMax - c.latMin) * j / 16.0;
+                LocatorZ p;
+                ASSERT_EQ(ours.forward(lon, lat, p), 0) << lon << " " << lat;
+                PJ_COORD theirs = proj_trans(peer.pj, PJ_FWD, proj_coord(lon * kDeg, lat * kDeg, 0, 0));
+                ASSERT_EQ(proj_errno(peer.pj), 0) << lon << " " << lat;
+                double d = std::max(std::fabs(p.x - theirs.xy.x), std::fabs(p.y - theirs.xy.y));
+                worstForward = std::max(worstForward, d);
+                EXPECT_LE(d, c.forwardTolerance) << lon << " " << lat;
+
+                // The inverse of PROJ's image.
+                LocatorZ q(theirs.xy.x, theirs.xy.y, 0.0);
+                ASSERT_EQ(ours.projection->inverse(q), 0) << lon << " " << lat;
+                PJ_COORD back = proj_trans(peer.pj, PJ_INV, theirs);
+                // Compared on the ground; PROJ answers longitudes within
+                // -pi..pi, ours about the central meridian.
+                double a = c.ellipsoid.a;
+                double di = std::hypot(a * std::cos(back.lp.phi) * QVMath::AdjustLongitude(q.x - back.lp.lam),
+                                       a * (q.y - back.lp.phi));
+                worstInverse = std::max(worstInverse, di);
+                EXPECT_LE(di, c.inverseTolerance) << lon << " " << lat;
+            }
+        std::printf("[ peer     ] %-18s forward %.3g m, inverse %.3g m\n", c.name, worstForward, worstInverse);
+    }
+}
+
+#endif

@@ -1,0 +1,492 @@
+#include "projections/QVAlbers.h"
+#include "projections/QVCylindrical.h"
+#include "projections/QVEquidistantConic.h"
+#include "projections/QVLambertConformalConic.h"
+#include "projections/QVMercator.h"
+#include "projections/QVObliqueMercator.h"
+#include "projections/QVPolyconic.h"
+#include "projections/QVTransverseMercator.h"
+#include "tests/projections/ProjectionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+using namespace projection_test;
+
+namespace {
+
+// Exposes the protected ellipsoid helpers of the base to the tests.
+struct Base : ProjectionCommon {
+    using ProjectionCommon::ProjectionCommon;
+};
+
+struct Case {
+    const char* name;
+    int32_t code;
+    std::vector<double> parameters;
+    Ellipsoid ellipsoid;
+    double lonSpan, latMin, latMax; // the grid of a round trip, degrees from the centre
+};
+
+Projected Make(const Case& c)
+{
+    Projected p(c.code, {}, c.ellipsoid);
+    for (double v : c.parameters)
+        p.prj.AddParameter(v);
+    p.projection = createProjection(&p.geo, &p.prj);
+    return p;
+}
+
+// The projections of this family with parameters typical of their use.
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = {
+        {"transverse Mercator", 0, {-75.0, 0.0, 0.9996, 500000.0, 0.0}, kClarke1866, 3.0, -80.0, 80.0},
+        {"transverse Mercator, origin 49N", 0, {-2.0, 49.0, 0.9996012717, 400000.0, -100000.0}, kWgs84, 3.0, 40.0, 62.0},
+        {"Albers", 1, {-96.0, 23.0, 29.5, 45.5, 0.0, 0.0}, kWgs84, 60.0, -10.0, 80.0},
+        {"Albers southern cone", 1, {132.0, 0.0, -18.0, -36.0, 0.0, 0.0}, kWgs84, 60.0, -80.0, 10.0},
+        {"Albers on a sphere", 1, {10.0, 50.0, 40.0, 60.0, 1000.0, 2000.0}, kSphere, 90.0, -60.0, 85.0},
+        {"equidistant conic", 6, {25.0, 30.0, 20.0, 60.0, 1000.0, -2000.0}, kWgs84, 60.0, -60.0, 85.0},
+        {"equidistant conic southern", 6, {-60.0, -32.0, -5.0, -42.0, 0.0, 0.0}, kWgs84, 60.0, -85.0, 30.0},
+        {"Lambert conformal conic", 15, {-96.0, 23.0, 33.0, 45.0, 0.0, 0.0}, kWgs84, 60.0, -30.0, 85.0},
+        {"Lambert conformal conic one parallel", 15, {3.0, 46.5, 46.5, 46.5, 700000.0, 6600000.0}, kWgs84, 40.0, 10.0, 85.0},
+        {"Lambert conformal conic southern", 15, {145.0, -37.0, -36.0, -38.0, 2500000.0, 2500000.0}, kWgs84, 40.0, -85.0, 10.0},
+        {"Mercator", 16, {0.0, 0.0, 0.0, 0.0}, kWgs84, 179.0, -80.0, 80.0},
+        {"Mercator, true scale 41N", 16, {100.0, 41.0, 50.0, -20.0}, kWgs84, 179.0, -80.0, 80.0},
+        {"oblique Mercator", 19, {-86.0, 45.0, 337.25556, 0.9996, 2546731.496, -4354009.816}, kWgs84, 15.0, 30.0, 60.0},
+        {"oblique Mercator southern", 19, {150.0, -30.0, 20.0, 1.0, 0.0, 0.0}, kWgs84, 15.0, -50.0, -10.0},
+        {"polyconic", 22, {-96.0, 30.0, 0.0, 0.0}, kClarke1866, 40.0, -60.0, 80.0},
+        {"polyconic, origin on the equator", 22, {10.0, 0.0, 100.0, 200.0}, kWgs84, 40.0, -80.0, 80.0},
+        {"cylindrical equal-area", 5, {-20.0, 30.0, 10.0, 20.0}, kWgs84, 179.0, -89.0, 89.0},
+        {"equirectangular", 7, {10.0, 45.0, 0.0, 0.0}, kWgs84, 179.0, -89.0, 89.0},
+        {"Gall stereographic", 8, {0.0, 500.0, 0.0}, kWgs84, 179.0, -89.0, 89.0},
+        {"Miller", 17, {-30.0, 0.0, 1000.0}, kWgs84, 179.0, -89.0, 89.0},
+    };
+    return cases;
+}
+
+} // namespace
+
+TEST(ProjectionCommon, EllipsoidFromTheGeographicSystem)
+{
+    GeoCoorSys sphere = Geo({6371000.0, 0.0});
+    Base s(&sphere, nullptr);
+    EXPECT_TRUE(s.isSphere());
+    EXPECT_EQ(s.getFlattening(), 0.0);
+    EXPECT_EQ(s.getEccentricity(), 0.0);
+    EXPECT_EQ(s.getEquatorialRadius(), 6371000.0);
+    EXPECT_EQ(s.e0fn(), 1.0);
+    EXPECT_EQ(s.e1fn() + s.e2fn() + s.e3fn(), 0.0);
+    EXPECT_EQ(ProjectionCommon::meridianLengthFromEquator(s.e0fn(), s.e1fn(), s.e2fn(), s.e3fn(), QVMath::PiHalf),
+              QVMath::PiHalf);
+    GeoCoorSys tiny = Geo({6371000.0, 1e-13}); // below the precision: a sphere
+    EXPECT_TRUE(Base(&tiny, nullptr).isSphere());
+
+    GeoCoorSys wgs = Geo(kWgs84);
+    Base w(&wgs, nullptr);
+    EXPECT_FALSE(w.isSphere());
+    EXPECT_NEAR(w.getEccentricitySquared(), 0.00669437999014, 1e-14);
+    EXPECT_NEAR(w.getEccentricity(), 0.0818191908426, 1e-12);
+    // The meridian quadrant of WGS 84 is 10001965.729 m.
+    EXPECT_NEAR(wgs.getEquatorialRadius() *
+                    ProjectionCommon::meridianLengthFromEquator(w.e0fn(), w.e1fn(), w.e2fn(), w.e3fn(), QVMath::PiHalf),
+                10001965.729, 1e-3);
+    EXPECT_NEAR(w.radiusOfParallel(std::sin(0.7), std::cos(0.7)),
+                std::cos(0.7) / std::sqrt(1.0 - w.getEccentricitySquared() * std::sin(0.7) * std::sin(0.7)), 1e-16);
+}
+
+TEST(ProjectionCommon, ConformalLatitudeInvertsTheIsometricParameter)
+{
+    GeoCoorSys wgs = Geo(kWgs84);
+    Base w(&wgs, nullptr);
+    EXPECT_TRUE(std::isfinite(w.isometricParameter(-QVMath::PiHalf, -1.0)));
+    EXPECT_EQ(w.isometricParameter(-QVMath::PiHalf, -1.0), w.isometricParameter(-QVMath::PiHalf + 1e-5, -1.0));
+    for (double deg = -89.0; deg <= 89.0; deg += 0.5) {
+        double phi = deg * kDeg;
+        // Iterated to the full precision, not just to 1e-5 (which left up to 1e-7 rad).
+        EXPECT_NEAR(w.computeLatitudeConformal(w.isometricParameter(phi, std::sin(phi))), phi, 1e-13) << deg;
+    }
+}
+
+TEST(ProjectionCommon, BaseAndUnknownCodesAreTheIdentity)
+{
+    GeoCoorSys wgs = Geo(kWgs84);
+    PrjCoorSys prj = Prj(0, {1.0, 2.0});
+    ProjectionCommon base(&wgs, &prj);
+    EXPECT_EQ(base.getPrjCoorSys(), &prj);
+    LocatorZ p(1.5, -0.5, 7.0);
+    EXPECT_EQ(base.forward(p), 0);
+    EXPECT_EQ(base.inverse(p), 0);
+    EXPECT_EQ(p.x, 1.5);
+    EXPECT_EQ(p.y, -0.5);
+    EXPECT_EQ(p.z, 7.0);
+
+    for (int32_t code : {-1, 29, 1000}) {
+        PrjCoorSys unknown = Prj(code, {1.0});
+        unknown.putProjectionName("named");
+        std::unique_ptr<ProjectionCommon> made = createProjection(&wgs, &unknown);
+        ASSERT_TRUE(made);
+        EXPECT_FALSE(isProjectionCode(code));
+        EXPECT_EQ(unknown.getProjectionType(), -1) << "the descriptor is reset";
+        EXPECT_EQ(unknown.getProjectionName(), "Undefined");
+        LocatorZ q(0.25, 0.5, 1.0);
+        EXPECT_EQ(made->forward(q), 0);
+        EXPECT_EQ(q.x, 0.25);
+    }
+    EXPECT_TRUE(createProjection(&wgs, nullptr));
+}
+
+TEST(ProjectionFactory, EveryCodeMakesItsClass)
+{
+    GeoCoorSys wgs = Geo(kWgs84);
+    auto made = [&](int32_t code) {
+        static std::vector<PrjCoorSys> keep;
+        keep.reserve(64);
+        keep.push_back(Prj(code, {0.0, 10.0, 20.0, 30.0, 0.0, 0.0}));
+        return createProjection(&wgs, &keep.back());
+    };
+    EXPECT_TRUE(dynamic_cast<QVTransverseMercator*>(made(0).get()));
+    EXPECT_TRUE(dynamic_cast<QVAlbers*>(made(1).get()));
+    EXPECT_TRUE(dynamic_cast<QVCylindricalEqualArea*>(made(5).get()));
+    EXPECT_TRUE(dynamic_cast<QVEquidistantConic*>(made(6).get()));
+    EXPECT_TRUE(dynamic_cast<QVEquirectangular*>(made(7).get()));
+    EXPECT_TRUE(dynamic_cast<QVGall*>(made(8).get()));
+    EXPECT_TRUE(dynamic_cast<QVLambertConformalConic*>(made(15).get()));
+    EXPECT_TRUE(dynamic_cast<QVMercator*>(made(16).get()));
+    EXPECT_TRUE(dynamic_cast<QVMiller*>(made(17).get()));
+    EXPECT_TRUE(dynamic_cast<QVObliqueMercator*>(made(19).get()));
+    EXPECT_TRUE(dynamic_cast<QVPolyconic*>(made(22).get()));
+}
+
+TEST(TransverseMercator, WorkedExampleOnClarke1866)
+{
+    // 40.5 N 73.5 W, central meridian 75 W, scale 0.9996 on Clarke 1866.
+    Projected tm(0, {-75.0, 0.0, 0.9996, 0.0, 0.0}, kClarke1866);
+    LocatorZ p;
+    ASSERT_EQ(tm.forward(-73.5, 40.5, p), 0);
+    EXPECT_NEAR(p.x, 127106.467, 1e-3);
+    EXPECT_NEAR(p.y, 4484124.435, 1e-3);
+    ASSERT_EQ(tm.projection->inverse(p), 0);
+    EXPECT_NEAR(p.x, -73.5 * kDeg, 1e-10);
+    EXPECT_NEAR(p.y, 40.5 * kDeg, 1e-10);
+}
+
+TEST(TransverseMercator, EdgesOfTheSeries)
+{
+    Projected tm(0, {15.0, 0.0, 0.9996, 500000.0, 100.0}, kWgs84);
+    LocatorZ p, q;
+    EXPECT_EQ(tm.forward(15.0, 0.0, p), 0);
+    EXPECT_NEAR(p.x, 500000.0, 1e-9);
+    EXPECT_NEAR(p.y, 100.0, 1e-9);
+
+    // 75 degrees from the central meridian is projected at 70 degrees.
+    EXPECT_EQ(tm.forward(90.0, 30.0, p), 2);
+    q = LocatorZ(15.0 * kDeg + QVTransverseMercator::LongitudeLimit, 30.0 * kDeg, 0.0);
+    tm.projection->forward(q);
+    EXPECT_NEAR(p.x, q.x, 1e-6);
+    EXPECT_NEAR(p.y, q.y, 1e-6);
+
+    // A longitude past the antimeridian is wrapped before the clamp: 175 W
+    // with the central meridian at 10 E lies 175 degrees east.
+    Projected east(0, {10.0, 0.0, 1.0, 0.0, 0.0}, kWgs84);
+    EXPECT_EQ(east.forward(-175.0, 20.0, p), 2);
+    EXPECT_GT(p.x, 0.0);
+
+    // The south pole lies on the central meridian.
+    EXPECT_EQ(tm.forward(40.0, -90.0, p), 2);
+    Base ellipsoid(&tm.geo, nullptr);
+    EXPECT_EQ(p.x, 500000.0);
+    EXPECT_NEAR(p.y, 100.0 - 0.9996 * tm.geo.getEquatorialRadius() * ellipsoid.e0fn() * QVMath::PiHalf, 1e-6);
+    EXPECT_EQ(tm.inverse(p.x, p.y, q), 2);
+    EXPECT_NEAR(q.y, -QVMath::PiHalf, 1e-12);
+    EXPECT_EQ(q.x, 15.0 * kDeg);
+}
+
+TEST(Conics, OriginAndDegenerateCones)
+{
+    struct Origin {
+        int32_t code;
+        std::vector<double> parameters;
+        double lon0, lat0, fe, fn;
+    };
+    const Origin origins[] = {
+        {1, {-96.0, 23.0, 29.5, 45.5, 100.0, 200.0}, -96.0, 23.0, 100.0, 200.0},
+        {6, {25.0, 30.0, 20.0, 60.0, -300.0, 400.0}, 25.0, 30.0, -300.0, 400.0},
+        {15, {-96.0, 23.0, 33.0, 45.0, 5.0, 6.0}, -96.0, 23.0, 5.0, 6.0},
+        {22, {-96.0, 30.0, 7.0, 8.0}, -96.0, 30.0, 7.0, 8.0},
+        {22, {-96.0, 0.0, 7.0, 8.0}, -96.0, 0.0, 7.0, 8.0},
+    };
+    for (const Origin& o : origins) {
+        SCOPED_TRACE(o.code);
+        Projected p = Make({"", o.code, o.parameters, kWgs84, 0, 0, 0});
+        LocatorZ q;
+        EXPECT_EQ(p.forward(o.lon0, o.lat0, q), 0);
+        EXPECT_NEAR(q.x, o.fe, 1e-8);
+        EXPECT_NEAR(q.y, o.fn, 1e-8);
+    }
+
+    // Standard parallels symmetric about the equator make a cone constant of
+    // 0: every point, either way, answers 1.
+    for (int32_t code : {1, 6, 15}) {
+        Projected flat(code, {0.0, 0.0, 30.0, -30.0, 0.0, 0.0});
+        LocatorZ q;
+        EXPECT_EQ(flat.forward(10.0, 10.0, q), 1) << code;
+        EXPECT_EQ(flat.inverse(1000.0, 1000.0, q), 1) << code;
+    }
+    // Equal parallels give n = sin of the parallel.
+    Projected single(1, {0.0, 0.0, 40.0, 40.0, 0.0, 0.0});
+    EXPECT_NEAR(dynamic_cast<QVAlbers&>(*single.projection).getConeConstant(), std::sin(40.0 * kDeg), 1e-15);
+}
+
+TEST(LambertConformalConic, ConeConstantUpTo1e5AnswersFailureBothWays)
+{
+    // Between 1e-12 and 1e-5 the inverse once divided by F = 0 and answered
+    // the pole with success.
+    Projected small(15, {0.0, 0.0, 3e-4, 3e-4, 0.0, 0.0});
+    double n = dynamic_cast<QVLambertConformalConic&>(*small.projection).getConeConstant();
+    ASSERT_GT(n, 1e-12);
+    ASSERT_LT(n, 1e-5);
+    LocatorZ p;
+    EXPECT_EQ(small.forward(1.0, 1.0, p), 1);
+    EXPECT_EQ(small.inverse(0.0, 0.0, p), 1);
+    EXPECT_EQ(small.inverse(1000.0, 5000.0, p), 1);
+
+    // A parallel whose sine is 1e-5 exactly, when doubles hold one: the
+    // boundary belongs to the failures too.
+    double deg = std::asin(1e-5) / kDeg;
+    for (int i = 0; i < 64 && std::sin(deg * kDeg) != 1e-5; ++i)
+        deg = std::nextafter(deg, std::sin(deg * kDeg) < 1e-5 ? 1.0 : 0.0);
+    if (std::sin(deg * kDeg) == 1e-5) {
+        Projected boundary(15, {0.0, 0.0, deg, deg, 0.0, 0.0});
+        EXPECT_EQ(boundary.forward(1.0, 1.0, p), 1);
+        EXPECT_EQ(boundary.inverse(0.0, 0.0, p), 1);
+    }
+    Projected fine(15, {0.0, 0.0, 0.001, 0.001, 0.0, 0.0}); // n = 1.7e-5
+    EXPECT_EQ(fine.forward(1.0, 1.0, p), 0);
+}
+
+TEST(Conics, PointsLevelWithTheApexKeepTheirLongitude)
+{
+    // A point whose offset from the apex is purely along x lies a quarter
+    // turn of the cone from the central meridian; it used to come back on
+    // the central meridian.
+    for (int32_t code : {1, 6, 15}) {
+        SCOPED_TRACE(code);
+        Projected cone(code, {0.0, 40.0, 30.0, 50.0, 0.0, 0.0});
+        double n = code == 1    ? dynamic_cast<QVAlbers&>(*cone.projection).getConeConstant()
+                   : code == 6  ? dynamic_cast<QVEquidistantConic&>(*cone.projection).getConeConstant()
+                                : dynamic_cast<QVLambertConformalConic&>(*cone.projection).getConeConstant();
+        double lon = QVMath::PiHalf / n / kDeg;
+        LocatorZ p;
+        ASSERT_EQ(cone.forward(lon, 40.0, p), 0);
+        double rho0 = p.x; // sin of the quarter turn is 1
+        LocatorZ q;
+        ASSERT_EQ(cone.inverse(p.x, rho0, q), 0);
+        EXPECT_NEAR(q.x, lon * kDeg, 1e-9);
+        EXPECT_NEAR(q.y, 40.0 * kDeg, 1e-9);
+    }
+}
+
+TEST(Mercator, ClampsLatitudesBeyond80)
+{
+    for (double ts : {0.0, 60.0, 85.0}) {
+        SCOPED_TRACE(ts);
+        Projected m(16, {0.0, ts, 0.0, 0.0});
+        LocatorZ p, q;
+        EXPECT_EQ(m.forward(10.0, 85.0, p), 2);
+        EXPECT_EQ(m.forward(10.0, 80.0, q), 0);
+        EXPECT_EQ(p.y, q.y);
+        EXPECT_EQ(m.forward(10.0, -95.0, p), 2);
+        EXPECT_EQ(m.forward(10.0, -80.0, q), 0);
+        EXPECT_EQ(p.y, q.y);
+    }
+    Projected ts85(16, {0.0, 85.0, 0.0, 0.0}), ts80(16, {0.0, 80.0, 0.0, 0.0});
+    LocatorZ p, q;
+    ts85.forward(1.0, 1.0, p);
+    ts80.forward(1.0, 1.0, q);
+    EXPECT_EQ(p.x, q.x);
+    // An inverse beyond the antimeridian is limited to it.
+    Projected m(16, {20.0, 0.0, 0.0, 0.0});
+    EXPECT_EQ(m.inverse(4.0e7, 0.0, p), 2);
+    EXPECT_NEAR(p.x, (20.0 + 180.0) * kDeg, 1e-15);
+}
+
+TEST(Mercator, RoundTripIsExactToTheMicrometre)
+{
+    // Stopping the conformal latitude at a change of 1e-5 moved points 39 cm.
+    Projected m(16, {0.0, 0.0, 0.0, 0.0});
+    for (double lat : {-79.0, -60.0, -30.0, 0.5, 45.0, 60.0, 79.9}) {
+        LocatorZ p;
+        ASSERT_EQ(m.forward(12.0, lat, p), 0);
+        LocatorZ back = p;
+        ASSERT_EQ(m.projection->inverse(back), 0);
+        ASSERT_EQ(m.projection->forward(back), 0);
+        EXPECT_NEAR(back.y, p.y, 1e-6) << lat;
+    }
+}
+
+TEST(ObliqueMercator, OnTheEquatorWithAzimuth90IsMercator)
+{
+    Projected omerc(19, {30.0, 0.0, 90.0, 1.0, 0.0, 0.0});
+    Projected merc(16, {30.0, 0.0, 0.0, 0.0});
+    for (double lon : {-89.0, -45.0, 0.0, 20.0, 89.0})
+        for (double lat : {-70.0, -10.0, 0.0, 35.0, 75.0}) {
+            LocatorZ p, q;
+            ASSERT_EQ(omerc.forward(30.0 + lon, lat, p), 0);
+            ASSERT_EQ(merc.forward(30.0 + lon, lat, q), 0);
+            EXPECT_NEAR(p.x, q.x, 1e-6) << lon << " " << lat;
+            EXPECT_NEAR(p.y, q.y, 1e-6) << lon << " " << lat;
+        }
+}
+
+TEST(ObliqueMercator, LatitudesBeyondThePoleAreClamped)
+{
+    Projected omerc(19, {-86.0, 45.0, 337.25556, 0.9996, 0.0, 0.0});
+    LocatorZ p, q;
+    EXPECT_EQ(omerc.forward(-80.0, 100.0, p), 2); // used to project as 80 degrees
+    EXPECT_EQ(omerc.forward(-80.0, 90.0, q), 0);
+    EXPECT_EQ(p.x, q.x);
+    EXPECT_EQ(p.y, q.y);
+    EXPECT_EQ(omerc.forward(-80.0, -130.0, p), 2);
+}
+
+TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPi)
+{
+    Projected poly(22, {0.0, 0.0, 0.0, 0.0});
+    double a = poly.geo.getEquatorialRadius();
+    LocatorZ far, edge;
+    EXPECT_EQ(poly.inverse(0.3 * a, 3.5 * a, far), 2);
+    double s = QVMath::Pi / std::hypot(0.3, 3.5);
+    EXPECT_EQ(poly.inverse(0.3 * a * s, 3.5 * a * s, edge), 0);
+    EXPECT_NEAR(far.x, edge.x, 1e-12);
+    EXPECT_NEAR(far.y, edge.y, 1e-12);
+}
+
+TEST(Cylindrical, StandardParallelLimitsAndInverseClamps)
+{
+    LocatorZ p, q;
+    Projected cea85(5, {0.0, 85.0, 0.0, 0.0}), cea80(5, {0.0, 80.0, 0.0, 0.0});
+    cea85.forward(10.0, 10.0, p);
+    cea80.forward(10.0, 10.0, q);
+    EXPECT_EQ(p.x, q.x);
+    Projected eqc75(7, {0.0, 75.0, 0.0, 0.0}), eqc70(7, {0.0, 70.0, 0.0, 0.0});
+    eqc75.forward(10.0, 10.0, p);
+    eqc70.forward(10.0, 10.0, q);
+    EXPECT_EQ(p.x, q.x);
+
+    Projected cea(5, {0.0, 30.0, 0.0, 0.0});
+    double a = cea.geo.getEquatorialRadius();
+    EXPECT_EQ(cea.inverse(0.0, 1.2 * a / std::cos(30.0 * kDeg), p), 2);
+    EXPECT_EQ(p.y, QVMath::PiHalf);
+    EXPECT_EQ(cea.inverse(0.0, -1.2 * a / std::cos(30.0 * kDeg), p), 2);
+    EXPECT_EQ(p.y, -QVMath::PiHalf);
+
+    struct Off {
+        int32_t code;
+        double x, y; // in units of a
+        double lon, lat; // expected answer, degrees
+    };
+    const Off offs[] = {
+        {7, 0.0, 2.0, 0.0, 90.0},   {7, -4.0, 0.0, -180.0, 0.0}, {8, 7.0, 0.0, 180.0, 0.0},
+        {17, 0.0, 9.0, 0.0, 90.0}, {17, 4.0, -9.0, 180.0, -90.0},
+    };
+    for (const Off& o : offs) {
+        Projected c(o.code, {0.0, 0.0, 0.0, 0.0});
+        EXPECT_EQ(c.inverse(o.x * a, o.y * a, p), 2) << o.code;
+        EXPECT_NEAR(p.x, o.lon * kDeg, 1e-12) << o.code;
+        EXPECT_NEAR(p.y, o.lat * kDeg, 1e-12) << o.code;
+    }
+}
+
+TEST(Projections, RoundTrips)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        Projected p = Make(c);
+        double lon0 = c.parameters[0];
+        int n = 0;
+        double worst = 0.0;
+        for (double dl = -c.lonSpan; dl <= c.lonSpan; dl += c.lonSpan / 6.0)
+            for (double lat = c.latMin; lat <= c.latMax; lat += (c.latMax - c.latMin) / 12.0) {
+                LocatorZ q;
+                ASSERT_EQ(p.forward(lon0 + dl, lat, q), 0) << dl << " " << lat;
+                ASSERT_EQ(p.projection->inverse(q), 0) << dl << " " << lat;
+                // The distance on the ground, in metres; the series of the
+                // Transverse Mercator and of the equal-area conic's inverse
+                // hold to about a millimetre, the others to far less.
+                double a = p.geo.getEquatorialRadius();
+                double east = a * std::cos(lat * kDeg) * QVMath::AdjustLongitude(q.x - (lon0 + dl) * kDeg);
+                double north = a * (q.y - lat * kDeg);
+                double tolerance = (c.code == 0 || c.code == 1) ? 2e-3 : 1e-6;
+                EXPECT_LE(std::hypot(east, north), tolerance) << dl << " " << lat;
+                worst = std::max(worst, std::hypot(east, north));
+                ++n;
+            }
+        EXPECT_GT(n, 80);
+        std::printf("[ round    ] %-40s %.3g m\n", c.name, worst);
+    }
+}
+
+TEST(Projections, FalseOriginIsInTheProjectedUnit)
+{
+    // A false easting of 1000 feet is 304.8 m.
+    Projected feet(16, {0.0, 0.0, 1000.0, -2000.0}, kWgs84, 0.3048);
+    LocatorZ p;
+    ASSERT_EQ(feet.forward(0.0, 0.0, p), 0);
+    EXPECT_NEAR(p.x, 304.8, 1e-9);
+    EXPECT_NEAR(p.y, -609.6, 1e-9);
+}
+
+TEST(Projections, OutOfDomainInputNeverAnswersNumbersThatAreNot)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        Projected p = Make(c);
+        double lon0 = c.parameters[0];
+        LocatorZ q;
+        q = LocatorZ(nan, 0.5, 3.0);
+        EXPECT_EQ(p.projection->forward(q), 1);
+        q = LocatorZ(0.5, nan, 3.0);
+        EXPECT_EQ(p.projection->forward(q), 1);
+        for (double x : {nan, inf, -inf}) {
+            q = LocatorZ(x, 0.0, 3.0);
+            EXPECT_EQ(p.projection->inverse(q), 1);
+            q = LocatorZ(0.0, x, 3.0);
+            EXPECT_EQ(p.projection->inverse(q), 1);
+        }
+        // Infinite longitudes and latitudes beyond the poles are clamped.
+        q = LocatorZ(inf, 0.3, 3.0);
+        int s = p.projection->forward(q);
+        EXPECT_TRUE(s == 2 || s == 1) << s;
+        if (s == 2) {
+            EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+        }
+        q = LocatorZ((lon0 + 1.0) * kDeg, 1.7, 3.0);
+        EXPECT_EQ(p.projection->forward(q), 2);
+        EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+        EXPECT_EQ(q.z, 3.0);
+
+        // A longitude past the antimeridian is the same place as its wrapped
+        // value: 175 W seen from a central meridian 5 degrees east.
+        Case shifted = c;
+        shifted.parameters[0] = 10.0;
+        if (c.code != 0 && c.code != 19) {
+            Projected east = Make(shifted);
+            LocatorZ w, v;
+            double lat = (c.latMin + c.latMax) / 2.0;
+            int sw = east.forward(-175.0, lat, w);
+            int sv = east.forward(185.0, lat, v);
+            EXPECT_EQ(sw, 0);
+            EXPECT_EQ(sv, 0);
+            EXPECT_NEAR(w.x, v.x, 1e-6);
+            EXPECT_NEAR(w.y, v.y, 1e-6);
+        }
+    }
+}
