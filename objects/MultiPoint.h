@@ -109,54 +109,63 @@ public:
     // reference form, so a derived class changes all three by overriding it.
     virtual int32_t AddLocator(const L* locator) { return locator ? AddLocator(*locator) : -1; }
     virtual int32_t AddLocator(const L& locator);
+    template <class U = L>
     int32_t AddLocator(double x, double y)
-        requires std::same_as<L, Locator>
+        requires std::same_as<U, Locator>
     {
         return AddLocator(L(x, y));
     }
+    template <class U = L>
     int32_t AddLocator(double x, double y, double z)
-        requires std::same_as<L, LocatorZ>
+        requires std::same_as<U, LocatorZ>
     {
         return AddLocator(L(x, y, z));
     }
+    template <class U = L>
     int32_t AddLocator(double x, double y, float z, float a)
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return AddLocator(L(x, y, z, a));
     }
     // Inserts before index; index equal to the count appends.
     virtual bool InsertLocator(int32_t index, const L* locator) { return locator && InsertLocator(index, *locator); }
     virtual bool InsertLocator(int32_t index, const L& locator);
+    template <class U = L>
     bool InsertLocator(int32_t index, double x, double y)
-        requires std::same_as<L, Locator>
+        requires std::same_as<U, Locator>
     {
         return InsertLocator(index, L(x, y));
     }
+    template <class U = L>
     bool InsertLocator(int32_t index, double x, double y, double z)
-        requires std::same_as<L, LocatorZ>
+        requires std::same_as<U, LocatorZ>
     {
         return InsertLocator(index, L(x, y, z));
     }
+    template <class U = L>
     bool InsertLocator(int32_t index, double x, double y, float z, float a)
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return InsertLocator(index, L(x, y, z, a));
     }
     // Copies the vertex out; false for a bad index.
     virtual bool GetLocator(int32_t index, L* locator) const { return locator && GetLocator(index, *locator); }
     virtual bool GetLocator(int32_t index, L& locator) const;
+    template <class U = L>
     bool GetLocator(int32_t index, double& x, double& y) const
-        requires std::same_as<L, Locator>
+        requires std::same_as<U, Locator>
     {
         return CopyFields(index, [&](const L& v) { x = v.x, y = v.y; });
     }
+    template <class U = L>
     bool GetLocator(int32_t index, double& x, double& y, double& z) const
-        requires std::same_as<L, LocatorZ>
+        requires std::same_as<U, LocatorZ>
     {
         return CopyFields(index, [&](const L& v) { x = v.x, y = v.y, z = v.z; });
     }
+    template <class U = L>
     bool GetLocator(int32_t index, double& x, double& y, float& z, float& a) const
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return CopyFields(index, [&](const L& v) { x = v.x, y = v.y, z = v.z, a = v.a; });
     }
@@ -167,43 +176,51 @@ public:
 
     // Height range (LocatorZ: doubles, LocatorZA: floats) and attribute
     // range (LocatorZA), stored unchecked.
+    template <class U = L>
     ZValue getExtentZMin() const
-        requires HasHeights
+        requires (!std::same_as<U, Locator>)
     {
         return ranges.zMin;
     }
+    template <class U = L>
     ZValue getExtentZMax() const
-        requires HasHeights
+        requires (!std::same_as<U, Locator>)
     {
         return ranges.zMax;
     }
+    template <class U = L>
     void putExtentZMin(ZValue v)
-        requires HasHeights
+        requires (!std::same_as<U, Locator>)
     {
         ranges.zMin = v;
     }
+    template <class U = L>
     void putExtentZMax(ZValue v)
-        requires HasHeights
+        requires (!std::same_as<U, Locator>)
     {
         ranges.zMax = v;
     }
+    template <class U = L>
     float getExtentAMin() const
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return ranges.aMin;
     }
+    template <class U = L>
     float getExtentAMax() const
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return ranges.aMax;
     }
+    template <class U = L>
     void putExtentAMin(float v)
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         ranges.aMin = v;
     }
+    template <class U = L>
     void putExtentAMax(float v)
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         ranges.aMax = v;
     }

@@ -55,39 +55,46 @@ public:
     // values.
     void putLocation(const L& locator);
     const L& getLocation() const { return location; }
+    template <class U = L>
     void SetLocation(double x, double y)
-        requires std::same_as<L, Locator>
+        requires std::same_as<U, Locator>
     {
         putLocation(L(x, y));
     }
+    template <class U = L>
     void SetLocation(double x, double y, double z)
-        requires std::same_as<L, LocatorZ>
+        requires std::same_as<U, LocatorZ>
     {
         putLocation(L(x, y, z));
     }
+    template <class U = L>
     void SetLocation(double x, double y, float z, float a)
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         putLocation(L(x, y, z, a));
     }
 
+    template <class U = L>
     ZValue getExtentZ() const
-        requires HasHeights
+        requires (!std::same_as<U, Locator>)
     {
         return ranges.extentZ;
     }
+    template <class U = L>
     void putExtentZ(ZValue z)
-        requires HasHeights
+        requires (!std::same_as<U, Locator>)
     {
         ranges.extentZ = z;
     }
+    template <class U = L>
     float getExtentA() const
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return ranges.extentA;
     }
+    template <class U = L>
     void putExtentA(float a)
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         ranges.extentA = a;
     }

@@ -62,18 +62,21 @@ public:
         return locator ? AddLocator(part, *locator) : -1;
     }
     int32_t AddLocator(int32_t part, const L& locator);
+    template <class U = L>
     int32_t AddLocator(int32_t part, double x, double y)
-        requires std::same_as<L, Locator>
+        requires std::same_as<U, Locator>
     {
         return AddLocator(part, L(x, y));
     }
+    template <class U = L>
     int32_t AddLocator(int32_t part, double x, double y, double z)
-        requires std::same_as<L, LocatorZ>
+        requires std::same_as<U, LocatorZ>
     {
         return AddLocator(part, L(x, y, z));
     }
+    template <class U = L>
     int32_t AddLocator(int32_t part, double x, double y, float z, float a)
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return AddLocator(part, L(x, y, z, a));
     }
@@ -86,18 +89,21 @@ public:
         return locator && InsertLocator(part, index, *locator);
     }
     bool InsertLocator(int32_t part, int32_t index, const L& locator);
+    template <class U = L>
     bool InsertLocator(int32_t part, int32_t index, double x, double y)
-        requires std::same_as<L, Locator>
+        requires std::same_as<U, Locator>
     {
         return InsertLocator(part, index, L(x, y));
     }
+    template <class U = L>
     bool InsertLocator(int32_t part, int32_t index, double x, double y, double z)
-        requires std::same_as<L, LocatorZ>
+        requires std::same_as<U, LocatorZ>
     {
         return InsertLocator(part, index, L(x, y, z));
     }
+    template <class U = L>
     bool InsertLocator(int32_t part, int32_t index, double x, double y, float z, float a)
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return InsertLocator(part, index, L(x, y, z, a));
     }
@@ -114,18 +120,21 @@ public:
         return locator && GetLocator(part, index, *locator);
     }
     bool GetLocator(int32_t part, int32_t index, L& locator) const;
+    template <class U = L>
     bool GetLocator(int32_t part, int32_t index, double& x, double& y) const
-        requires std::same_as<L, Locator>
+        requires std::same_as<U, Locator>
     {
         return B::GetLocator(WholeIndex(part, index), x, y);
     }
+    template <class U = L>
     bool GetLocator(int32_t part, int32_t index, double& x, double& y, double& z) const
-        requires std::same_as<L, LocatorZ>
+        requires std::same_as<U, LocatorZ>
     {
         return B::GetLocator(WholeIndex(part, index), x, y, z);
     }
+    template <class U = L>
     bool GetLocator(int32_t part, int32_t index, double& x, double& y, float& z, float& a) const
-        requires std::same_as<L, LocatorZA>
+        requires std::same_as<U, LocatorZA>
     {
         return B::GetLocator(WholeIndex(part, index), x, y, z, a);
     }
@@ -136,8 +145,9 @@ public:
     bool GetPartExtent(int32_t part, Box2D& extent) const override;
     // The extent of the part's count of vertices from curLocator of the
     // whole list, the caller giving the part's first index.
+    template <class U = L>
     bool GetPartExtent(int32_t part, int32_t curLocator, Box2D& extent) const
-        requires std::same_as<L, Locator>
+        requires std::same_as<U, Locator>
     {
         return RunExtent(curLocator, this->GetCountInPart(part), extent);
     }
