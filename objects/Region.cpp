@@ -451,7 +451,14 @@ bool Region::Axis(double& x1, double& y1, double& x2, double& y2) const
     // The axis line misses the boundary on a side (the centre lies outside
     // the area): walk from the centre along the axis, one step along D/|D|
     // at a time, while the perpendicular through the point still crosses it.
-    const double step = std::sqrt(std::max(xx, yy)) / 25.0;
+    // A region whose rings nearly cancel can have moments far below its
+    // size; the step is kept to at least 1/4096 of the extent's diagonal so
+    // that the walk stays bounded.
+    Box2D box;
+    for (const Locator& v : vertices)
+        box.Expand(v);
+    const double diagonal = std::hypot(box.right - box.left, box.top - box.bottom);
+    const double step = std::max(std::sqrt(std::max(xx, yy)) / 25.0, diagonal / 4096.0);
     const double length = std::sqrt(dx * dx + dy * dy);
     const double sx = step * dx / length, sy = step * dy / length;
     auto crosses = [&](double px, double py) {
@@ -462,9 +469,11 @@ bool Region::Axis(double& x1, double& y1, double& x2, double& y2) const
     y1 = y2 = cy;
     if (!(step > 0.0) || !std::isfinite(step))
         return true;
-    while (crosses(x1 - sx, y1 - sy))
+    // Beyond the diagonal no perpendicular meets the region.
+    const int32_t limit = int32_t(std::min(diagonal / step, 1e6)) + 2;
+    for (int32_t k = 0; k < limit && crosses(x1 - sx, y1 - sy); ++k)
         x1 -= sx, y1 -= sy;
-    while (crosses(x2 + sx, y2 + sy))
+    for (int32_t k = 0; k < limit && crosses(x2 + sx, y2 + sy); ++k)
         x2 += sx, y2 += sy;
     return true;
 }
