@@ -16,6 +16,18 @@ namespace {
 
 bool Between(double x, double a, double b) { return (a <= x && x <= b) || (b <= x && x <= a); }
 
+// The first index from k on whose y fails the test, four at a time while
+// all four pass (one branch for four vertices).
+template <class Test>
+int32_t SkipWhile(const Locator* v, int32_t k, int32_t c, Test test)
+{
+    while (k + 4 <= c && (int(test(v[k].y)) & int(test(v[k + 1].y)) & int(test(v[k + 2].y)) & int(test(v[k + 3].y))))
+        k += 4;
+    while (k < c && test(v[k].y))
+        ++k;
+    return k;
+}
+
 // The crossing walk of one ring of c >= 3 vertices along the horizontal line
 // through (x, y): the crossings to the right of the point, or -1 when the
 // point lies on the ring (an edge or a vertex).
@@ -23,8 +35,6 @@ int32_t RingCrossings(const Locator* v, int32_t c, double x, double y)
 {
     constexpr int32_t kOnBoundary = -1;
     int32_t crossings = 0;
-    const bool rightOfStart = x >= v[0].x;
-
     // The leading run of vertices on the line: the point lies on the ring
     // when it is one of them or between two consecutive ones.
     int32_t i = 0;
@@ -35,16 +45,25 @@ int32_t RingCrossings(const Locator* v, int32_t c, double x, double y)
     if (i == c)
         return 0;
 
-    bool below = y < v[i].y;
+    // The walk along the ring. The side only changes, and the point can
+    // only meet the ring, at a vertex off the current side, so the runs of
+    // vertices on the current side are skipped with one comparison each.
+    bool below = y < v[i].y; // the previous vertex lies above the line
     const bool startSide = below;
-    bool rightOfPrevious = rightOfStart;
     for (int32_t k = i + 1; k < c; ++k) {
+        if (below)
+            k = SkipWhile(v, k, c, [y](double vy) { return vy > y; });
+        else
+            k = SkipWhile(v, k, c, [y](double vy) { return vy < y; });
+        if (k == c)
+            break;
         const Locator& prev = v[k - 1];
         const Locator& cur = v[k];
         if (cur.y == y) {
-            if (cur.x == x || (prev.y == y && (x < cur.x) == rightOfPrevious))
+            // On a horizontal edge between prev and cur, prev included.
+            if (cur.x == x || (prev.y == y && (x < cur.x) == (x >= prev.x)))
                 return kOnBoundary;
-        } else if ((y > cur.y) == below) {
+        } else {
             const double xi = prev.x + (y - prev.y) * (cur.x - prev.x) / (cur.y - prev.y);
             if (xi == x)
                 return kOnBoundary;
@@ -52,14 +71,13 @@ int32_t RingCrossings(const Locator* v, int32_t c, double x, double y)
                 ++crossings;
             below = !below;
         }
-        rightOfPrevious = x >= cur.x;
     }
 
     // The closing edge from the last vertex back to the first.
     const Locator& last = v[c - 1];
     const Locator& first = v[0];
     if (first.y == y) {
-        if (first.x == x || (last.y == y && (x < first.x) == rightOfPrevious))
+        if (first.x == x || (last.y == y && (x < first.x) == (x >= last.x)))
             return kOnBoundary;
         if (below != startSide && x < first.x)
             ++crossings;
