@@ -170,8 +170,9 @@ public:
         return CopyFields(index, [&](const L& v) { x = v.x, y = v.y, z = v.z, a = v.a; });
     }
 
-    // The vertex count; new vertices are all zero.
-    void Resize(int32_t size) { vertices.Resize(size); }
+    // The vertex count; new vertices are all zero. Virtual (after the
+    // slots) so that the polylines keep their part counts with it.
+    virtual void Resize(int32_t size) { vertices.Resize(size); }
     const ArrayType& getLocators() const { return vertices; }
 
     // Height range (LocatorZ: doubles, LocatorZA: floats) and attribute

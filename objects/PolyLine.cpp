@@ -4,6 +4,7 @@
 #include "objects/FeatureRecord.h"
 #include "objects/PolyLineRecord.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -104,6 +105,28 @@ bool PolyLineOf<B>::DeletePart(int32_t part)
     if (parts.empty())
         parts.push_back(0);
     return true;
+}
+
+template <class B>
+void PolyLineOf<B>::Resize(int32_t size)
+{
+    size = size > 0 ? size : 0;
+    int32_t change = size - GetCount();
+    if (change > 0) {
+        if (parts.empty())
+            parts.push_back(0);
+        parts.back() += change;
+    }
+    while (change < 0 && !parts.empty()) {
+        const int32_t take = std::min(parts.back(), -change);
+        parts.back() -= take;
+        change += take;
+        if (parts.back() == 0)
+            parts.pop_back();
+    }
+    if (parts.empty())
+        parts.push_back(0);
+    B::Resize(size);
 }
 
 // ---- Access

@@ -152,6 +152,10 @@ public:
         return RunExtent(curLocator, this->GetCountInPart(part), extent);
     }
 
+    // New vertices join the last part; removed ones leave from the end,
+    // parts emptied on the way going with them.
+    void Resize(int32_t size) override;
+
     double GetLength() const override { return GetPerimeter(); }
     // Douglas-Peucker thinning of one part (the extent is kept), of every part.
     void Screening(int32_t part, double maxDist) override;

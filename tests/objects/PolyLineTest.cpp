@@ -274,3 +274,24 @@ TEST(PolyLine, LiteralZeroCoordinatesAreCoordinates)
     EXPECT_EQ(o.AddLocator(0, none), -1);
     EXPECT_FALSE(o.InsertLocator(0, 0, none));
 }
+
+TEST(PolyLine, ResizingKeepsThePartCounts)
+{
+    PolyLine o;
+    o.AddLocator(0, 0, 0);
+    o.AddLocator(0, 1, 0);
+    o.AddLocator(1, 5, 5);
+    o.AddLocator(1, 6, 6);
+    o.Resize(5);
+    EXPECT_EQ(Parts(o), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(o.GetLocator(1, 2)->x, 0.0);
+    // Through the multipoint base as well: parts never reach past the vertices.
+    MultiPoint& base = o;
+    base.Resize(1);
+    EXPECT_EQ(Parts(o), (std::vector<int32_t>{1}));
+    EXPECT_EQ(o.GetCount(), 1);
+    o.Resize(0);
+    EXPECT_EQ(Parts(o), (std::vector<int32_t>{0}));
+    o.Screening(1.0);
+    EXPECT_EQ(o.GetPerimeter(), 0.0);
+}
