@@ -179,6 +179,18 @@ TEST(FeatureRecord, PolylineAndRegionGoldenBytes)
     EXPECT_EQ(SaveFile(lineZ, K, false), withZ);
 }
 
+TEST(FeatureRecord, PolylineWithFloatHeightsGoldenBytes)
+{
+    PolyLineZA za;
+    za.AddLocator(1.0, 2.0, 8.0f, 0.5f);
+    uint32_t answer = 0;
+    EXPECT_EQ(SaveFile(za, 0, true, &answer),
+              Cat()({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})(d1_0)(d2_0)({0, 0, 0, 0x41, 0, 0, 0, 0x3F}).bytes);
+    EXPECT_EQ(answer, 36u);
+    EXPECT_EQ(SaveMemory(za, K, false),
+              Cat()({1, 0, 0, 0, 1, 0, 0, 0, 0x0E, 0, 0, 0})(k1_0)(k2_0)({0, 0, 0, 0x4E, 0, 0, 0, 0x30}).bytes);
+}
+
 TEST(FeatureRecord, PointZStoresItsLocationThroughFilesOnly)
 {
     PointZ z(1.0, 2.0, -3.5);
