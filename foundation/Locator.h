@@ -170,6 +170,26 @@ public:
         return true;
     }
 
+    // Range forms: count items from index. InsertRange inserts before index
+    // (index == count appends); DeleteRange removes [index, index + count).
+    // Both answer false and change nothing for a range outside the array.
+    bool InsertRange(int index, const T* items, int count)
+    {
+        if (index < 0 || index > GetCount() || count < 0 || (count > 0 && !items))
+            return false;
+        items_.insert(items_.begin() + index, items, items + count);
+        return true;
+    }
+    bool DeleteRange(int index, int count)
+    {
+        if (index < 0 || count < 0 || count > GetCount() - index)
+            return false;
+        items_.erase(items_.begin() + index, items_.begin() + index + count);
+        return true;
+    }
+    // Exchanges the contents with another array of the same element type.
+    void Swap(LocatorArrayOf& other) noexcept { items_.swap(other.items_); }
+
     int32_t GetCount() const { return int32_t(items_.size()); }
     int32_t GetUpperBound() const { return GetCount() - 1; }
 

@@ -122,6 +122,11 @@ public:
                                      Locator* nearLocation, QVSystem::Normal normal) const = 0;
     /* 33 */ virtual int32_t Nearest(const Locator* locator, int32_t index1, int32_t index2, double distance,
                                      double& realDistance) const = 0;
+
+    // The nearest vertex of the whole list through slot 33: only vertices
+    // strictly closer than distance count (any distance when it is <= 0).
+    int32_t Nearest(const Locator* locator, double distance, double& realDistance) const;
+    int32_t NearestVertex(const Locator* locator, double distance, double& realDistance) const;
 };
 
 // The division of a vertex list into parts: one vertex count per part,
@@ -136,6 +141,27 @@ public:
     /* 1 */ virtual int32_t GetCount() const = 0;
     // Back to one empty part.
     /* 2 */ virtual void ClearSpatial();
+
+    // Part bookkeeping. The vertices of part p are consecutive in the vertex
+    // list and start at its part index, the sum of the counts before it.
+    int32_t GetCountParts() const { return int32_t(parts.size()); }
+    // Part -1 is the whole object; another bad part has 0 vertices.
+    int32_t GetCountInPart(int32_t part) const;
+    // -1 for a bad part.
+    int32_t GetPartIndex(int32_t part) const;
+    // The part holding vertex index of the whole list, -1 outside it; the
+    // second form also answers the index within the part (-1 outside).
+    int32_t GetPart(int32_t index) const;
+    int32_t GetPart(int32_t index, int32_t& localIndex) const;
+    // Neighbours within a part, cyclic; -1 for a bad part or index.
+    int32_t GetPreviousIndex(int32_t part, int32_t index) const;
+    int32_t GetNextIndex(int32_t part, int32_t index) const;
+    // The counts as bytes, for storing; null when there is no part.
+    BYTE* GetDataParts() { return parts.empty() ? nullptr : reinterpret_cast<BYTE*>(parts.data()); }
+    const BYTE* GetDataParts() const
+    {
+        return parts.empty() ? nullptr : reinterpret_cast<const BYTE*>(parts.data());
+    }
 
 protected:
     std::vector<int32_t> parts;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 using namespace Quorvane::Telvix::Core::Strakon;
 
@@ -107,3 +108,32 @@ TEST(LocatorArrays, ConversionsBetweenElementTypes)
 }
 
 } // namespace
+
+TEST(LocatorArray, RangeInsertDeleteAndSwap)
+{
+    LocatorZArray a;
+    for (int i = 0; i < 5; ++i)
+        a.Add(i, i, i);
+    const LocatorZ more[2] = {LocatorZ(10, 10, 10), LocatorZ(11, 11, 11)};
+    EXPECT_TRUE(a.InsertRange(2, more, 2));
+    ASSERT_EQ(a.GetCount(), 7);
+    EXPECT_EQ(a[2].x, 10.0);
+    EXPECT_EQ(a[4].x, 2.0);
+    EXPECT_TRUE(a.InsertRange(7, more, 1)); // at the count: appends
+    EXPECT_EQ(a[7].z, 10.0);
+    EXPECT_TRUE(a.DeleteRange(1, 3));
+    ASSERT_EQ(a.GetCount(), 5);
+    EXPECT_EQ(a[1].x, 2.0);
+    // Ranges outside the array change nothing.
+    for (auto [index, count] : {std::pair{-1, 1}, std::pair{4, 2}, std::pair{0, -1}, std::pair{6, 0}})
+        EXPECT_FALSE(a.DeleteRange(index, count));
+    EXPECT_FALSE(a.InsertRange(6, more, 1));
+    EXPECT_FALSE(a.InsertRange(0, nullptr, 1));
+    EXPECT_TRUE(a.InsertRange(0, nullptr, 0));
+    EXPECT_EQ(a.GetCount(), 5);
+    LocatorZArray b;
+    b.Add(7, 7, 7);
+    a.Swap(b);
+    EXPECT_EQ(a.GetCount(), 1);
+    EXPECT_EQ(b.GetCount(), 5);
+}

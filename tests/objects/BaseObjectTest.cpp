@@ -45,7 +45,7 @@ TEST(ObjectFactory, CreatesTheClassesThatHaveLanded)
     EXPECT_EQ(unmapped->getData(), nullptr);
 
     // Codes without a class, and codes whose class has not landed yet.
-    for (int32_t code : {0x1, 0x40000001, 0x1000001, 0x2000013, 0x80101, 0x80203, 0x10000000, 0x7777, 0x10002,
+    for (int32_t code : {0x1, 0x40000001, 0x1000001, 0x2000013, 0x80101, 0x80203, 0x10000000, 0x7777,
                          0x40203}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(BaseObject::NewEmptyObject(QVSystem::ObjectsEnum(code)), nullptr);

@@ -1,0 +1,427 @@
+// Features beside their peers in the same run: point-in-region for a million
+// points against a 10,000-vertex region with holes (GEOS prepared contains),
+// area and perimeter, distances (GEOS), the save and load of a million-vertex
+// polyline through a file (plain write and read of the same bytes), and the
+// convex hull of a million random points and of 100,000 points on a circle
+// (GEOS). Each ours row reports the counter ours/peer = our time / peer time.
+#include "objects/PolyLine.h"
+#include "objects/Region.h"
+#include "platform/File.h"
+#include "topology/ConvexHullMaker.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef STRAKON_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Quorvane::Telvix::Core::Strakon;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mt19937_64& Rng()
+{
+    static std::mt19937_64 rng(20261226);
+    return rng;
+}
+
+// ---- Shared inputs
+
+constexpr int kShellVertices = 9000;
+constexpr int kHoles = 10;
+constexpr int kHoleVertices = 100;
+constexpr int kQueries = 1000000;
+constexpr int kDistanceQueries = 2000;
+
+struct Ring {
+    std::vector<Locator> v;
+};
+
+// A star-shaped shell around the origin and small reversed holes inside it.
+const std::vector<Ring>& Rings()
+{
+    static const std::vector<Ring> rings = [] {
+        std::uniform_real_distribution<double> r(800.0, 1000.0), h(20.0, 40.0);
+        std::vector<Ring> out(1 + kHoles);
+        for (int i = 0; i < kShellVertices; ++i) {
+            const double a = 6.283185307179586 * i / kShellVertices, radius = r(Rng());
+            out[0].v.emplace_back(radius * std::cos(a), radius * std::sin(a));
+        }
+        for (int k = 0; k < kHoles; ++k) {
+            const double cx = 500.0 * std::cos(k * 0.628), cy = 500.0 * std::sin(k * 0.628);
+            for (int i = 0; i < kHoleVertices; ++i) {
+                const double a = -6.283185307179586 * i / kHoleVertices, radius = h(Rng());
+                out[size_t(k) + 1].v.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a));
+            }
+        }
+        return out;
+    }();
+    return rings;
+}
+
+const Region& TheRegion()
+{
+    static const Region region = [] {
+        Region r;
+        int32_t part = 0;
+        for (const Ring& ring : Rings()) {
+            for (const Locator& v : ring.v)
+                r.AddLocator(part, v.x, v.y);
+            ++part;
+        }
+        return r;
+    }();
+    return region;
+}
+
+const std::vector<Locator>& Queries(int count)
+{
+    static std::map<int, std::vector<Locator>> cache;
+    auto& q = cache[count];
+    if (q.empty()) {
+        std::uniform_real_distribution<double> c(-1100.0, 1100.0);
+        for (int i = 0; i < count; ++i)
+            q.emplace_back(c(Rng()), c(Rng()));
+    }
+    return q;
+}
+
+const MultiPoint& RandomPoints()
+{
+    static const MultiPoint points = [] {
+        MultiPoint m;
+        std::normal_distribution<double> c(0.0, 1000.0);
+        m.Reserve(1000000);
+        for (int i = 0; i < 1000000; ++i)
+            m.AddLocator(c(Rng()), c(Rng()));
+        return m;
+    }();
+    return points;
+}
+
+const MultiPoint& CirclePoints()
+{
+    static const MultiPoint points = [] {
+        MultiPoint m;
+        m.Reserve(100000);
+        for (int i = 0; i < 100000; ++i) {
+            const double a = 6.283185307179586 * i / 100000;
+            m.AddLocator(1000.0 * std::cos(a), 1000.0 * std::sin(a));
+        }
+        return m;
+    }();
+    return points;
+}
+
+const PolyLine& BigLine()
+{
+    static const PolyLine line = [] {
+        PolyLine l;
+        std::normal_distribution<double> step(0.0, 1.0);
+        double x = 0, y = 0;
+        l.Reserve(1000000);
+        for (int i = 0; i < 1000000; ++i) {
+            l.AddLocator(i / 1000, x, y); // 1,000 parts
+            x += step(Rng());
+            y += step(Rng());
+        }
+        return l;
+    }();
+    return line;
+}
+
+// ---- Timing and the ratios
+
+std::map<std::string, double>& PeerTimes()
+{
+    static std::map<std::string, double> times;
+    return times;
+}
+
+// Filed in the order of the rows; a row run again replaces its ratio.
+std::vector<std::pair<std::string, double>>& Ratios()
+{
+    static std::vector<std::pair<std::string, double>> ratios;
+    return ratios;
+}
+
+void FileRatio(const std::string& name, double ratio)
+{
+    for (auto& [filed, value] : Ratios())
+        if (filed == name) {
+            value = ratio;
+            return;
+        }
+    Ratios().emplace_back(name, ratio);
+}
+
+// Runs work once per iteration under a manual timer and files its time as
+// the peer's, or reports ours against it.
+template <class Work>
+void Timed(benchmark::State& state, const std::string& name, bool peer, Work work)
+{
+    double total = 0.0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+    }
+    const double mean = total / double(runs);
+    if (peer) {
+        PeerTimes()[name] = mean;
+        return;
+    }
+    const auto it = PeerTimes().find(name);
+    if (it != PeerTimes().end() && it->second > 0) {
+        state.counters["ours/peer"] = mean / it->second;
+        FileRatio(name, mean / it->second);
+    }
+}
+
+// ---- Ours
+
+void OursContaining(benchmark::State& state)
+{
+    const Region& r = TheRegion();
+    const auto& q = Queries(kQueries);
+    Timed(state, "Containing 1M points", false, [&] {
+        int64_t inside = 0;
+        for (const Locator& p : q)
+            inside += r.Containing(p.x, p.y);
+        benchmark::DoNotOptimize(inside);
+    });
+}
+
+void OursArea(benchmark::State& state)
+{
+    const Region& r = TheRegion();
+    Timed(state, "GetArea", false, [&] { benchmark::DoNotOptimize(r.GetArea()); });
+}
+
+void OursPerimeter(benchmark::State& state)
+{
+    const Region& r = TheRegion();
+    Timed(state, "GetPerimeter", false, [&] { benchmark::DoNotOptimize(r.GetPerimeter()); });
+}
+
+void OursDistance(benchmark::State& state)
+{
+    const Region& r = TheRegion();
+    const auto& q = Queries(kDistanceQueries);
+    Timed(state, "Distance 2,000 points", false, [&] {
+        double sum = 0;
+        for (const Locator& p : q)
+            sum += r.Distance(&p);
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+std::string ScratchPath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+void OursSaveLoad(benchmark::State& state)
+{
+    PolyLine line = BigLine();
+    const std::string path = ScratchPath("strakon-bench-features-ours.bin");
+    const int64_t key = 0x5A17C3E9013B7D24;
+    Timed(state, "Save+Load 1M-vertex polyline", false, [&] {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+        const uint32_t n = line.Save(&file, key, false);
+        file.SeekToBegin();
+        PolyLine back;
+        back.Load(&file, key, false);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(back.GetCount());
+    });
+    std::filesystem::remove(path);
+}
+
+using PointSet = const MultiPoint& (*)();
+
+void OursHull(benchmark::State& state, PointSet set, const char* name)
+{
+    MultiPoint points = set();
+    Timed(state, name, false, [&] {
+        ConvexHullMaker maker;
+        std::unique_ptr<Line> hull(maker.CreateConvexBound(&points));
+        benchmark::DoNotOptimize(hull.get());
+    });
+}
+
+// ---- Peers
+
+void PlainWriteRead(benchmark::State& state)
+{
+    const PolyLine& line = BigLine();
+    const size_t bytes = 8 + 4 * size_t(line.GetCountParts()) + sizeof(Locator) * size_t(line.GetCount());
+    std::vector<uint8_t> out(bytes, 0x5A), in(bytes);
+    const std::string path = ScratchPath("strakon-bench-features-plain.bin");
+    Timed(state, "Save+Load 1M-vertex polyline", true, [&] {
+        CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+        file.Write(out.data(), UINT(bytes));
+        file.SeekToBegin();
+        benchmark::DoNotOptimize(file.Read(in.data(), UINT(bytes)));
+    });
+    std::filesystem::remove(path);
+}
+
+#ifdef STRAKON_HAVE_GEOS
+GEOSContextHandle_t Geos()
+{
+    static GEOSContextHandle_t ctx = GEOS_init_r();
+    return ctx;
+}
+
+GEOSGeometry* GeosRing(const std::vector<Locator>& v, bool linear)
+{
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(Geos(), unsigned(v.size() + 1), 2);
+    for (size_t i = 0; i <= v.size(); ++i)
+        GEOSCoordSeq_setXY_r(Geos(), s, unsigned(i), v[i % v.size()].x, v[i % v.size()].y);
+    return linear ? GEOSGeom_createLinearRing_r(Geos(), s) : GEOSGeom_createLineString_r(Geos(), s);
+}
+
+GEOSGeometry* GeosPolygon()
+{
+    static GEOSGeometry* polygon = [] {
+        std::vector<GEOSGeometry*> holes;
+        for (size_t k = 1; k < Rings().size(); ++k)
+            holes.push_back(GeosRing(Rings()[k].v, true));
+        return GEOSGeom_createPolygon_r(Geos(), GeosRing(Rings()[0].v, true), holes.data(), unsigned(holes.size()));
+    }();
+    return polygon;
+}
+
+GEOSGeometry* GeosMultiPoint(const MultiPoint& m)
+{
+    std::vector<GEOSGeometry*> each;
+    for (const Locator& v : m.getLocators())
+        each.push_back(GEOSGeom_createPointFromXY_r(Geos(), v.x, v.y));
+    return GEOSGeom_createCollection_r(Geos(), GEOS_MULTIPOINT, each.data(), unsigned(each.size()));
+}
+
+void GeosContaining(benchmark::State& state)
+{
+    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(Geos(), GeosPolygon());
+    const auto& q = Queries(kQueries);
+    // Prepare once outside the timing, as a caller of the prepared form does.
+    GEOSGeometry* probe = GEOSGeom_createPointFromXY_r(Geos(), 0, 0);
+    benchmark::DoNotOptimize(GEOSPreparedContains_r(Geos(), prepared, probe));
+    GEOSGeom_destroy_r(Geos(), probe);
+    Timed(state, "Containing 1M points", true, [&] {
+        int64_t inside = 0;
+        for (const Locator& p : q) {
+            GEOSGeometry* point = GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y);
+            inside += GEOSPreparedContains_r(Geos(), prepared, point);
+            GEOSGeom_destroy_r(Geos(), point);
+        }
+        benchmark::DoNotOptimize(inside);
+    });
+    GEOSPreparedGeom_destroy_r(Geos(), prepared);
+}
+
+void GeosArea(benchmark::State& state)
+{
+    Timed(state, "GetArea", true, [&] {
+        double a = 0;
+        GEOSArea_r(Geos(), GeosPolygon(), &a);
+        benchmark::DoNotOptimize(a);
+    });
+}
+
+void GeosLength(benchmark::State& state)
+{
+    Timed(state, "GetPerimeter", true, [&] {
+        double l = 0;
+        GEOSLength_r(Geos(), GeosPolygon(), &l);
+        benchmark::DoNotOptimize(l);
+    });
+}
+
+void GeosDistance(benchmark::State& state)
+{
+    const auto& q = Queries(kDistanceQueries);
+    Timed(state, "Distance 2,000 points", true, [&] {
+        double sum = 0;
+        for (const Locator& p : q) {
+            GEOSGeometry* point = GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y);
+            double d = 0;
+            GEOSDistance_r(Geos(), point, GeosPolygon(), &d);
+            sum += d;
+            GEOSGeom_destroy_r(Geos(), point);
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+void GeosHull(benchmark::State& state, PointSet set, const char* name)
+{
+    GEOSGeometry* multi = GeosMultiPoint(set());
+    Timed(state, name, true, [&] {
+        GEOSGeometry* hull = GEOSConvexHull_r(Geos(), multi);
+        benchmark::DoNotOptimize(hull);
+        GEOSGeom_destroy_r(Geos(), hull);
+    });
+    GEOSGeom_destroy_r(Geos(), multi);
+}
+#endif
+
+} // namespace
+
+#ifdef STRAKON_HAVE_GEOS
+BENCHMARK(GeosContaining)->Name("Containing/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+#endif
+BENCHMARK(OursContaining)->Name("Containing/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+#ifdef STRAKON_HAVE_GEOS
+BENCHMARK(GeosArea)->Name("GetArea/GEOS")->UseManualTime()->Unit(benchmark::kMicrosecond);
+#endif
+BENCHMARK(OursArea)->Name("GetArea/ours")->UseManualTime()->Unit(benchmark::kMicrosecond);
+#ifdef STRAKON_HAVE_GEOS
+BENCHMARK(GeosLength)->Name("GetPerimeter/GEOS")->UseManualTime()->Unit(benchmark::kMicrosecond);
+#endif
+BENCHMARK(OursPerimeter)->Name("GetPerimeter/ours")->UseManualTime()->Unit(benchmark::kMicrosecond);
+#ifdef STRAKON_HAVE_GEOS
+BENCHMARK(GeosDistance)->Name("Distance/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+BENCHMARK(OursDistance)->Name("Distance/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainWriteRead)->Name("SaveLoad/plain-write-read")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OursSaveLoad)->Name("SaveLoad/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+#ifdef STRAKON_HAVE_GEOS
+BENCHMARK_CAPTURE(GeosHull, random, &RandomPoints, "Hull 1M random points")->Name("HullRandom/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+BENCHMARK_CAPTURE(OursHull, random, &RandomPoints, "Hull 1M random points")->Name("HullRandom/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#ifdef STRAKON_HAVE_GEOS
+BENCHMARK_CAPTURE(GeosHull, circle, &CirclePoints, "Hull 100k points on a circle")->Name("HullCircle/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+BENCHMARK_CAPTURE(OursHull, circle, &CirclePoints, "Hull 100k points on a circle")->Name("HullCircle/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+#ifndef STRAKON_HAVE_GEOS
+    std::puts("GEOS not found: the GEOS rows and their ratios are left out.");
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\ntime ours / time peer (below 1 is faster than the peer):\n");
+    for (const auto& [name, ratio] : Ratios())
+        std::printf("  %-32s %8.3f\n", name.c_str(), ratio);
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Small pieces every feature class shares: cloning through CopyObject and
+// the answer of Reproject while the library has no reprojection engine.
+#pragma once
+
+#include "objects/BaseObject.h"
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+// The answer of Reproject while no reprojection engine is built into the
+// library: failure (1), nothing converted; an object without vertices
+// answers 2 as always.
+constexpr int kReprojectUnavailable = 1;
+
+// A new object of class T carrying everything of source (CopyObject 255).
+template <class T>
+BaseObject* CloneOf(const T& source)
+{
+    auto* clone = new T();
+    clone->CopyObject(&source, 255);
+    return clone;
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon

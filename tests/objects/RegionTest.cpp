@@ -1,0 +1,338 @@
+// Regions: the ring measures, the point-in-region tests (boundary points
+// included), boxes and lines, the nearest element, the moments and the axis.
+#include "objects/Region.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace Quorvane::Telvix::Core::Strakon;
+
+namespace {
+
+void AddRing(Region& r, int32_t part, std::initializer_list<Locator> ring)
+{
+    for (const Locator& v : ring)
+        r.AddLocator(part, v.x, v.y);
+}
+
+Region Square()
+{
+    Region r;
+    AddRing(r, 0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    return r;
+}
+
+// The square with the ring (2,2)-(4,4), drawn against it or with it.
+Region SquareWithRing(bool against)
+{
+    Region r = Square();
+    if (against)
+        AddRing(r, 1, {{2, 2}, {2, 4}, {4, 4}, {4, 2}});
+    else
+        AddRing(r, 1, {{2, 2}, {4, 2}, {4, 4}, {2, 4}});
+    return r;
+}
+
+} // namespace
+
+TEST(Region, AreaPerimeterAndCentre)
+{
+    Region square = Square();
+    EXPECT_EQ(square.GetArea(), 100.0);
+    EXPECT_EQ(square.GetPerimeter(), 40.0);
+    EXPECT_EQ(square.GetCenterOfMass().x, 5.0);
+    EXPECT_EQ(square.GetCenterOfMass().y, 5.0);
+    Region reversed;
+    AddRing(reversed, 0, {{0, 10}, {10, 10}, {10, 0}, {0, 0}});
+    EXPECT_EQ(reversed.GetArea(), 100.0);
+
+    EXPECT_EQ(SquareWithRing(true).GetArea(), 96.0);
+    EXPECT_EQ(SquareWithRing(false).GetArea(), 104.0);
+    for (bool against : {true, false}) {
+        const LocatorZ c = SquareWithRing(against).GetCenterOfMass();
+        EXPECT_NEAR(c.x, 64.0 / 13.0, 1e-12);
+        EXPECT_NEAR(c.y, 64.0 / 13.0, 1e-12);
+        EXPECT_EQ(c.z, 0.0);
+    }
+    EXPECT_EQ(SquareWithRing(true).GetPerimeter(), 48.0);
+}
+
+TEST(Region, CentreOfMassIsTheTrueCentroid)
+{
+    // Not only for rectangles: the triangle's centroid is the mean of its
+    // corners.
+    Region triangle;
+    AddRing(triangle, 0, {{0, 0}, {10, 0}, {5, 10}});
+    const LocatorZ c = triangle.GetCenterOfMass();
+    EXPECT_NEAR(c.x, 5.0, 1e-12);
+    EXPECT_NEAR(c.y, 10.0 / 3.0, 1e-12);
+    // Far from the origin the centroid keeps its precision.
+    Region far;
+    AddRing(far, 0, {{1e7, 1e7}, {1e7 + 3, 1e7}, {1e7, 1e7 + 3}});
+    EXPECT_NEAR(far.GetCenterOfMass().x, 1e7 + 1.0, 1e-6);
+    // An L-shape: the area-weighted centroid of its two rectangles.
+    Region l;
+    AddRing(l, 0, {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}});
+    EXPECT_NEAR(l.GetCenterOfMass().x, (4 * 2.0 + 2 * 0.5) / 6.0, 1e-12);
+    EXPECT_NEAR(l.GetCenterOfMass().y, (4 * 0.5 + 2 * 2.0) / 6.0, 1e-12);
+}
+
+TEST(Region, ContainingPointsAndTheBoundary)
+{
+    const Region square = Square();
+    struct Case {
+        double x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{5, 5, true}, Case{10, 5, true}, Case{10, 10, true}, Case{0, 0, true},
+                          Case{5, 0, true}, Case{11, 5, false}, Case{-0.001, 5, false}}) {
+        SCOPED_TRACE(c.x * 1000 + c.y);
+        EXPECT_EQ(square.Containing(c.x, c.y), c.inside);
+    }
+    const Region holed = SquareWithRing(true);
+    EXPECT_FALSE(holed.Containing(3, 3));
+    EXPECT_TRUE(holed.Containing(1, 1));
+    EXPECT_TRUE(holed.Containing(2, 3)); // on the hole's edge
+    const Locator p(1, 1);
+    EXPECT_TRUE(holed.Containing(&p));
+
+    // One ring alone, the whole region, no such ring.
+    EXPECT_TRUE(holed.Containing(3, 3, 1));
+    EXPECT_FALSE(holed.Containing(3, 3, -1));
+    EXPECT_TRUE(holed.Containing(5, 5, 0));
+    EXPECT_FALSE(holed.Containing(5, 5, 7));
+}
+
+TEST(Region, ALeadingRunOnTheLineCountsItsBoundary)
+{
+    // The ring starts with a horizontal edge: points on that edge and its
+    // vertices lie on the boundary.
+    Region r;
+    AddRing(r, 0, {{10, 10}, {0, 10}, {0, 0}, {10, 0}});
+    for (const Locator& p : {Locator(5, 10), Locator(0, 10), Locator(10, 10), Locator(0.5, 10)})
+        EXPECT_TRUE(r.Containing(p.x, p.y)) << p.x << ", " << p.y;
+    EXPECT_TRUE(r.Containing(5, 5));
+    EXPECT_FALSE(r.Containing(5, 10.5));
+    // A run of three vertices on the line, and a ring that touches the line
+    // with a vertex only.
+    Region run;
+    AddRing(run, 0, {{0, 5}, {4, 5}, {8, 5}, {8, 0}, {0, 0}});
+    EXPECT_TRUE(run.Containing(6, 5));
+    EXPECT_TRUE(run.Containing(2, 5));
+    Region diamond;
+    AddRing(diamond, 0, {{5, 10}, {10, 5}, {5, 0}, {0, 5}});
+    EXPECT_TRUE(diamond.Containing(5, 10));
+    EXPECT_TRUE(diamond.Containing(5, 5));
+    EXPECT_FALSE(diamond.Containing(1, 9));
+}
+
+TEST(Region, EveryBoundaryPointOfRandomRingsIsInside)
+{
+    // Integer vertices: the midpoints of the edges are exact, and so is the
+    // crossing abscissa computed for them.
+    std::mt19937 draw(20261226);
+    std::uniform_int_distribution<int> coordinate(-20, 20);
+    int tested = 0;
+    for (int polygon = 0; polygon < 300; ++polygon) {
+        Region r;
+        const int n = 3 + polygon % 9;
+        std::vector<Locator> ring;
+        for (int i = 0; i < n; ++i)
+            ring.emplace_back(coordinate(draw), coordinate(draw));
+        for (const Locator& v : ring)
+            r.AddLocator(v.x, v.y);
+        for (int i = 0; i < n; ++i) {
+            const Locator& a = ring[size_t(i)];
+            const Locator& b = ring[size_t((i + 1) % n)];
+            for (const Locator& p : {a, Locator((a.x + b.x) / 2, (a.y + b.y) / 2)}) {
+                EXPECT_TRUE(r.Containing(p.x, p.y)) << "polygon " << polygon << " point " << p.x << ", " << p.y;
+                ++tested;
+            }
+        }
+    }
+    EXPECT_GT(tested, 1000);
+}
+
+TEST(Region, ContainingWithinADistance)
+{
+    const Region square = Square();
+    struct Case {
+        double x, y, distance;
+        bool near;
+    };
+    for (const Case& c : {Case{5, 5, 0.1, true}, Case{12, 5, 2.5, true}, Case{12, 5, 2.0, false},
+                          Case{-3, 5, 3.1, true}, Case{13, 14, 5.0, true}, Case{13, 14, 4.9, false}}) {
+        const LocatorZ q(c.x, c.y, 0);
+        EXPECT_EQ(square.Containing(&q, c.distance, QVSystem::NormalXY), c.near) << c.x << ", " << c.y;
+    }
+    int32_t at = 0;
+    Locator near;
+    const LocatorZ vertex(0, 0, 0);
+    EXPECT_FALSE(square.Containing(&vertex, 1.0, at, &near, QVSystem::NormalXY));
+}
+
+TEST(Region, IntersectBoxesAndLines)
+{
+    const Region square = Square();
+    const Box2D corner(9, 9, 20, 20), off(12, 0, 20, 20), within(2, 2, 3, 3), around(-5, -5, 15, 15);
+    EXPECT_TRUE(square.Intersect(&corner));
+    EXPECT_FALSE(square.Intersect(&off));
+    EXPECT_TRUE(square.Intersect(&within));
+    EXPECT_TRUE(square.Intersect(&around));
+    EXPECT_TRUE(square.Intersect(&within, 0));
+    EXPECT_FALSE(square.Intersect(&within, 1));
+    EXPECT_FALSE(square.Intersect(&within, 0, -1));
+    const Region holed = SquareWithRing(true);
+    const Box2D inHole(2.5, 2.5, 3.5, 3.5);
+    EXPECT_TRUE(holed.Intersect(&inHole)); // the outer ring holds it
+    EXPECT_TRUE(holed.Intersect(&inHole, 1));
+
+    Line crossing, outside;
+    crossing.AddLocator(-5, 5);
+    crossing.AddLocator(15, 5);
+    outside.AddLocator(-5, -1);
+    outside.AddLocator(15, -1);
+    outside.AddLocator(15, 5);
+    EXPECT_TRUE(square.Intersect(&crossing));
+    EXPECT_TRUE(square.IntersectStrong(&crossing));
+    EXPECT_FALSE(square.Intersect(&outside));
+    EXPECT_FALSE(square.IntersectStrong(&outside));
+    // A line with a vertex inside, and one whose extent only touches.
+    Line into, above;
+    into.AddLocator(5, 5);
+    into.AddLocator(5, 50);
+    above.AddLocator(-5, 10);
+    above.AddLocator(15, 10);
+    EXPECT_TRUE(square.Intersect(&into));
+    EXPECT_FALSE(square.Intersect(&above));
+}
+
+TEST(Region, DistanceAndNearestElement)
+{
+    const Region square = Square();
+    struct Case {
+        double x, y, d;
+    };
+    for (const Case& c : {Case{5, 5, 0}, Case{13, 14, 5}, Case{-3, 5, 3}, Case{5, 10, 0}}) {
+        const Locator q(c.x, c.y);
+        EXPECT_EQ(square.Distance(&q), c.d);
+    }
+    const Locator q(0, 0);
+    EXPECT_EQ(Region().Distance(&q), -1.0);
+
+    const Region holed = SquareWithRing(true);
+    double real = -1;
+    int32_t part = 9, index = 9;
+    const Locator nearHole(3, 3.5);
+    holed.Nearest(&nearHole, 0.0, real, part, index);
+    EXPECT_EQ(part, 1);
+    EXPECT_EQ(index, 1); // edge (2,4)-(4,4) starts at in-ring index 1
+    EXPECT_EQ(real, 0.5);
+    const Locator onVertex(2, 2);
+    holed.Nearest(&onVertex, 0.0, real, part, index);
+    EXPECT_EQ(part, 1);
+    EXPECT_EQ(index, 4); // the vertex's index in the whole list
+    EXPECT_EQ(real, 0.0);
+    // Nothing within the distance.
+    const Locator farAway(50, 50);
+    real = -7;
+    holed.Nearest(&farAway, 1.0, real, part, index);
+    EXPECT_EQ(part, -1);
+    EXPECT_EQ(index, -1);
+    // A vertex hit at distance 0 is not replaced by a later, farther ring.
+    Region twice;
+    AddRing(twice, 0, {{0, 0}, {1, 0}, {0, 1}});
+    AddRing(twice, 1, {{5, 5}, {6, 5}, {5, 6}});
+    twice.Nearest(&q, 0.0, real, part, index);
+    EXPECT_EQ(part, 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(real, 0.0);
+    // The vertex queries of the multipoint base find nothing in a region.
+    EXPECT_EQ(square.Nearest(&q, 0, 3, 0.0, real), -1);
+    EXPECT_EQ(square.ObjectMultiPoint::Nearest(&q, 0.0, real), -1);
+}
+
+TEST(Region, MomentsAndAxis)
+{
+    Region rect;
+    AddRing(rect, 0, {{0, 0}, {20, 0}, {20, 4}, {0, 4}});
+    double cx, cy, xx, xy, yy;
+    ASSERT_TRUE(rect.Parameters(cx, cy, xx, xy, yy));
+    EXPECT_NEAR(cx, 10.0, 1e-12);
+    EXPECT_NEAR(cy, 2.0, 1e-12);
+    EXPECT_NEAR(xx, 100.0 / 3.0, 1e-12);
+    EXPECT_NEAR(xy, 0.0, 1e-12);
+    EXPECT_NEAR(yy, 4.0 / 3.0, 1e-12);
+    double x1, y1, x2, y2;
+    ASSERT_TRUE(rect.Axis(x1, y1, x2, y2));
+    EXPECT_NEAR(x1, 0.0, 1e-12);
+    EXPECT_NEAR(y1, 2.0, 1e-12);
+    EXPECT_NEAR(x2, 20.0, 1e-12);
+    EXPECT_NEAR(y2, 2.0, 1e-12);
+
+    Region empty;
+    EXPECT_FALSE(empty.Parameters(cx, cy, xx, xy, yy));
+    EXPECT_FALSE(empty.Axis(x1, y1, x2, y2));
+    EXPECT_FALSE(rect.Profile(50, 50, 1, 0, x1, y1, x2, y2));
+}
+
+TEST(Region, AxisWalksAlongTheDirectionWhenTheCentreIsOutside)
+{
+    // Two tall strips: the centre (6, 50) lies between them, the axis is
+    // vertical (D = (0, 1)) and misses the boundary, so the walk runs up and
+    // down the axis and stays on x = 6.
+    Region strips;
+    AddRing(strips, 0, {{0, 0}, {2, 0}, {2, 100}, {0, 100}});
+    AddRing(strips, 1, {{10, 0}, {12, 0}, {12, 100}, {10, 100}});
+    double x1, y1, x2, y2;
+    ASSERT_TRUE(strips.Axis(x1, y1, x2, y2));
+    const double step = std::sqrt(10000.0 / 12.0) / 25.0;
+    EXPECT_NEAR(x1, 6.0, 1e-9);
+    EXPECT_NEAR(x2, 6.0, 1e-9);
+    EXPECT_GT(y1, 0.0);
+    EXPECT_LE(y1, step + 1e-9);
+    EXPECT_LT(y2, 100.0);
+    EXPECT_GE(y2, 100.0 - step - 1e-9);
+}
+
+TEST(Region, DegenerateRings)
+{
+    Region seg;
+    AddRing(seg, 0, {{0, 0}, {3, 4}});
+    EXPECT_EQ(seg.GetArea(), 0.0);
+    EXPECT_EQ(seg.GetPerimeter(), 10.0);
+    EXPECT_FALSE(seg.Containing(0, 0));
+    EXPECT_FALSE(seg.Containing(1.5, 2));
+    EXPECT_TRUE(std::isnan(seg.GetCenterOfMass().x));
+}
+
+TEST(Region, FixedAnswersAndRecords)
+{
+    Region square = Square();
+    square.Screening(100.0);
+    square.Screening(0, 100.0);
+    EXPECT_EQ(square.GetCount(), 4);
+    EXPECT_EQ(square.Reproject(nullptr), 1);
+    EXPECT_EQ(Region().Reproject(nullptr), 2);
+    std::vector<BaseObject*> list;
+    EXPECT_TRUE(square.PartObjectByLastMeridian(&list));
+    EXPECT_TRUE(list.empty());
+
+    RegionZL zl;
+    AddRing(zl, 0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    std::vector<uint8_t> buffer(200);
+    EXPECT_EQ(zl.Save(buffer.data(), 99, false), 108u);
+    RegionZL back;
+    back.Load(buffer.data(), 99, false);
+    ASSERT_EQ(back.GetCount(), 4);
+    EXPECT_EQ(back.GetLocatorMP(2)->x, 10.0);
+    EXPECT_EQ(back.GetLocatorMP(2)->y, 10.0);
+    back.RecalcExtent();
+    EXPECT_EQ(back.GetArea(), 100.0);
+    std::unique_ptr<BaseObject> clone(back.GetGeoClone());
+    EXPECT_NE(dynamic_cast<RegionZL*>(clone.get()), nullptr);
+}
