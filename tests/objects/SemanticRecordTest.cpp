@@ -290,7 +290,7 @@ TEST(SemanticRecord, LoadRefusals)
     // A block cut short by the end of the file leaves it alone too.
     CMemFile cut;
     Bytes bytes = FileBytes(file);
-    bytes.resize(bytes.size() - 1);
+    bytes.pop_back();
     testing_support::Append(cut, bytes);
     Unmapped shortRead(source);
     int32_t a = 99;
