@@ -402,9 +402,9 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
 {
     if (!file || !fdl)
         return false;
-    // Every array is tried; one that holds a header but could not be written
-    // fails the whole, since its header still announces items that no chain
-    // holds and would reload as zeros.
+    // Every array is tried; one whose items could not be written fails the
+    // whole, since its header still announces items that no chain holds and
+    // would reload as zeros. A header without item bytes loses nothing.
     bool saved = true;
     for (int32_t i = 0; i < fdl->GetCount(); ++i) {
         SemanticArrayHeader header;
@@ -413,7 +413,7 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
         // An empty array without items stays as it is: nothing to write.
         if (header.numberItems == 0 && header.firstBlock == 0 && !ExistArray(i))
             continue;
-        if (!SaveArray(file, key, fdl, i, header, saveToEndFile))
+        if (!SaveArray(file, key, fdl, i, header, saveToEndFile) && header.GetSizeInBytes() > 0)
             saved = false;
     }
     return saved;

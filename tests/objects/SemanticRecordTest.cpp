@@ -570,6 +570,12 @@ TEST(SemanticArrays, AnArrayThatCannotBeWrittenFailsTheRecordSave)
     EXPECT_EQ(kept.numberItems, 3u);
     // Without its arrays the record itself still saves.
     EXPECT_TRUE(object.SaveSemantic(&file, 0, &fdl, offset, false, true));
+
+    // A header without item bytes (String items of size 0) loses nothing
+    // when it cannot be written.
+    Unmapped sizeless;
+    ASSERT_TRUE(sizeless.AddField(&fdl, 1, SemanticArrayHeader(QVSystem::TypeString, 3, 0)));
+    EXPECT_TRUE(sizeless.SaveArrays(&file, 0, &fdl, true));
 }
 
 TEST(SemanticArrays, CopySemanticDataCopiesEverything)
