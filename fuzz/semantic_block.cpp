@@ -61,9 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CMemFile out;
         out.Write("HEAD", 4);
         uint64_t position = 0;
-        Check(object.SaveSemantic(&out, key, &fdl, position, arrays, true));
+        bool withArrays = arrays;
+        // An array whose stored blocks are larger than its items is refused
+        // on saving, and so is the record with its arrays; it saves without.
+        if (!object.SaveSemantic(&out, key, &fdl, position, withArrays, true)) {
+            Check(withArrays);
+            withArrays = false;
+            position = 0;
+            Check(object.SaveSemantic(&out, key, &fdl, position, false, true));
+        }
         Unmapped back;
-        Check(back.LoadSemantic(&out, key, &fdl, position, arrays));
+        Check(back.LoadSemantic(&out, key, &fdl, position, withArrays));
         Check(SameRecord(object, back));
     }
 

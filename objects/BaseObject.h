@@ -207,6 +207,9 @@ public:
                    SemanticArrayHeader& header, bool saveToEndFile);
     static bool SaveArray(CFile* file, int64_t key, SemanticArrayHeader& header, const void* data,
                           bool saveToEndFile);
+    // Saves every array field that holds a header; false when one of them
+    // could not be written (for example blocks larger than its items need),
+    // and SaveSemantic with saveArrays then writes no block.
     bool SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionList* fdl, bool saveToEndFile);
 
     // ---- Stored record ----

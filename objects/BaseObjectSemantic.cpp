@@ -402,6 +402,10 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
 {
     if (!file || !fdl)
         return false;
+    // Every array is tried; one whose items could not be written fails the
+    // whole, since its header still announces items that no chain holds and
+    // would reload as zeros. A header without item bytes loses nothing.
+    bool saved = true;
     for (int32_t i = 0; i < fdl->GetCount(); ++i) {
         SemanticArrayHeader header;
         if (fdl->GetField(i)->getType() != QVSystem::TypeArray || !GetField(fdl, i, header))
@@ -409,9 +413,10 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
         // An empty array without items stays as it is: nothing to write.
         if (header.numberItems == 0 && header.firstBlock == 0 && !ExistArray(i))
             continue;
-        SaveArray(file, key, fdl, i, header, saveToEndFile);
+        if (!SaveArray(file, key, fdl, i, header, saveToEndFile) && header.GetSizeInBytes() > 0)
+            saved = false;
     }
-    return true;
+    return saved;
 }
 
 bool BaseObject::LoadArray(CFile* file, int64_t key, const SemanticArrayHeader& header, void* items)

@@ -125,7 +125,7 @@ TEST_F(AttributeDescriptionTest, EqualityComparesDefaultBytes)
 TEST_F(AttributeDescriptionTest, LoadRefusesShortRecords)
 {
     Bytes cut = Saved(AttributeDescription("n", QVSystem::TypeDouble, 0));
-    cut.resize(cut.size() - 1);
+    cut.pop_back();
     CMemFile file;
     AttributeDescription keep("keep", QVSystem::TypeInt16, 0);
     bool threw = false;

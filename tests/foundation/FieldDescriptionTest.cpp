@@ -201,7 +201,7 @@ TEST(FieldDescription, LoadRepairsOrRefusesDamagedRecords)
     EXPECT_EQ(arrayField.getSize(), 32); // the type's size, not the stored 8
 
     Bytes cut = SavedRecord(FieldDescription(QVSystem::TypeDouble, "d", 0));
-    cut.resize(cut.size() - 3);
+    cut.erase(cut.end() - 3, cut.end());
     CMemFile file3;
     FieldDescription keep(QVSystem::TypeInt32, "keep", 0);
     EXPECT_THROW(

@@ -290,7 +290,7 @@ TEST(SemanticRecord, LoadRefusals)
     // A block cut short by the end of the file leaves it alone too.
     CMemFile cut;
     Bytes bytes = FileBytes(file);
-    bytes.resize(bytes.size() - 1);
+    bytes.pop_back();
     testing_support::Append(cut, bytes);
     Unmapped shortRead(source);
     int32_t a = 99;
@@ -543,6 +543,39 @@ TEST(SemanticArrays, ChainsNeverLandAtPositionZero)
     EXPECT_EQ(header.firstBlock, 0u);
     EXPECT_EQ(header.numberItems, 2u);
     EXPECT_FALSE(BaseObject::SaveArray(nullptr, 0, header, items, true));
+}
+
+// An array whose chain cannot be written (here blocks of four for three
+// items) fails the save of the record: its header would announce items that
+// no chain holds, and the record would reload them as zeros with success.
+TEST(SemanticArrays, AnArrayThatCannotBeWrittenFailsTheRecordSave)
+{
+    QVFieldDescriptionList fdl = ArraySchema();
+    Unmapped object;
+    int32_t n = 1;
+    object.AddField(&fdl, 0, &n);
+    ASSERT_TRUE(object.AddField(&fdl, 1, SemanticArrayHeader(QVSystem::TypeInt32, 3, 4)));
+    const int32_t items[3] = {7, 8, 9};
+    object.AddArray(1, items, sizeof items);
+    CMemFile file;
+    StartFile(file);
+    uint64_t offset = 0;
+    EXPECT_FALSE(object.SaveArrays(&file, 0, &fdl, true));
+    EXPECT_FALSE(object.SaveSemantic(&file, 0, &fdl, offset, true, true));
+    EXPECT_EQ(offset, 0u);
+    EXPECT_EQ(file.GetLength(), 4u);
+    SemanticArrayHeader kept;
+    ASSERT_TRUE(object.GetField(&fdl, 1, kept));
+    EXPECT_EQ(kept.firstBlock, 0u);
+    EXPECT_EQ(kept.numberItems, 3u);
+    // Without its arrays the record itself still saves.
+    EXPECT_TRUE(object.SaveSemantic(&file, 0, &fdl, offset, false, true));
+
+    // A header without item bytes (String items of size 0) loses nothing
+    // when it cannot be written.
+    Unmapped sizeless;
+    ASSERT_TRUE(sizeless.AddField(&fdl, 1, SemanticArrayHeader(QVSystem::TypeString, 3, 0)));
+    EXPECT_TRUE(sizeless.SaveArrays(&file, 0, &fdl, true));
 }
 
 TEST(SemanticArrays, CopySemanticDataCopiesEverything)
