@@ -109,6 +109,31 @@ const std::vector<Check>& Checks()
          true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
         {"mill feet", 17, {60.0, 1000.0, -2000.0}, kWgs84, "+proj=mill +lon_0=60 +x_0=304.8 +y_0=-609.6", true, 179.0,
          -89.0, 89.0, 1e-8, 6.4e-4, 0.3048},
+        // Spheres, and single standard parallels.
+        {"aea sphere", 1, {10.0, 50.0, 40.0, 60.0, 1000.0, 2000.0}, kSphere,
+         "+proj=aea +lon_0=10 +lat_0=50 +lat_1=40 +lat_2=60 +x_0=1000 +y_0=2000", false, 90.0, -60.0, 85.0, 1e-8, 6.4e-4},
+        {"aea one parallel", 1, {10.0, 50.0, 45.0, 45.0, 0.0, 0.0}, kWgs84,
+         "+proj=aea +lon_0=10 +lat_0=50 +lat_1=45 +lat_2=45", false, 90.0, -60.0, 85.0, 1e-8, 2e-3},
+        {"eqdc sphere", 6, {10.0, 50.0, 40.0, 60.0, 1000.0, 2000.0}, kSphere,
+         "+proj=eqdc +lon_0=10 +lat_0=50 +lat_1=40 +lat_2=60 +x_0=1000 +y_0=2000", false, 90.0, -60.0, 85.0, 1e-8, 6.4e-4},
+        {"eqdc one parallel", 6, {10.0, 50.0, 45.0, 45.0, 0.0, 0.0}, kWgs84,
+         "+proj=eqdc +lon_0=10 +lat_0=50 +lat_1=45 +lat_2=45", false, 90.0, -30.0, 85.0, 1e-3, 2e-3},
+        {"lcc sphere", 15, {10.0, 50.0, 40.0, 60.0, 1000.0, 2000.0}, kSphere,
+         "+proj=lcc +lon_0=10 +lat_0=50 +lat_1=40 +lat_2=60 +x_0=1000 +y_0=2000", false, 90.0, -60.0, 85.0, 4e-8,
+         6.4e-4}, // radii of 2e7 m at 60 S: a few units in the last place
+        {"merc sphere", 16, {10.0, 30.0, 1000.0, 2000.0}, kSphere,
+         "+proj=merc +lon_0=10 +lat_ts=30 +x_0=1000 +y_0=2000", false, 179.0, -80.0, 80.0, 1e-8, 6.4e-4},
+        {"omerc sphere", 19, {10.0, 40.0, 30.0, 0.9996, 1000.0, 2000.0}, kSphere,
+         "+proj=omerc +lonc=10 +lat_0=40 +alpha=30 +k_0=0.9996 +x_0=1000 +y_0=2000", false, 15.0, 20.0, 60.0, 1e-8, 6.4e-4},
+        // Central lines heading east or south of east.
+        {"omerc alpha 120", 19, {10.0, 40.0, 120.0, 0.9996, 1000.0, 2000.0}, kWgs84,
+         "+proj=omerc +lonc=10 +lat_0=40 +alpha=120 +k_0=0.9996 +x_0=1000 +y_0=2000", false, 15.0, 20.0, 60.0, 1e-8, 6.4e-4},
+        {"omerc alpha 90", 19, {10.0, 40.0, 90.0, 1.0, 0.0, 0.0}, kWgs84,
+         "+proj=omerc +lonc=10 +lat_0=40 +alpha=90 +k_0=1", false, 15.0, 20.0, 60.0, 1e-8, 6.4e-4},
+        {"omerc alpha -150", 19, {10.0, 40.0, -150.0, 1.0, 0.0, 0.0}, kWgs84,
+         "+proj=omerc +lonc=10 +lat_0=40 +alpha=-150 +k_0=1", false, 15.0, 20.0, 60.0, 1e-8, 6.4e-4},
+        {"poly sphere", 22, {10.0, 50.0, 1000.0, 2000.0}, kSphere,
+         "+proj=poly +lon_0=10 +lat_0=50 +x_0=1000 +y_0=2000", false, 40.0, -60.0, 80.0, 1e-8, 6.4e-4},
     };
     return checks;
 }

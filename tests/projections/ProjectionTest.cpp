@@ -344,6 +344,34 @@ TEST(ObliqueMercator, OnTheEquatorWithAzimuth90IsMercator)
         }
 }
 
+TEST(ObliqueMercator, CentreProjectsToTheFalseOriginForEveryAzimuth)
+{
+    // Azimuths at and near a right angle put the centre where cos(B dl) is
+    // (nearly) 0, once answered 11.6 km off (4 m at 89.9999 degrees); those
+    // heading south of east or west once put it millions of metres away.
+    for (double lat : {40.0, -40.0})
+        for (double azimuth : {30.0, 89.9999, 90.0, 90.0001, 120.0, 180.0, -30.0, -150.0, 270.0}) {
+            SCOPED_TRACE(testing::Message() << lat << " " << azimuth);
+            Projected omerc(19, {10.0, lat, azimuth, 0.9996, 1000.0, -2000.0});
+            // A hair off a right angle the centre's longitude offset is the
+            // asin of a number a hair below 1, good to 1e-10 rad only.
+            bool nearRight = std::fabs(std::fabs(azimuth) - 90.0) < 0.01;
+            double metres = nearRight ? 1e-3 : 1e-6, radians = nearRight ? 2e-10 : 1e-11;
+            LocatorZ p, q;
+            ASSERT_EQ(omerc.forward(10.0, lat, p), 0);
+            EXPECT_NEAR(p.x, 1000.0, metres);
+            EXPECT_NEAR(p.y, -2000.0, metres);
+            // Points near the central line keep their place both ways.
+            ASSERT_EQ(omerc.forward(12.0, lat + 1.0, p), 0);
+            ASSERT_EQ(omerc.projection->inverse(p), 0);
+            EXPECT_NEAR(p.x, 12.0 * kDeg, 1e-11);
+            EXPECT_NEAR(p.y, (lat + 1.0) * kDeg, 1e-11);
+            ASSERT_EQ(omerc.inverse(1000.0, -2000.0, q), 0);
+            EXPECT_NEAR(q.x, 10.0 * kDeg, radians);
+            EXPECT_NEAR(q.y, lat * kDeg, radians);
+        }
+}
+
 TEST(ObliqueMercator, LatitudesBeyondThePoleAreClamped)
 {
     Projected omerc(19, {-86.0, 45.0, 337.25556, 0.9996, 0.0, 0.0});
