@@ -383,16 +383,56 @@ TEST(ObliqueMercator, LatitudesBeyondThePoleAreClamped)
     EXPECT_EQ(omerc.forward(-80.0, -130.0, p), 2);
 }
 
-TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPi)
+TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPiWhichLiesOffTheMap)
 {
+    // Farther than pi (in units of a) from the origin a point is pulled
+    // onto that circle; but the circle lies outside the map (it touches it
+    // only at the equator 180 degrees from the central meridian), so the
+    // pulled point has no image either. Newton's method once answered it
+    // with a root such as 179.6 or -1435 degrees of latitude and status 2.
     Projected poly(22, {0.0, 0.0, 0.0, 0.0});
     double a = poly.geo.getEquatorialRadius();
     LocatorZ far, edge;
-    EXPECT_EQ(poly.inverse(0.3 * a, 3.5 * a, far), 2);
+    EXPECT_EQ(poly.inverse(0.3 * a, 3.5 * a, far), 1);
     double s = QVMath::Pi / std::hypot(0.3, 3.5);
-    EXPECT_EQ(poly.inverse(0.3 * a * s, 3.5 * a * s, edge), 0);
-    EXPECT_NEAR(far.x, edge.x, 1e-12);
-    EXPECT_NEAR(far.y, edge.y, 1e-12);
+    EXPECT_EQ(poly.inverse(0.3 * a * s, 3.5 * a * s, edge), 1);
+    for (double angle = -3.14; angle <= 3.14; angle += 0.02) {
+        LocatorZ q;
+        int status = poly.inverse(4.0 * a * std::sin(angle), 4.0 * a * std::cos(angle), q);
+        if (status != 1) {
+            EXPECT_EQ(status, 2) << angle;
+            EXPECT_LE(std::fabs(q.y), QVMath::PiHalf) << angle;
+        }
+    }
+}
+
+TEST(Polyconic, InverseNeverAnswersALatitudeBeyondThePoles)
+{
+    // Far from the central meridian Newton's method can settle on a root
+    // that is no latitude: the image of (86.35 E of the central meridian,
+    // 29.41 S) once came back at -47 radians with success.
+    Projected poly(22, {-96.0, 30.0, 0.0, 0.0});
+    LocatorZ p, q;
+    ASSERT_EQ(poly.forward(-96.0 + 86.349, -29.412, p), 0);
+    EXPECT_EQ(poly.inverse(p.x, p.y, q), 1);
+    int answered = 0;
+    for (double dl = 10.0; dl <= 180.0; dl += 10.0)
+        for (double lat = -89.0; lat <= 89.0; lat += 4.0) {
+            ASSERT_EQ(poly.forward(-96.0 + dl, lat, p), 0);
+            q = p;
+            int s = poly.projection->inverse(q);
+            if (s == 1)
+                continue;
+            ++answered;
+            EXPECT_LE(std::fabs(q.y), QVMath::PiHalf) << dl << " " << lat;
+            // Within 80 degrees of the central meridian the map does not
+            // fold and every point comes back.
+            if (dl <= 80.0) {
+                EXPECT_NEAR(q.x, (-96.0 + dl) * kDeg, 1e-9) << dl << " " << lat;
+                EXPECT_NEAR(q.y, lat * kDeg, 1e-9) << dl << " " << lat;
+            }
+        }
+    EXPECT_GT(answered, 8 * 45);
 }
 
 TEST(Cylindrical, StandardParallelLimitsAndInverseClamps)
