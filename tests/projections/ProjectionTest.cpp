@@ -292,6 +292,63 @@ TEST(Conics, PointsLevelWithTheApexKeepTheirLongitude)
     }
 }
 
+TEST(Albers, PointsOffTheMapAreAnsweredAtThePoleWithStatus2)
+{
+    // The poles are arcs about the apex; the apex lies inside the nearer
+    // one and the far side of the farther arc is off the map too. Both once
+    // came back at a pole with success.
+    struct Cone {
+        std::vector<double> parameters;
+        Ellipsoid ellipsoid;
+    };
+    const Cone cones[] = {
+        {{-96.0, 23.0, 29.5, 45.5, 100.0, 200.0}, kWgs84},
+        {{132.0, -10.0, -18.0, -36.0, 0.0, 0.0}, kWgs84},
+        {{10.0, 50.0, 40.0, 60.0, 0.0, 0.0}, kSphere},
+    };
+    for (const Cone& c : cones) {
+        Projected albers = Make({"", 1, c.parameters, c.ellipsoid, 0, 0, 0});
+        double lon0 = c.parameters[0];
+        double n = dynamic_cast<QVAlbers&>(*albers.projection).getConeConstant();
+        SCOPED_TRACE(n);
+        double nearPole = n > 0.0 ? 90.0 : -90.0;
+        LocatorZ pole, far, q;
+        ASSERT_EQ(albers.forward(lon0 + 20.0, nearPole, pole), 0);
+        ASSERT_EQ(albers.forward(lon0 + 20.0, -nearPole, far), 0);
+        // The poles themselves are on the map (the arcsine at 1 leaves them
+        // good to the square root of the rounding).
+        EXPECT_EQ(albers.inverse(pole.x, pole.y, q), 0);
+        EXPECT_NEAR(q.y, nearPole * kDeg, 1e-7);
+        EXPECT_EQ(albers.inverse(far.x, far.y, q), 0);
+        EXPECT_NEAR(q.y, -nearPole * kDeg, 1e-7);
+        // The apex (the centre of the near pole's arc) and points between it
+        // and that arc, and beyond the far pole's arc, on the central meridian.
+        double fe = c.parameters[4];
+        double x1 = pole.x - fe, y1 = pole.y;
+        ASSERT_EQ(albers.forward(lon0, nearPole, q), 0);
+        double yNear = q.y;
+        ASSERT_EQ(albers.forward(lon0, -nearPole, q), 0);
+        double yFar = q.y;
+        double apex = (x1 * x1 + y1 * y1 - yNear * yNear) / (2.0 * (y1 - yNear));
+        struct Off {
+            double y, lat;
+            bool onMeridian; // (at the apex itself any longitude will do)
+        };
+        const Off offs[] = {
+            {apex, nearPole, false},
+            {apex + 0.5 * (yNear - apex), nearPole, true},
+            {apex + 1.1 * (yFar - apex), -nearPole, true},
+        };
+        for (const Off& o : offs) {
+            EXPECT_EQ(albers.inverse(fe, o.y, q), 2) << o.y;
+            if (o.onMeridian) {
+                EXPECT_NEAR(q.x, lon0 * kDeg, 1e-12);
+            }
+            EXPECT_EQ(q.y, o.lat * kDeg);
+        }
+    }
+}
+
 TEST(Mercator, ClampsLatitudesBeyond80)
 {
     for (double ts : {0.0, 60.0, 85.0}) {
