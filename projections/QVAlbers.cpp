@@ -41,12 +41,17 @@ int QVAlbers::inverse(LocatorZ& p)
     apexOffsets(p, x, y, theta);
     double rn = std::sqrt(x * x + y * y) * n / a;
     double q = (C - rn * rn) / n;
-    // The authalic latitude, then the latitude by its series.
-    double beta = QVMath::ASin(q / qPole);
+    // The authalic latitude, then the latitude by its series. A q beyond
+    // the poles' belongs to a point off the map (inside the image of the
+    // pole nearer the apex, or beyond that of the other): it is answered at
+    // the pole, with status 2.
+    double sinBeta = q / qPole;
+    int status = std::fabs(sinBeta) > 1.0 + QVMath::Precision ? 2 : 0;
+    double beta = QVMath::ASin(sinBeta);
     double phi = beta + (es / 3.0) * (1.0 + (es / 60.0) * (31.0 + 517.0 * es / 28.0)) * std::sin(2.0 * beta) +
                  es * es * (23.0 / 360.0 + 251.0 * es / 3780.0) * std::sin(4.0 * beta) +
                  (761.0 * es * es * es / 45360.0) * std::sin(6.0 * beta);
-    return finish(p, limitAnswer(p, lambda0, theta, phi, 0));
+    return finish(p, limitAnswer(p, lambda0, theta, phi, status));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -31,7 +31,10 @@ QVObliqueMercator::QVObliqueMercator(GeoCoorSys* baseDatum, PrjCoorSys* curProje
     sinAlpha = std::sin(alpha);
     cosAlpha = std::cos(alpha);
     // D is at least 1 in exact arithmetic; rounding may put it a hair below.
-    u0 = (A / B) * std::atan(std::sqrt(std::max(D * D - 1.0, 0.0)) / cosAlpha);
+    // The forward's u of the centre depends on the azimuth only through
+    // gamma0, which asin keeps within +-pi/2: a central line heading south
+    // (cos alpha < 0) has its centre at the same u as its northward twin.
+    u0 = (A / B) * std::atan(std::sqrt(std::max(D * D - 1.0, 0.0)) / std::fabs(cosAlpha));
     if (phi0 < 0.0)
         u0 = -u0;
 }
@@ -50,10 +53,14 @@ int QVObliqueMercator::forward(LocatorZ& p)
         double S = (Q - 1.0 / Q) / 2.0, T = (Q + 1.0 / Q) / 2.0;
         V = std::clamp((S * sinGamma0 - S1 * cosGamma0) / T, -1.0 + QVMath::Precision, 1.0 - QVMath::Precision);
         double c = std::cos(B * dl);
-        if (std::fabs(c) < QVMath::ProjectPrecision) {
-            u = A * B * dl;
+        // Where B dl is a right angle the quotient is infinite and its atan
+        // +-pi/2 by the sign of its numerator; elsewhere the quotient is exact
+        // however small c is.
+        double numerator = S * cosGamma0 + S1 * sinGamma0;
+        if (std::fabs(c) < QVMath::Precision) {
+            u = std::copysign(QVMath::PiHalf, numerator) * A / B;
         } else {
-            u = A * std::atan((S * cosGamma0 + S1 * sinGamma0) / c) / B;
+            u = A * std::atan(numerator / c) / B;
             if (c < 0.0)
                 u += QVMath::Pi * A / B;
         }

@@ -58,7 +58,10 @@ int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) con
         if (step <= IterationStop)
             break;
     }
-    if (!(step <= QVMath::ProjectPrecision))
+    // Off the map (beyond a quarter turn from the central meridian the map
+    // folds over itself) Newton's method may settle on a root that is no
+    // latitude at all, tens of radians out: no image either.
+    if (!(step <= QVMath::ProjectPrecision) || !(std::fabs(phi) <= QVMath::PiHalf))
         return 1;
     double sinPhi = std::sin(phi);
     c = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);

@@ -27,6 +27,7 @@ struct Check {
     double lonSpan, latMin, latMax;
     double forwardTolerance; // metres
     double inverseTolerance; // metres on the ground
+    double unit = 1.0;       // our linear unit in metres (PROJ's false origin is in metres)
 };
 
 std::string EllipsoidText(const Check& c)
@@ -79,6 +80,61 @@ const std::vector<Check>& Checks()
         {"eqc", 7, {10.0, 45.0, 0.0, 0.0}, kWgs84, "+proj=eqc +lon_0=10 +lat_ts=45", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
         {"gall", 8, {0.0, 500.0, 0.0}, kWgs84, "+proj=gall +lon_0=0 +x_0=500", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
         {"mill", 17, {-30.0, 0.0, 1000.0}, kWgs84, "+proj=mill +lon_0=-30 +y_0=1000", true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
+        // Southern and negative parallels, false origins in feet.
+        {"tmerc south feet", 0, {147.0, -30.0, 0.9999, 1640419.9475065617, 32808398.950131234}, kWgs84,
+         "+proj=tmerc +approx +lon_0=147 +lat_0=-30 +k_0=0.9999 +x_0=500000 +y_0=10000000", false, 3.0, -80.0, 10.0,
+         1e-3, 2e-3, 0.3048},
+        {"aea south origin", 1, {-60.0, -32.0, -5.0, -42.0, 1000.0, -2000.0}, kWgs84,
+         "+proj=aea +lon_0=-60 +lat_0=-32 +lat_1=-5 +lat_2=-42 +x_0=1000 +y_0=-2000", false, 60.0, -85.0, 30.0, 1e-8,
+         2e-3},
+        {"eqdc south", 6, {-60.0, -32.0, -5.0, -42.0, 1000.0, 2000.0}, kWgs84,
+         "+proj=eqdc +lon_0=-60 +lat_0=-32 +lat_1=-5 +lat_2=-42 +x_0=1000 +y_0=2000", false, 60.0, -85.0, 30.0, 1e-3,
+         2e-3},
+        {"lcc feet", 15, {-120.5, 36.5, 38.43333333333333, 37.06666666666667, 6561666.666666667, 1640416.6666666667},
+         kWgs84,
+         "+proj=lcc +lon_0=-120.5 +lat_0=36.5 +lat_1=38.43333333333333 +lat_2=37.06666666666667 +x_0=2000000 "
+         "+y_0=500000",
+         false, 20.0, 20.0, 60.0, 1e-8, 6.4e-4, 1200.0 / 3937.0}, // US survey feet
+        {"merc south ts", 16, {100.0, -35.0, -300.0, 400.0}, kWgs84,
+         "+proj=merc +lon_0=100 +lat_ts=-35 +x_0=-300 +y_0=400", false, 179.0, -80.0, 80.0, 1e-8, 6.4e-4},
+        {"omerc west azimuth", 19, {-133.66666666666666, 57.0, -36.86989764583333, 0.9999, 5000000.0, -5000000.0},
+         kWgs84,
+         "+proj=omerc +lonc=-133.66666666666666 +lat_0=57 +alpha=-36.86989764583333 +k_0=0.9999 +x_0=5000000 "
+         "+y_0=-5000000",
+         false, 15.0, 40.0, 70.0, 1e-8, 6.4e-4},
+        {"poly south", 22, {-54.0, -20.0, 5000000.0, 10000000.0}, kWgs84,
+         "+proj=poly +lon_0=-54 +lat_0=-20 +x_0=5000000 +y_0=10000000", false, 40.0, -70.0, 10.0, 1e-3, 2e-3},
+        {"cea south ts", 5, {30.0, -45.0, 100.0, -200.0}, kWgs84, "+proj=cea +lon_0=30 +lat_ts=-45 +x_0=100 +y_0=-200",
+         true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
+        {"eqc south ts", 7, {-100.0, -60.0, 300.0, 400.0}, kWgs84, "+proj=eqc +lon_0=-100 +lat_ts=-60 +x_0=300 +y_0=400",
+         true, 179.0, -89.0, 89.0, 1e-8, 6.4e-4},
+        {"mill feet", 17, {60.0, 1000.0, -2000.0}, kWgs84, "+proj=mill +lon_0=60 +x_0=304.8 +y_0=-609.6", true, 179.0,
+         -89.0, 89.0, 1e-8, 6.4e-4, 0.3048},
+        // Spheres, and single standard parallels.
+        {"aea sphere", 1, {10.0, 50.0, 40.0, 60.0, 1000.0, 2000.0}, kSphere,
+         "+proj=aea +lon_0=10 +lat_0=50 +lat_1=40 +lat_2=60 +x_0=1000 +y_0=2000", false, 90.0, -60.0, 85.0, 1e-8, 6.4e-4},
+        {"aea one parallel", 1, {10.0, 50.0, 45.0, 45.0, 0.0, 0.0}, kWgs84,
+         "+proj=aea +lon_0=10 +lat_0=50 +lat_1=45 +lat_2=45", false, 90.0, -60.0, 85.0, 1e-8, 2e-3},
+        {"eqdc sphere", 6, {10.0, 50.0, 40.0, 60.0, 1000.0, 2000.0}, kSphere,
+         "+proj=eqdc +lon_0=10 +lat_0=50 +lat_1=40 +lat_2=60 +x_0=1000 +y_0=2000", false, 90.0, -60.0, 85.0, 1e-8, 6.4e-4},
+        {"eqdc one parallel", 6, {10.0, 50.0, 45.0, 45.0, 0.0, 0.0}, kWgs84,
+         "+proj=eqdc +lon_0=10 +lat_0=50 +lat_1=45 +lat_2=45", false, 90.0, -30.0, 85.0, 1e-3, 2e-3},
+        {"lcc sphere", 15, {10.0, 50.0, 40.0, 60.0, 1000.0, 2000.0}, kSphere,
+         "+proj=lcc +lon_0=10 +lat_0=50 +lat_1=40 +lat_2=60 +x_0=1000 +y_0=2000", false, 90.0, -60.0, 85.0, 4e-8,
+         6.4e-4}, // radii of 2e7 m at 60 S: a few units in the last place
+        {"merc sphere", 16, {10.0, 30.0, 1000.0, 2000.0}, kSphere,
+         "+proj=merc +lon_0=10 +lat_ts=30 +x_0=1000 +y_0=2000", false, 179.0, -80.0, 80.0, 1e-8, 6.4e-4},
+        {"omerc sphere", 19, {10.0, 40.0, 30.0, 0.9996, 1000.0, 2000.0}, kSphere,
+         "+proj=omerc +lonc=10 +lat_0=40 +alpha=30 +k_0=0.9996 +x_0=1000 +y_0=2000", false, 15.0, 20.0, 60.0, 1e-8, 6.4e-4},
+        // Central lines heading east or south of east.
+        {"omerc alpha 120", 19, {10.0, 40.0, 120.0, 0.9996, 1000.0, 2000.0}, kWgs84,
+         "+proj=omerc +lonc=10 +lat_0=40 +alpha=120 +k_0=0.9996 +x_0=1000 +y_0=2000", false, 15.0, 20.0, 60.0, 1e-8, 6.4e-4},
+        {"omerc alpha 90", 19, {10.0, 40.0, 90.0, 1.0, 0.0, 0.0}, kWgs84,
+         "+proj=omerc +lonc=10 +lat_0=40 +alpha=90 +k_0=1", false, 15.0, 20.0, 60.0, 1e-8, 6.4e-4},
+        {"omerc alpha -150", 19, {10.0, 40.0, -150.0, 1.0, 0.0, 0.0}, kWgs84,
+         "+proj=omerc +lonc=10 +lat_0=40 +alpha=-150 +k_0=1", false, 15.0, 20.0, 60.0, 1e-8, 6.4e-4},
+        {"poly sphere", 22, {10.0, 50.0, 1000.0, 2000.0}, kSphere,
+         "+proj=poly +lon_0=10 +lat_0=50 +x_0=1000 +y_0=2000", false, 40.0, -60.0, 80.0, 1e-8, 6.4e-4},
     };
     return checks;
 }
@@ -89,7 +145,7 @@ TEST(ProjCrossCheck, GridForwardAndInverse)
 {
     for (const Check& c : Checks()) {
         SCOPED_TRACE(c.name);
-        Projected ours(c.code, {}, c.ellipsoid);
+        Projected ours(c.code, {}, c.ellipsoid, c.unit);
         for (double v : c.parameters)
             ours.prj.AddParameter(v);
         ours.projection = createProjection(&ours.geo, &ours.prj);

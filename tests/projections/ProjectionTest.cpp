@@ -292,6 +292,63 @@ TEST(Conics, PointsLevelWithTheApexKeepTheirLongitude)
     }
 }
 
+TEST(Albers, PointsOffTheMapAreAnsweredAtThePoleWithStatus2)
+{
+    // The poles are arcs about the apex; the apex lies inside the nearer
+    // one and the far side of the farther arc is off the map too. Both once
+    // came back at a pole with success.
+    struct Cone {
+        std::vector<double> parameters;
+        Ellipsoid ellipsoid;
+    };
+    const Cone cones[] = {
+        {{-96.0, 23.0, 29.5, 45.5, 100.0, 200.0}, kWgs84},
+        {{132.0, -10.0, -18.0, -36.0, 0.0, 0.0}, kWgs84},
+        {{10.0, 50.0, 40.0, 60.0, 0.0, 0.0}, kSphere},
+    };
+    for (const Cone& c : cones) {
+        Projected albers = Make({"", 1, c.parameters, c.ellipsoid, 0, 0, 0});
+        double lon0 = c.parameters[0];
+        double n = dynamic_cast<QVAlbers&>(*albers.projection).getConeConstant();
+        SCOPED_TRACE(n);
+        double nearPole = n > 0.0 ? 90.0 : -90.0;
+        LocatorZ pole, far, q;
+        ASSERT_EQ(albers.forward(lon0 + 20.0, nearPole, pole), 0);
+        ASSERT_EQ(albers.forward(lon0 + 20.0, -nearPole, far), 0);
+        // The poles themselves are on the map (the arcsine at 1 leaves them
+        // good to the square root of the rounding).
+        EXPECT_EQ(albers.inverse(pole.x, pole.y, q), 0);
+        EXPECT_NEAR(q.y, nearPole * kDeg, 1e-7);
+        EXPECT_EQ(albers.inverse(far.x, far.y, q), 0);
+        EXPECT_NEAR(q.y, -nearPole * kDeg, 1e-7);
+        // The apex (the centre of the near pole's arc) and points between it
+        // and that arc, and beyond the far pole's arc, on the central meridian.
+        double fe = c.parameters[4];
+        double x1 = pole.x - fe, y1 = pole.y;
+        ASSERT_EQ(albers.forward(lon0, nearPole, q), 0);
+        double yNear = q.y;
+        ASSERT_EQ(albers.forward(lon0, -nearPole, q), 0);
+        double yFar = q.y;
+        double apex = (x1 * x1 + y1 * y1 - yNear * yNear) / (2.0 * (y1 - yNear));
+        struct Off {
+            double y, lat;
+            bool onMeridian; // (at the apex itself any longitude will do)
+        };
+        const Off offs[] = {
+            {apex, nearPole, false},
+            {apex + 0.5 * (yNear - apex), nearPole, true},
+            {apex + 1.1 * (yFar - apex), -nearPole, true},
+        };
+        for (const Off& o : offs) {
+            EXPECT_EQ(albers.inverse(fe, o.y, q), 2) << o.y;
+            if (o.onMeridian) {
+                EXPECT_NEAR(q.x, lon0 * kDeg, 1e-12);
+            }
+            EXPECT_EQ(q.y, o.lat * kDeg);
+        }
+    }
+}
+
 TEST(Mercator, ClampsLatitudesBeyond80)
 {
     for (double ts : {0.0, 60.0, 85.0}) {
@@ -344,6 +401,34 @@ TEST(ObliqueMercator, OnTheEquatorWithAzimuth90IsMercator)
         }
 }
 
+TEST(ObliqueMercator, CentreProjectsToTheFalseOriginForEveryAzimuth)
+{
+    // Azimuths at and near a right angle put the centre where cos(B dl) is
+    // (nearly) 0, once answered 11.6 km off (4 m at 89.9999 degrees); those
+    // heading south of east or west once put it millions of metres away.
+    for (double lat : {40.0, -40.0})
+        for (double azimuth : {30.0, 89.9999, 90.0, 90.0001, 120.0, 180.0, -30.0, -150.0, 270.0}) {
+            SCOPED_TRACE(testing::Message() << lat << " " << azimuth);
+            Projected omerc(19, {10.0, lat, azimuth, 0.9996, 1000.0, -2000.0});
+            // A hair off a right angle the centre's longitude offset is the
+            // asin of a number a hair below 1, good to 1e-10 rad only.
+            bool nearRight = std::fabs(std::fabs(azimuth) - 90.0) < 0.01;
+            double metres = nearRight ? 1e-3 : 1e-6, radians = nearRight ? 2e-10 : 1e-11;
+            LocatorZ p, q;
+            ASSERT_EQ(omerc.forward(10.0, lat, p), 0);
+            EXPECT_NEAR(p.x, 1000.0, metres);
+            EXPECT_NEAR(p.y, -2000.0, metres);
+            // Points near the central line keep their place both ways.
+            ASSERT_EQ(omerc.forward(12.0, lat + 1.0, p), 0);
+            ASSERT_EQ(omerc.projection->inverse(p), 0);
+            EXPECT_NEAR(p.x, 12.0 * kDeg, 1e-11);
+            EXPECT_NEAR(p.y, (lat + 1.0) * kDeg, 1e-11);
+            ASSERT_EQ(omerc.inverse(1000.0, -2000.0, q), 0);
+            EXPECT_NEAR(q.x, 10.0 * kDeg, radians);
+            EXPECT_NEAR(q.y, lat * kDeg, radians);
+        }
+}
+
 TEST(ObliqueMercator, LatitudesBeyondThePoleAreClamped)
 {
     Projected omerc(19, {-86.0, 45.0, 337.25556, 0.9996, 0.0, 0.0});
@@ -355,16 +440,56 @@ TEST(ObliqueMercator, LatitudesBeyondThePoleAreClamped)
     EXPECT_EQ(omerc.forward(-80.0, -130.0, p), 2);
 }
 
-TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPi)
+TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPiWhichLiesOffTheMap)
 {
+    // Farther than pi (in units of a) from the origin a point is pulled
+    // onto that circle; but the circle lies outside the map (it touches it
+    // only at the equator 180 degrees from the central meridian), so the
+    // pulled point has no image either. Newton's method once answered it
+    // with a root such as 179.6 or -1435 degrees of latitude and status 2.
     Projected poly(22, {0.0, 0.0, 0.0, 0.0});
     double a = poly.geo.getEquatorialRadius();
     LocatorZ far, edge;
-    EXPECT_EQ(poly.inverse(0.3 * a, 3.5 * a, far), 2);
+    EXPECT_EQ(poly.inverse(0.3 * a, 3.5 * a, far), 1);
     double s = QVMath::Pi / std::hypot(0.3, 3.5);
-    EXPECT_EQ(poly.inverse(0.3 * a * s, 3.5 * a * s, edge), 0);
-    EXPECT_NEAR(far.x, edge.x, 1e-12);
-    EXPECT_NEAR(far.y, edge.y, 1e-12);
+    EXPECT_EQ(poly.inverse(0.3 * a * s, 3.5 * a * s, edge), 1);
+    for (double angle = -3.14; angle <= 3.14; angle += 0.02) {
+        LocatorZ q;
+        int status = poly.inverse(4.0 * a * std::sin(angle), 4.0 * a * std::cos(angle), q);
+        if (status != 1) {
+            EXPECT_EQ(status, 2) << angle;
+            EXPECT_LE(std::fabs(q.y), QVMath::PiHalf) << angle;
+        }
+    }
+}
+
+TEST(Polyconic, InverseNeverAnswersALatitudeBeyondThePoles)
+{
+    // Far from the central meridian Newton's method can settle on a root
+    // that is no latitude: the image of (86.35 E of the central meridian,
+    // 29.41 S) once came back at -47 radians with success.
+    Projected poly(22, {-96.0, 30.0, 0.0, 0.0});
+    LocatorZ p, q;
+    ASSERT_EQ(poly.forward(-96.0 + 86.349, -29.412, p), 0);
+    EXPECT_EQ(poly.inverse(p.x, p.y, q), 1);
+    int answered = 0;
+    for (double dl = 10.0; dl <= 180.0; dl += 10.0)
+        for (double lat = -89.0; lat <= 89.0; lat += 4.0) {
+            ASSERT_EQ(poly.forward(-96.0 + dl, lat, p), 0);
+            q = p;
+            int s = poly.projection->inverse(q);
+            if (s == 1)
+                continue;
+            ++answered;
+            EXPECT_LE(std::fabs(q.y), QVMath::PiHalf) << dl << " " << lat;
+            // Within 80 degrees of the central meridian the map does not
+            // fold and every point comes back.
+            if (dl <= 80.0) {
+                EXPECT_NEAR(q.x, (-96.0 + dl) * kDeg, 1e-9) << dl << " " << lat;
+                EXPECT_NEAR(q.y, lat * kDeg, 1e-9) << dl << " " << lat;
+            }
+        }
+    EXPECT_GT(answered, 8 * 45);
 }
 
 TEST(Cylindrical, StandardParallelLimitsAndInverseClamps)
