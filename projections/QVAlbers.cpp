@@ -51,6 +51,16 @@ int QVAlbers::inverse(LocatorZ& p)
     double phi = beta + (es / 3.0) * (1.0 + (es / 60.0) * (31.0 + 517.0 * es / 28.0)) * std::sin(2.0 * beta) +
                  es * es * (23.0 / 360.0 + 251.0 * es / 3780.0) * std::sin(4.0 * beta) +
                  (761.0 * es * es * es / 45360.0) * std::sin(6.0 * beta);
+    // The series stops after its e^6 terms and leaves up to 2.5e-10 rad on
+    // an ellipsoid of the earth's flattening; one Newton step on q, whose
+    // derivative is 2 (1 - e^2) cos(phi) / (1 - e^2 sin^2(phi))^2, brings
+    // the latitude to the last digit.
+    if (!sphere && status == 0) {
+        double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+        double w = 1.0 - es * sinPhi * sinPhi;
+        if (cosPhi > QVMath::Precision)
+            phi -= (normalizedRadiusOfParallel(sinPhi) - q) * w * w / (2.0 * (1.0 - es) * cosPhi);
+    }
     return finish(p, limitAnswer(p, lambda0, theta, phi, status));
 }
 
