@@ -1,5 +1,8 @@
 #include "projections/QVAlbers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Quorvane::Telvix::Core::Strakon {
 
 QVAlbers::QVAlbers(GeoCoorSys* baseDatum, PrjCoorSys* curProjection) : ConicProjection(baseDatum, curProjection)
@@ -58,8 +61,12 @@ int QVAlbers::inverse(LocatorZ& p)
     if (!sphere && status == 0) {
         double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
         double w = 1.0 - es * sinPhi * sinPhi;
-        if (cosPhi > QVMath::Precision)
+        if (cosPhi > QVMath::Precision) {
+            // q is flat at the poles, so next to them the step may overshoot
+            // a pole by rounding: the pole is the answer then.
             phi -= (normalizedRadiusOfParallel(sinPhi) - q) * w * w / (2.0 * (1.0 - es) * cosPhi);
+            phi = std::clamp(phi, -QVMath::PiHalf, QVMath::PiHalf);
+        }
     }
     return finish(p, limitAnswer(p, lambda0, theta, phi, status));
 }
