@@ -17,7 +17,15 @@ QVDoubleStereographic::QVDoubleStereographic(GeoCoorSys* baseDatum, PrjCoorSys* 
     sinChi0 = sinPhi0 / n;
     const double chi0 = std::asin(sinChi0);
     cosChi0 = std::cos(chi0);
-    c = std::tan((QVMath::PiHalf + chi0) / 2.0) / std::pow(isometricTerm(phi0, sinPhi0), n);
+    if (std::fabs(phi0) > QVMath::PiHalf - 1e-12) {
+        // At a pole both tangents vanish (south) or overflow (north) while
+        // their ratio tends to 1 and n to 1: c = 1/((1 - e·s)/(1 + e·s))^(e/2)
+        // for s = ±1, the sign of the pole.
+        const double s = std::copysign(e, phi0);
+        c = std::pow((1.0 + s) / (1.0 - s), e / 2.0);
+    } else {
+        c = std::tan((QVMath::PiHalf + chi0) / 2.0) / std::pow(isometricTerm(phi0, sinPhi0), n);
+    }
 }
 
 double QVDoubleStereographic::isometricTerm(double phi, double sinPhi) const

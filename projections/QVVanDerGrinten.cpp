@@ -32,12 +32,21 @@ int QVVanDerGrinten::forward(LocatorZ& locator)
     const double G = cosTheta / (sinTheta + cosTheta - 1.0);
     const double P = G * (2.0 / sinTheta - 1.0);
     const double P2 = P * P;
-    const double GP = G - P2;
-    const double root = std::sqrt(std::fmax(0.0, A2 * GP * GP - (P2 + A2) * (G * G - P2)));
-    const double q = (A * GP + root) / (P2 + A2); // |x| / (π·a)
-    locator.x = std::copysign(piA * q, dl) + falseEasting;
-    locator.y = std::copysign(piA * std::sqrt(std::fmax(0.0, 1.0 - q * q - 2.0 * A * q)), phi) +
-                falseNorthing;
+    // The circles' intersection in the form without cancellation: the
+    // textbook numerators A(G - P²) + √… and P(A² + G) - A√… lose every digit
+    // near the equator and near the central meridian (where A and P grow
+    // large), placing points there as far off as the pole. Multiplied by
+    // their conjugates they become sums of terms that are never negative
+    // (P >= G >= 1):
+    //   x = πa (P² - G²) / (A(P² - G) + √(A²(P² - G)² + (P² + A²)(P² - G²))),
+    //   y = πa (A²(2G - 1) + G²) / (P(A² + G) + A√((A² + 1)(P² - G²) + A²(G - 1)²)).
+    const double PminusG2 = (P - G) * (P + G);
+    const double P2minusG = P2 - G;
+    const double qx = PminusG2 / (A * P2minusG + std::sqrt(A2 * P2minusG * P2minusG + (P2 + A2) * PminusG2));
+    const double qy = (A2 * (2.0 * G - 1.0) + G * G) /
+                      (P * (A2 + G) + A * std::sqrt((A2 + 1.0) * PminusG2 + A2 * (G - 1.0) * (G - 1.0)));
+    locator.x = std::copysign(piA * qx, dl) + falseEasting;
+    locator.y = std::copysign(piA * qy, phi) + falseNorthing;
     return finish(locator, status);
 }
 

@@ -37,7 +37,10 @@ int QVWagner7::inverse(LocatorZ& p)
     const double q = rho / (2.0 * a);
     int status = std::fabs(q) > 1.0 ? 2 : 0;
     const double c = 2.0 * QVMath::ASin(q);
-    const double offset = 3.0 * std::atan2(x * std::tan(c), coefficient2 * rho);
+    // The longitude on the auxiliary sphere from the sine and the cosine of
+    // the angular distance c: beyond a quarter turn (off the map) tan c
+    // changes sign and would bring the point back onto the map's other side.
+    const double offset = 3.0 * std::atan2(x * std::sin(c), coefficient2 * rho * std::cos(c));
     // Beyond the pole lines the sine of the latitude exceeds 1.
     const double sinPhi = y * std::sin(c) / (coefficient3 * coefficient1 * rho);
     if (std::fabs(sinPhi) > 1.0 + 1e-12)

@@ -99,17 +99,20 @@ TEST(DoubleStereographic, WorkedExampleOfTheDutchGrid)
 
 TEST(Azimuthal, CentreGoesToTheFalseOriginAndBack)
 {
-    for (const Azimuthal& c : All()) {
-        SCOPED_TRACE(c.name);
-        Projected p = Make(c);
-        LocatorZ q;
-        ASSERT_EQ(p.forward(c.lon0, c.lat0, q), 0);
-        EXPECT_NEAR(q.x, c.fe, 1e-8);
-        EXPECT_NEAR(q.y, c.fn, 1e-8);
-        ASSERT_EQ(p.inverse(c.fe, c.fn, q), 0);
-        EXPECT_NEAR(q.x, c.lon0 * kDeg, 1e-15);
-        EXPECT_NEAR(q.y, c.lat0 * kDeg, 1e-15);
-    }
+    for (const Azimuthal& c : All())
+        for (double unit : {1.0, 0.3048}) { // the false origin in metres, then in feet
+            SCOPED_TRACE(c.name);
+            Projected p = Make(c);
+            p.prj.putUnit(unit);
+            p.projection = createProjection(&p.geo, &p.prj);
+            LocatorZ q;
+            ASSERT_EQ(p.forward(c.lon0, c.lat0, q), 0);
+            EXPECT_NEAR(q.x, c.fe * unit, 1e-8);
+            EXPECT_NEAR(q.y, c.fn * unit, 1e-8);
+            ASSERT_EQ(p.inverse(c.fe * unit, c.fn * unit, q), 0);
+            EXPECT_NEAR(q.x, c.lon0 * kDeg, 1e-15);
+            EXPECT_NEAR(q.y, c.lat0 * kDeg, 1e-15);
+        }
 }
 
 TEST(Azimuthal, PointsBeyondTheHorizonGoOntoTheBoundary)
@@ -232,6 +235,31 @@ TEST(DoubleStereographic, LongitudesBeyondAQuarterTurnOnTheSphere)
     Projected equatorial(28, {0.0, 0.0, 1.0, 0.0, 0.0});
     double es = 2.0 / kWgs84.rf - 1.0 / (kWgs84.rf * kWgs84.rf);
     EXPECT_EQ(equatorial.forward(180.0 * std::sqrt(1.0 - es), 0.0, q), 1);
+}
+
+TEST(DoubleStereographic, AtAPoleItIsThePolarStereographic)
+{
+    // With the origin at a pole the conformal sphere's stereographic
+    // projection is the polar stereographic one with true scale at the pole.
+    // (At the south pole the constant c was 0/0: every point failed.)
+    for (double pole : {90.0, -90.0}) {
+        SCOPED_TRACE(pole);
+        Projected sterea(28, {20.0, pole, 1.0, 300.0, -400.0});
+        Projected polar(21, {20.0, pole, 300.0, -400.0});
+        for (double lat : {pole, pole * 0.9, pole * 0.5, pole * 0.1, 0.0})
+            for (double lon : {20.0, 65.0, -100.0, 199.0}) {
+                LocatorZ s, p;
+                ASSERT_EQ(sterea.forward(lon, lat, s), 0) << lon << " " << lat;
+                ASSERT_EQ(polar.forward(lon, lat, p), 0) << lon << " " << lat;
+                EXPECT_NEAR(s.x, p.x, 1e-8) << lon << " " << lat;
+                EXPECT_NEAR(s.y, p.y, 1e-8) << lon << " " << lat;
+                ASSERT_EQ(sterea.projection->inverse(s), 0) << lon << " " << lat;
+                EXPECT_NEAR(s.y, lat * kDeg, 1e-12) << lon << " " << lat;
+                if (lat != pole) {
+                    EXPECT_NEAR(QVMath::AdjustLongitude(s.x - lon * kDeg), 0.0, 1e-12) << lon << " " << lat;
+                }
+            }
+    }
 }
 
 TEST(DoubleStereographic, InvertsItsForwardNearTheOrigin)

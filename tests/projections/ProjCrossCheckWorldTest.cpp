@@ -89,6 +89,17 @@ const std::vector<Check>& Checks()
          60.0, 10.0, 89.0, 1e-8, 1e-10},
         {"stere spherical", 25, {-75.0, 40.0, 0.0, 0.0}, kWgs84, "+proj=stere +lat_0=40 +lon_0=-75 +k_0=1",
          Figure::StereographicSphere, -75.0, 60.0, 0.0, 89.0, 1e-8, 1e-10},
+        // Southern oblique centres with false origins.
+        {"aeqd south", 2, {150.0, -35.0, 1000.0, -2000.0}, kWgs84,
+         "+proj=aeqd +lat_0=-35 +lon_0=150 +x_0=1000 +y_0=-2000", Figure::SphereOfRadiusA, 150.0, 120.0, -89.0, 60.0,
+         1e-8, 1e-10},
+        {"gnom south", 9, {20.0, -50.0, 500.0, 500.0}, kWgs84, "+proj=gnom +lat_0=-50 +lon_0=20 +x_0=500 +y_0=500",
+         Figure::SphereOfRadiusA, 20.0, 30.0, -75.0, -25.0, 1e-8, 1e-10},
+        {"ortho south", 20, {-60.0, -30.0, 100.0, 200.0}, kWgs84, "+proj=ortho +lat_0=-30 +lon_0=-60 +x_0=100 +y_0=200",
+         Figure::SphereOfRadiusA, -60.0, 60.0, -80.0, 10.0, 1e-8, 1e-10},
+        {"stere spherical south", 25, {100.0, -60.0, -300.0, 400.0}, kWgs84,
+         "+proj=stere +lat_0=-60 +lon_0=100 +k_0=1 +x_0=-300 +y_0=400", Figure::StereographicSphere, 100.0, 60.0, -89.0,
+         -5.0, 1e-8, 1e-10},
         {"hammer", 11, {15.0, 100.0, -100.0}, kWgs84, "+proj=hammer +lon_0=15 +x_0=100 +y_0=-100",
          Figure::SphereOfRadiusA, 15.0, 179.0, -90.0, 90.0, 1e-8, 1e-10},
         // The closed form loses digits to cancellation in both libraries: each

@@ -234,6 +234,37 @@ TEST(WorldProjections, RoundTripsAtEveryLatitude)
     }
 }
 
+TEST(WorldProjections, InversesOffTheMapAreNeverAnsweredAsOnIt)
+{
+    // A grid over the map and well beyond it: every point the inverse answers
+    // with status 0 lies on the map, so the forward draws its answer back onto
+    // it. (Wagner VII took the longitude from tan c, which changes sign a
+    // quarter turn from the centre: points east of the map came back in the
+    // west with status 0.)
+    std::vector<std::unique_ptr<Projected>> keep;
+    for (Projected* p : Everything(keep)) {
+        int code = p->prj.getProjectionType();
+        SCOPED_TRACE(code);
+        const bool lobed = code == 12 || code == 13;
+        const double fe = lobed ? 0.0 : 1000.0, fn = lobed ? 0.0 : -2000.0;
+        int onMap = 0;
+        for (double X = -4.0; X <= 4.0; X += 0.1)
+            for (double Y = -2.5; Y <= 2.5; Y += 0.1) {
+                const double x = X * kA + fe, y = Y * kA + fn;
+                LocatorZ q;
+                if (p->inverse(x, y, q) != 0)
+                    continue;
+                ++onMap;
+                ASSERT_NE(p->projection->forward(q), 1) << X << " " << Y;
+                // (Hammer draws its outer meridians 1e-12 inside: 5 micrometres;
+                // Van der Grinten's cubic inverse loses digits within nanometres
+                // of the equator: 3 cm.)
+                EXPECT_LE(std::hypot(q.x - x, q.y - y), code == 10 ? 0.05 : 1e-5) << X << " " << Y;
+            }
+        EXPECT_GT(onMap, 1000);
+    }
+}
+
 TEST(WorldProjections, AuxiliaryAnglesHoldUpToThePoles)
 {
     // Newton's method on the angle's own equation stalls near the poles
@@ -418,6 +449,35 @@ TEST(WagnerVII, ValuesWorkedOutIndependently)
     }
 }
 
+TEST(VanDerGrinten, NearTheEquatorAndTheCentralMeridian)
+{
+    // From tests/projections/make_world_values.py (the closed form at 60
+    // digits). In double precision that form cancels near the equator and
+    // near the central meridian: 1e-9 rad east and 1e-5 rad north of the
+    // centre was drawn at the pole, 25 km off; the conjugate form holds.
+    struct Value {
+        double dl, phi, x, y; // radians, metres
+    };
+    const Value values[] = {
+        {1e-09, 1e-05, 0.006378137, 63.781370001},
+        {1e-05, 1e-05, 63.781369999, 63.781370001},
+        {1e-07, 0.001, 0.637813635, 6378.137646241},
+        {0.5, 1e-09, 3189068.500000000, 0.006378137},
+        {3.0, 1e-07, 19134410.999999989, 0.637813719},
+        {2.0, 1.2, 10084198.148465218, 10537974.866254836},
+        {0.001, 1.5, 2919.786169391, 14754732.100515129},
+    };
+    Projected p(10, {-30.0, 500.0, -700.0});
+    for (const Value& v : values)
+        for (double sign : {1.0, -1.0}) {
+            SCOPED_TRACE(v.dl * sign);
+            LocatorZ q(-30.0 * kDeg + sign * v.dl, -sign * v.phi, 0.0);
+            ASSERT_EQ(p.projection->forward(q), 0);
+            EXPECT_NEAR(q.x, 500.0 + sign * v.x, 1e-8 + 1e-15 * v.x);
+            EXPECT_NEAR(q.y, -700.0 - sign * v.y, 1e-8 + 1e-15 * v.y);
+        }
+}
+
 TEST(WagnerVIIAndVanDerGrinten, InverseAtTheFalseOriginIsTheCentre)
 {
     // Both computed 0/0 there and answered NaN with status 0.
@@ -433,6 +493,14 @@ TEST(WagnerVIIAndVanDerGrinten, InverseAtTheFalseOriginIsTheCentre)
     LocatorZ q;
     EXPECT_EQ(p.inverse(0.0, 1.1e7, q), 2);
     EXPECT_DOUBLE_EQ(q.y, QVMath::PiHalf);
+    // East and west of the map on the equator: the edge meridian of that
+    // side, status 2 (1.81 came back as 151 W with status 0).
+    for (double side : {1.0, -1.0})
+        for (double f : {1.05, 1.5, 1.81, 1.95, 2.5}) {
+            EXPECT_EQ(p.inverse(side * 2.66723 * f * kA, 0.0, q), 2) << f;
+            EXPECT_DOUBLE_EQ(q.x, side * QVMath::Pi) << f;
+            EXPECT_NEAR(q.y, 0.0, 1e-15) << f;
+        }
 }
 
 TEST(Homolosine, LobesOfThePoints)

@@ -52,3 +52,25 @@ for lobe, lon, lat in [(0, 75, 40), (1, 150, 70), (1, -120, 5), (2, -45, 25),
                        (3, 100, -30), (4, 170, -80), (4, -100, -10), (5, -10, -55)]:
     x, y = interrupted(lobe, lon, lat)
     print(f"        {{{lobe}, {lon:.1f}, {lat:.1f}, {x:.6f}, {y:.6f}}},")
+
+
+def van_der_grinten(dl, phi):
+    # The textbook closed form at 60 digits, where its cancellation is harmless.
+    import mpmath
+    mpmath.mp.dps = 60
+    dl, phi = mpmath.mpf(dl), mpmath.mpf(phi)
+    pi = mpmath.pi
+    theta = mpmath.asin(abs(2 * phi / pi))
+    a = abs(pi / dl - dl / pi) / 2
+    g = mpmath.cos(theta) / (mpmath.sin(theta) + mpmath.cos(theta) - 1)
+    p = g * (2 / mpmath.sin(theta) - 1)
+    q = a * a + g
+    x = pi * (a * (g - p * p) + mpmath.sqrt(a * a * (g - p * p) ** 2 - (p * p + a * a) * (g * g - p * p))) / (p * p + a * a)
+    y = pi * abs(p * q - a * mpmath.sqrt((a * a + 1) * (p * p + a * a) - q * q)) / (p * p + a * a)
+    return float(A * x), float(A * y)
+
+
+print("// Van der Grinten, central meridian 0: dl, phi (radians), x, y")
+for dl, phi in [(1e-9, 1e-5), (1e-5, 1e-5), (1e-7, 1e-3), (0.5, 1e-9), (3.0, 1e-7), (2.0, 1.2), (1e-3, 1.5)]:
+    x, y = van_der_grinten(dl, phi)
+    print(f"        {{{dl!r}, {phi!r}, {x:.9f}, {y:.9f}}},")
