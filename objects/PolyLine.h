@@ -124,19 +124,19 @@ public:
     bool GetLocator(int32_t part, int32_t index, double& x, double& y) const
         requires std::same_as<U, Locator>
     {
-        return B::GetLocator(WholeIndex(part, index), x, y);
+        return CopyPartFields(part, index, [&](const L& v) { x = v.x, y = v.y; });
     }
     template <class U = L>
     bool GetLocator(int32_t part, int32_t index, double& x, double& y, double& z) const
         requires std::same_as<U, LocatorZ>
     {
-        return B::GetLocator(WholeIndex(part, index), x, y, z);
+        return CopyPartFields(part, index, [&](const L& v) { x = v.x, y = v.y, z = v.z; });
     }
     template <class U = L>
     bool GetLocator(int32_t part, int32_t index, double& x, double& y, float& z, float& a) const
         requires std::same_as<U, LocatorZA>
     {
-        return B::GetLocator(WholeIndex(part, index), x, y, z, a);
+        return CopyPartFields(part, index, [&](const L& v) { x = v.x, y = v.y, z = v.z, a = v.a; });
     }
     // Copies the part's vertices (part -1: the whole list); another bad part
     // empties the array and answers false.
@@ -168,6 +168,16 @@ protected:
     // The whole-list index of vertex index of part, -1 when there is none.
     int32_t WholeIndex(int32_t part, int32_t index) const;
     bool RunExtent(int32_t first, int32_t count, Box2D& extent) const;
+    // Reads vertex index of part and hands it to fn; false when there is none.
+    template <class Fn>
+    bool CopyPartFields(int32_t part, int32_t index, Fn fn) const
+    {
+        L v;
+        if (!GetLocator(part, index, v))
+            return false;
+        fn(v);
+        return true;
+    }
     // Calls fn(first, last) with the whole-list range of every part.
     template <class Fn>
     void ForEachPart(Fn fn) const

@@ -63,7 +63,7 @@ int32_t RingCrossings(const Locator* v, int32_t c, double x, double y)
             // On a horizontal edge between prev and cur, prev included.
             if (cur.x == x || (prev.y == y && (x < cur.x) == (x >= prev.x)))
                 return kOnBoundary;
-        } else {
+        } else if ((y > cur.y) == below) { // always, but for a y that is not a number
             const double xi = prev.x + (y - prev.y) * (cur.x - prev.x) / (cur.y - prev.y);
             if (xi == x)
                 return kOnBoundary;

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,19 @@ void MakeThreeParts(T& o)
     o.AddLocator(1, V<T>(5, 5));
     o.AddLocator(2, V<T>(7, 7));
     o.AddLocator(2, V<T>(8, 8));
+}
+
+// The coordinate form of GetLocator(part, index, ...), gathered into a vertex.
+template <class T>
+bool ReadFields(const T& o, int32_t part, int32_t index, typename T::L& out)
+{
+    using L = typename T::L;
+    if constexpr (std::same_as<L, Locator>)
+        return o.GetLocator(part, index, out.x, out.y);
+    else if constexpr (std::same_as<L, LocatorZ>)
+        return o.GetLocator(part, index, out.x, out.y, out.z);
+    else
+        return o.GetLocator(part, index, out.x, out.y, out.z, out.a);
 }
 
 template <class T>
@@ -149,6 +163,27 @@ TYPED_TEST(PolyLineParts, IndexesAndPartAccess)
     EXPECT_EQ(o.GetNextIndex(1, 2), 0);
     EXPECT_EQ(o.GetNextIndex(1, 3), -1);
     EXPECT_EQ(o.GetPreviousIndex(5, 0), -1);
+
+    // Every copying form reads vertex index of the given part, the
+    // coordinate form included; a bad part or index copies nothing.
+    struct Read {
+        int32_t part, index;
+        double x; // NaN: refused
+    };
+    for (const Read& r : {Read{0, 1, 1.0}, Read{1, 0, 10.0}, Read{1, 2, 12.0}, Read{0, 2, NAN}, Read{2, 0, NAN},
+                          Read{-1, 0, NAN}}) {
+        typename TypeParam::L byRef, byFields;
+        byRef.x = byFields.x = -99.0;
+        const bool refOk = o.GetLocator(r.part, r.index, byRef);
+        const bool fieldsOk = ReadFields(o, r.part, r.index, byFields);
+        EXPECT_EQ(refOk, !std::isnan(r.x)) << r.part << "/" << r.index;
+        EXPECT_EQ(fieldsOk, refOk) << r.part << "/" << r.index;
+        EXPECT_EQ(byFields.x, refOk ? r.x : -99.0) << r.part << "/" << r.index;
+        EXPECT_EQ(byRef.x, byFields.x) << r.part << "/" << r.index;
+        if (refOk) {
+            EXPECT_EQ(std::memcmp(&byFields, &byRef, sizeof byRef), 0);
+        }
+    }
 
     EXPECT_EQ(o.GetLocators(1)->x, 10.0);
     EXPECT_EQ(o.GetLocators(2), nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -155,6 +156,147 @@ TEST(Region, EveryBoundaryPointOfRandomRingsIsInside)
         }
     }
     EXPECT_GT(tested, 1000);
+}
+
+namespace {
+
+// The whole-region crossing rule written out step by step, one vertex at a
+// time and without skipping, as the reference for the fast walk.
+bool ReferenceContaining(const Region& r, double x, double y)
+{
+    if (!r.getExtent().PtIn2DBox(x, y))
+        return false;
+    const LocatorArray& all = r.getLocators();
+    int32_t crossings = 0;
+    // Edge a -> b crosses the line: counts the crossing right of the point;
+    // true when the point lies on the edge.
+    auto meets = [&](const Locator& a, const Locator& b) {
+        const double xi = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+        crossings += x < xi;
+        return xi == x;
+    };
+    for (int32_t part = 0; part < r.GetCountParts(); ++part) {
+        const int32_t c = r.GetCountInPart(part);
+        if (c < 3)
+            continue;
+        const Locator* v = &all[r.GetPartIndex(part)];
+        const bool rightOfStart = x >= v[0].x;
+        int32_t i = 0;
+        for (; i < c && v[i].y == y; ++i) {
+            if (rightOfStart && x < v[i].x)
+                return true;
+            if (v[i].x == x)
+                return true;
+            if (i > 0 && ((v[i - 1].x <= x && x <= v[i].x) || (v[i].x <= x && x <= v[i - 1].x)))
+                return true;
+        }
+        if (i == c)
+            continue;
+        bool below = y < v[i].y;
+        const bool startSide = below;
+        bool rightOfPrevious = rightOfStart;
+        for (int32_t k = i + 1; k < c; ++k) {
+            const Locator& prev = v[k - 1];
+            const Locator& cur = v[k];
+            if (cur.y == y) {
+                if (cur.x == x || (prev.y == y && (x < cur.x) == rightOfPrevious))
+                    return true;
+            } else if ((y > cur.y) == below) {
+                if (meets(prev, cur))
+                    return true;
+                below = !below;
+            }
+            rightOfPrevious = x >= cur.x;
+        }
+        const Locator& last = v[c - 1];
+        const Locator& first = v[0];
+        if (first.y == y) {
+            if (first.x == x || (last.y == y && (x < first.x) == rightOfPrevious))
+                return true;
+            if (below != startSide && x < first.x)
+                ++crossings;
+        } else if ((y > first.y) == below) {
+            if (meets(last, first))
+                return true;
+        }
+    }
+    return crossings % 2 == 1;
+}
+
+} // namespace
+
+TEST(Region, FastWalkAnswersAsTheStepByStepRule)
+{
+    // Star-shaped shells with holes drawn against them, long runs on one
+    // side of a query line (the walk skips those in blocks), coordinates on
+    // a half-unit grid so that many queries share a vertex's y, flattened
+    // stretches (runs of vertices on one horizontal line), and now and then
+    // a ring of scattered points or a vertex that is not finite.
+    std::mt19937 draw(7151);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto grid = [](double v) { return std::round(v * 2.0) / 2.0; };
+    int checked = 0, inside = 0, boundary = 0;
+    for (int region = 0; region < 150; ++region) {
+        Region r;
+        const int rings = 1 + region % 4;
+        for (int ring = 0; ring < rings; ++ring) {
+            const bool hole = ring > 0;
+            const double cx = hole ? grid(40.0 * unit(draw) - 20.0) : 0.0;
+            const double cy = hole ? grid(40.0 * unit(draw) - 20.0) : 0.0;
+            const double radius = hole ? 6.0 : 40.0;
+            const int n = 3 + int(unit(draw) * (region % 3 == 0 ? 12 : 300));
+            const bool scattered = region % 11 == 5 && ring == 0;
+            double flatY = 0.0;
+            int flatLeft = 0;
+            for (int i = 0; i < n; ++i) {
+                const double a = (hole ? -6.283185307179586 : 6.283185307179586) * i / n;
+                const double rr = radius * (0.5 + 0.5 * unit(draw));
+                double x = grid(scattered ? 80.0 * unit(draw) - 40.0 : cx + rr * std::cos(a));
+                double y = grid(scattered ? 80.0 * unit(draw) - 40.0 : cy + rr * std::sin(a));
+                if (flatLeft == 0 && unit(draw) < 0.03) {
+                    flatLeft = 2 + int(unit(draw) * 10);
+                    flatY = y;
+                }
+                if (flatLeft > 0) {
+                    y = flatY;
+                    --flatLeft;
+                }
+                if (region % 13 == 12 && i == n / 2)
+                    (i % 2 ? x : y) = i % 3 ? std::numeric_limits<double>::quiet_NaN()
+                                            : std::numeric_limits<double>::infinity();
+                r.AddLocator(ring, x, y);
+            }
+        }
+        if (region % 13 == 12) // an extent that the non-finite vertex does not spoil
+            r.putExtent(Box2D(-60.0, -60.0, 60.0, 60.0));
+        // Queries: the vertices, the edge midpoints, grid points on the
+        // vertices' lines and points anywhere in and around the extent.
+        const LocatorArray& v = r.getLocators();
+        std::vector<Locator> queries;
+        for (int32_t i = 0; i < v.GetCount(); ++i) {
+            queries.push_back(v[i]);
+            if (i + 1 < v.GetCount())
+                queries.emplace_back((v[i].x + v[i + 1].x) / 2, (v[i].y + v[i + 1].y) / 2);
+        }
+        const int32_t onRing = int32_t(queries.size()); // the boundary points come first
+        for (int q = 0; q < 300; ++q) {
+            const double x = grid(100.0 * unit(draw) - 50.0);
+            const double y = q % 2 ? v[int32_t(unit(draw) * v.GetCount())].y : 100.0 * unit(draw) - 50.0;
+            queries.emplace_back(x, y);
+        }
+        for (size_t q = 0; q < queries.size(); ++q) {
+            const Locator& p = queries[q];
+            const bool expected = ReferenceContaining(r, p.x, p.y);
+            ASSERT_EQ(r.Containing(p.x, p.y), expected) << "region " << region << " point " << p.x << ", " << p.y;
+            ++checked;
+            inside += expected;
+            boundary += expected && int32_t(q) < onRing;
+        }
+    }
+    // The cases are mixed: inside, outside and on the boundary.
+    EXPECT_GT(inside, checked / 10);
+    EXPECT_LT(inside, checked - checked / 10);
+    EXPECT_GT(boundary, checked / 10);
 }
 
 TEST(Region, ContainingWithinADistance)
