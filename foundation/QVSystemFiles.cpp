@@ -3,7 +3,6 @@
 // forecasts, path cutting and modification times.
 #include "foundation/QVSystem.h"
 
-#include "foundation/AutoBufferAlloc.h"
 #include "foundation/QFileW.h"
 #include "foundation/QVException.h"
 #include "platform/FileSystem.h"
@@ -22,7 +21,6 @@ namespace Quorvane::Telvix::Core::Strakon {
 namespace {
 
 constexpr UINT kCopyChunk = 65536;
-constexpr UINT kSplitChunk = 200;
 constexpr uint32_t kReadShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr uint32_t kWriteShare = FILE_SHARE_READ | FILE_SHARE_DELETE;
 
@@ -55,16 +53,26 @@ void RefuseSameFile(const wchar_t* source, const wchar_t* target)
         throw new QFileExceptionW(CFileException::sharingViolation, -1, target);
 }
 
-// Copies `count` bytes from one file to another through `buffer` in chunks
-// of at most `chunk` bytes; a short read throws.
-void CopyBytes(QFileW& from, QFileW& to, uint64_t count, unsigned char* buffer, UINT chunk)
+// Copies `count` bytes from one file to another through the file layer,
+// which moves them inside the system where it can, so that neither small
+// chunks nor large ones cost a pass through user memory. A source that ends
+// early is a short read; errors become QFileExceptionW* with the path
+// concerned.
+void Transfer(QFileW& from, QFileW& to, uint64_t count)
 {
-    while (count > 0) {
-        UINT n = UINT(std::min<uint64_t>(count, chunk));
-        from.Read(buffer, n);
-        to.Write(buffer, n);
-        count -= n;
+    uint64_t moved;
+    try {
+        moved = from.CopyTo(to, count);
+    } catch (QFileExceptionW*) {
+        throw;
+    } catch (CFileException* e) {
+        CStringW path = e->m_cause == CFileException::diskFull ? to.GetFilePathW() : from.GetFilePathW();
+        auto* replacement = new QFileExceptionW(*e, path);
+        e->Delete();
+        throw replacement;
     }
+    if (moved < count)
+        throw new QFileExceptionW("Read fewer bytes than requested", from.GetFilePathW());
 }
 
 void PutLE32(unsigned char* at, uint32_t v)
@@ -121,8 +129,6 @@ bool QVSystem::CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool
     bool destOpened = false;
     bool copied = false;
     try {
-        AutoBufferAllocByte scratch(nullptr);
-        unsigned char* buffer = scratch.Calloc(kCopyChunk);
         QFileW source;
         OpenForReading(source, sourceName);
         QFileW dest;
@@ -138,9 +144,7 @@ bool QVSystem::CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool
                                platform::WideToUtf8(View(destName)).c_str());
                 throw ProcessTerminatedException(message, kCopyFunction);
             }
-            UINT n = UINT(std::min<uint64_t>(kCopyChunk, length - i * kCopyChunk));
-            source.Read(buffer, n);
-            dest.Write(buffer, n);
+            Transfer(source, dest, std::min<uint64_t>(kCopyChunk, length - i * kCopyChunk));
             if (progress)
                 *progress = double(i) * 100.0 / double(chunks);
         }
@@ -182,11 +186,10 @@ void QVSystem::SplitFile(const wchar_t* sourceFile, const std::vector<CStringW>&
     }
     for (const CStringW& name : destinationFileNames)
         RefuseSameFile(sourceFile, name);
-    unsigned char buffer[kSplitChunk];
     for (size_t i = 0; i < sizes.size(); ++i) {
         QFileW part;
         OpenForWriting(part, destinationFileNames[i]);
-        CopyBytes(source, part, sizes[i], buffer, kSplitChunk);
+        Transfer(source, part, sizes[i]);
         part.Close();
     }
     source.Close();
@@ -203,12 +206,11 @@ void QVSystem::CombineFiles(const std::vector<CStringW>& sourceFileNames, const 
     dest.Write(record, 4);
     std::vector<uint64_t> sizes(sourceFileNames.size(), 0);
     WriteSizes(dest, sizes);
-    unsigned char buffer[kSplitChunk];
     for (size_t i = 0; i < sourceFileNames.size(); ++i) {
         QFileW source;
         OpenForReading(source, sourceFileNames[i]);
         sizes[i] = source.GetLength();
-        CopyBytes(source, dest, sizes[i], buffer, kSplitChunk);
+        Transfer(source, dest, sizes[i]);
         source.Close();
     }
     dest.Seek(0, CFile::begin);
@@ -224,7 +226,7 @@ void QVSystem::DeleteFiles(const wchar_t* filePathMask)
     std::wstring_view folder = mask.substr(0, mask.size() - pattern.size());
     std::string directory = platform::HostPath(folder);
     if (directory.empty())
-        directory = ".";
+        directory.assign(1, '.');
     for (const std::string& name : platform::ListFiles(directory, pattern)) {
         std::string path = directory + (directory.back() == '/' ? "" : "/") + name;
         if (int err = platform::DeleteFileW(platform::Utf8ToWide(path).c_str())) {

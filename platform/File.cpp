@@ -338,6 +338,60 @@ void CFile::Write(const void* data, UINT count)
     mode_ = BufferMode::Writing;
 }
 
+ULONGLONG CFile::CopyThroughMemory(CFile& target, ULONGLONG count)
+{
+    std::unique_ptr<uint8_t[]> scratch(new uint8_t[size_t(std::min<ULONGLONG>(count, kBufferSize))]);
+    ULONGLONG done = 0;
+    while (done < count) {
+        UINT got = Read(scratch.get(), UINT(std::min<ULONGLONG>(count - done, kBufferSize)));
+        if (got == 0)
+            break;
+        target.Write(scratch.get(), got);
+        done += got;
+    }
+    return done;
+}
+
+ULONGLONG CFile::CopyTo(CFile& target, ULONGLONG count)
+{
+    if (count == 0)
+        return 0;
+    if (m_hFile == hFileNull || target.m_hFile == hFileNull)
+        return CopyThroughMemory(target, count);
+    // The system copies whole pages of the target fastest: bring the target
+    // to a page boundary through memory first.
+    constexpr ULONGLONG kPage = 4096;
+    ULONGLONG done = 0;
+    ULONGLONG head = (kPage - target.GetPosition() % kPage) % kPage;
+    if (head > 0 && count > head) {
+        done = CopyThroughMemory(target, head);
+        if (done < head)
+            return done;
+    }
+    SyncPosition();
+    target.SyncPosition();
+    while (done < count) {
+        ssize_t n = ::copy_file_range(m_hFile, nullptr, target.m_hFile, nullptr,
+                                      size_t(std::min<ULONGLONG>(count - done, 1u << 30)), 0);
+        if (n > 0) {
+            done += ULONGLONG(n);
+            continue;
+        }
+        if (n == 0)
+            return done; // end of this file
+        int err = errno;
+        if (err == EINTR)
+            continue;
+        // File systems or file kinds that cannot copy inside the system.
+        if (err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ETXTBSY)
+            break;
+        if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+            target.ThrowLastError(err);
+        ThrowLastError(err);
+    }
+    return done + CopyThroughMemory(target, count - done);
+}
+
 namespace {
 
 // Sets (F_WRLCK) or clears (F_UNLCK) an advisory lock on a byte range;

@@ -125,6 +125,12 @@ public:
 
     ULONGLONG SeekToEnd() { return Seek(0, end); }
     void SeekToBegin() { Seek(0, begin); }
+    // Copies up to `count` bytes from this file's position to the target's,
+    // inside the system where both are descriptors on file systems that can
+    // (no pass through user memory), else with Read and Write through a
+    // transfer buffer of at most 64 KiB. Answers the bytes copied: fewer than
+    // `count` only at the end of this file. Errors throw as Read and Write do.
+    ULONGLONG CopyTo(CFile& target, ULONGLONG count);
     // Hands bytes waiting in the buffer to the system (no device commit), so
     // queries on the descriptor (times, sizes) see every Write so far.
     void CommitBuffer() const { FlushWrites(); }
@@ -150,6 +156,7 @@ private:
     UINT ReadDirect(void* buffer, UINT count) const;
     void WriteDirect(const void* buffer, size_t count) const;
     void CloseDescriptor(bool report);
+    ULONGLONG CopyThroughMemory(CFile& target, ULONGLONG count);
 
     CStringA m_strFileName;
     // The buffer is a cache of the descriptor's bytes: logically constant.

@@ -44,9 +44,9 @@ int FreeSpaceAvailable(const std::string& path, uint64_t& bytes)
             probe.pop_back();
         size_t cut = probe.rfind('/');
         if (cut == std::string::npos)
-            probe = ".";
+            probe.assign(1, '.');
         else if (cut == 0)
-            probe = "/";
+            probe.assign(1, '/');
         else
             probe.resize(cut);
     }
@@ -127,7 +127,9 @@ std::vector<std::string> ListFiles(const std::string& directory, std::wstring_vi
         if (name == "." || name == "..")
             continue;
         struct stat st;
-        std::string full = dir + "/" + name;
+        std::string full;
+        full.reserve(dir.size() + 1 + name.size());
+        full.append(dir).append(1, '/').append(name);
         if (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         if (WildcardMatch(Utf8ToWide(name), pattern))

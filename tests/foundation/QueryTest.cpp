@@ -87,7 +87,7 @@ TEST(Query, VariableLengthWinsOverPointerAndNullFixedDataIsRefused)
 TEST(Query, OrderIsByAscendingSignedCode)
 {
     Query q;
-    const int one = 1;
+    const uint64_t one = 1; // at least as long as the 7-byte items of type 7
     q.AddInputDataItem(T(7), &one, 0);
     q.AddInputDataItem(T(3), &one, 0);
     q.AddInputDataItem(T(int32_t(0x80000004)), &one, 0);

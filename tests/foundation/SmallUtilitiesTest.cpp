@@ -67,17 +67,71 @@ TEST(AutoBufferAlloc, OwnsOneBufferAtATime)
 
 TEST(AutoBufferAlloc, FailureNamesTheOperation)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops at impossible allocations instead of failing them";
+#endif
+    // Sizes the compiler cannot see, so that it does not warn about them.
+    volatile uint64_t impossible = UINT64_MAX;
     AutoBufferAllocVoid raw(nullptr);
     try {
-        raw.Malloc(UINT64_MAX);
+        raw.Malloc(impossible);
         FAIL() << "no exception";
     } catch (const std::bad_alloc& e) {
         EXPECT_STREQ(e.what(), "AutoBufferAlloc::Malloc");
     }
     try {
-        raw.Calloc(UINT64_MAX / 2, 4);
+        raw.Calloc(impossible / 2, 4);
         FAIL() << "no exception";
     } catch (const std::bad_alloc& e) {
         EXPECT_STREQ(e.what(), "AutoBufferAlloc::Calloc");
     }
+}
+
+#include "foundation/BaseCodec.h"
+
+namespace {
+
+// A codec that keeps every default body.
+class PlainCodec : public BaseCodec {
+public:
+    int Code(void* b, int s, Dimension2D* d, void* p, int& ps) override { return BaseCodec::Code(b, s, d, p, ps); }
+    int Decode(void* p, int ps, Dimension2D* d, void* b) override { return BaseCodec::Decode(p, ps, d, b); }
+    int DecodeValue(void* p, int ps, Dimension2D* d, Dimension2D* at, void* v) override
+    {
+        return BaseCodec::DecodeValue(p, ps, d, at, v);
+    }
+    int SetParameters(void* p, int s) override { return BaseCodec::SetParameters(p, s); }
+    void SetParameters(void* p) override { BaseCodec::SetParameters(p); }
+    int GetParamSize() override { return BaseCodec::GetParamSize(); }
+    int GetParameters(void* p) override { return BaseCodec::GetParameters(p); }
+};
+
+} // namespace
+
+TEST(BaseCodec, DefaultBodiesCopyBytesUnchanged)
+{
+    PlainCodec codec;
+    unsigned char raw[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    unsigned char packed[10] = {};
+    unsigned char back[10] = {};
+    Dimension2D dim(5, 2);
+    int packedSize = -1;
+    EXPECT_EQ(codec.Code(raw, 10, &dim, packed, packedSize), 0);
+    EXPECT_EQ(packedSize, 10);
+    EXPECT_EQ(std::memcmp(raw, packed, 10), 0);
+    EXPECT_EQ(codec.Decode(packed, packedSize, &dim, back), 0);
+    EXPECT_EQ(std::memcmp(raw, back, 10), 0);
+    EXPECT_EQ(codec.Code(nullptr, 4, &dim, packed, packedSize), 0); // nothing to copy from
+    EXPECT_EQ(packedSize, 4);
+
+    int value = 99;
+    Dimension2D at(1, 1);
+    EXPECT_EQ(codec.DecodeValue(packed, 10, &dim, &at, &value), 0);
+    EXPECT_EQ(value, 99);
+    EXPECT_EQ(codec.SetParameters(&value, 4), 0);
+    codec.SetParameters(&value);
+    EXPECT_EQ(codec.GetParamSize(), 0);
+    EXPECT_EQ(codec.GetParameters(&value), 0);
+    PlainCodec copy(codec);
+    copy = codec;
 }

@@ -363,3 +363,44 @@ TEST(MemFile, AFixedCallerBlockRefusesToGrow)
     EXPECT_EQ(growing.GetLength(), 10u);
     EXPECT_EQ(block[7], 'b');
 }
+
+TEST(File, CopyToMovesBytesFromBothPositions)
+{
+    TempDir dir;
+    const auto bytes = Pattern(300000);
+    WriteBytes(dir.file("a.bin"), bytes);
+    CFile in(dir.file("a.bin").c_str(), CFile::modeRead);
+    unsigned char three[3];
+    ASSERT_EQ(in.Read(three, 3), 3u); // leaves read-ahead in the buffer
+    CFile out(dir.file("b.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
+    out.Write("head", 4); // waits in the buffer
+    EXPECT_EQ(in.CopyTo(out, 100000), 100000u);
+    EXPECT_EQ(in.GetPosition(), 100003u);
+    EXPECT_EQ(out.GetPosition(), 100004u);
+    // At the end of the source it answers what there was.
+    EXPECT_EQ(in.CopyTo(out, 500000), 200000u - 3u);
+    out.Close();
+    auto copied = ReadBytes(dir.file("b.bin"));
+    ASSERT_EQ(copied.size(), 4u + 300000u - 3u);
+    EXPECT_EQ(std::string(copied.begin(), copied.begin() + 4), "head");
+    EXPECT_TRUE(std::equal(copied.begin() + 4, copied.end(), bytes.begin() + 3));
+
+    // Through the scratch buffer when one side has no descriptor.
+    CMemFile memory;
+    in.Seek(10, CFile::begin);
+    EXPECT_EQ(in.CopyTo(memory, 1000), 1000u);
+    EXPECT_EQ(memory.GetLength(), 1000u);
+    memory.SeekToBegin();
+    CFile back(dir.file("c.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    EXPECT_EQ(memory.CopyTo(back, 2000), 1000u);
+    back.SeekToBegin();
+    std::vector<unsigned char> tail(1000);
+    EXPECT_EQ(back.Read(tail.data(), 1000), 1000u);
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.begin() + 10));
+    // A copy into a full device reports the target's error.
+    if (::access("/dev/full", W_OK) == 0) {
+        CFile full("/dev/full", CFile::modeWrite);
+        in.SeekToBegin();
+        EXPECT_EQ(CauseOf([&] { in.CopyTo(full, 200000); }), CFileException::diskFull);
+    }
+}
