@@ -43,18 +43,24 @@ inline double AsDouble(const Slot& s)
         return s.v.d;
 }
 
+inline bool Missing(const Slot& s)
+{
+    return s.flags & NoDataFlag;
+}
+
+inline bool Failed(const Slot& s)
+{
+    return s.flags & ErrFlag;
+}
+
 inline void Ok(Slot& o)
 {
-    o.err = false;
-    o.noData = false;
-    o.unreadable = false;
+    o.flags = 0;
 }
 
 inline void FailAt(const Step& st, Slot& o, PE::ParseResult code)
 {
-    o.err = true;
-    o.noData = false;
-    o.unreadable = false;
+    o.flags = ErrFlag;
     o.code = code;
     o.errPos = st.nodeId;
     o.errText = &st.errorText;
@@ -62,9 +68,7 @@ inline void FailAt(const Step& st, Slot& o, PE::ParseResult code)
 
 inline void CopyFailure(Slot& o, const Slot& from)
 {
-    o.err = true;
-    o.noData = false;
-    o.unreadable = false;
+    o.flags = ErrFlag;
     o.code = from.code;
     o.errPos = from.errPos;
     o.errText = from.errText;
@@ -72,29 +76,39 @@ inline void CopyFailure(Slot& o, const Slot& from)
 
 // The frame's first steps: a failed operand fails the result with its own
 // position and text (the left one first). Unary steps read a as b too.
-inline bool Propagate(const Step& st, Slot* S)
+[[gnu::noinline]] bool PropagateSlow(const Step& st, Slot* S)
 {
-    if (S[st.a].err) {
+    if (Failed(S[st.a])) {
         CopyFailure(S[st.out], S[st.a]);
         return true;
     }
-    if (S[st.b].err) {
+    if (Failed(S[st.b])) {
         CopyFailure(S[st.out], S[st.b]);
         return true;
     }
     return false;
 }
 
-// Propagation, then the missing-data failure of every operator but = and <>.
-inline bool Enter(const Step& st, Slot* S)
+[[gnu::always_inline]] inline bool Propagate(const Step& st, Slot* S)
 {
-    if (Propagate(st, S))
+    return ((S[st.a].flags | S[st.b].flags) & ErrFlag) != 0 && PropagateSlow(st, S);
+}
+
+[[gnu::noinline]] bool EnterSlow(const Step& st, Slot* S)
+{
+    if (PropagateSlow(st, S))
         return true;
-    if (S[st.a].noData || S[st.b].noData) {
+    if (Missing(S[st.a]) || Missing(S[st.b])) {
         FailAt(st, S[st.out], PE::ParseNoData);
         return true;
     }
     return false;
+}
+
+// Propagation, then the missing-data failure of every operator but = and <>.
+[[gnu::always_inline]] inline bool Enter(const Step& st, Slot* S)
+{
+    return (S[st.a].flags | S[st.b].flags) != 0 && EnterSlow(st, S);
 }
 
 struct Add {
@@ -228,9 +242,9 @@ constexpr bool IsEquality(Rel r)
 template <Rel R>
 inline bool MissingAnswer(const Slot& a, const Slot& b, Slot& o)
 {
-    if (!a.noData && !b.noData)
+    if (!Missing(a) && !Missing(b))
         return false;
-    const bool both = a.noData && b.noData;
+    const bool both = Missing(a) && Missing(b);
     o.v.i = R == Rel::EQ ? both : !both;
     Ok(o);
     return true;
@@ -313,11 +327,11 @@ void NoDataCompare(const Step& st, Slot* S)
     const Slot& b = S[st.b];
     bool eq;
     if constexpr (NoDataSide == 0)
-        eq = b.noData;
+        eq = Missing(b);
     else if constexpr (NoDataSide == 1)
-        eq = a.noData;
+        eq = Missing(a);
     else
-        eq = a.noData == b.noData;
+        eq = Missing(a) == Missing(b);
     S[st.out].v.i = R == Rel::EQ ? eq : !eq;
     Ok(S[st.out]);
 }
@@ -362,18 +376,18 @@ void LogicalOr(const Step& st, Slot* S)
     const Slot& a = S[st.a];
     const Slot& b = S[st.b];
     Slot& o = S[st.out];
-    if (a.err && b.err) {
+    if (Failed(a) && Failed(b)) {
         CopyFailure(o, b);
         if (b.code == NoStatus)
             o.code = a.code;
         return;
     }
-    if (a.noData || b.noData) {
+    if (Missing(a) || Missing(b)) {
         FailAt(st, o, PE::ParseNoData);
         return;
     }
     // A failing side is forgiven: the other side answers.
-    o.v.i = a.err ? b.v.i : b.err ? a.v.i : (a.v.i != 0 || b.v.i != 0);
+    o.v.i = Failed(a) ? b.v.i : Failed(b) ? a.v.i : (a.v.i != 0 || b.v.i != 0);
     Ok(o);
 }
 
@@ -426,13 +440,13 @@ void FailingOr(const Step& st, Slot* S)
     const Slot& a = S[st.a];
     const Slot& b = S[st.b];
     Slot& o = S[st.out];
-    if (a.err && b.err) {
+    if (Failed(a) && Failed(b)) {
         CopyFailure(o, b);
         if (b.code == NoStatus)
             o.code = a.code;
         return;
     }
-    FailAt(st, o, (a.noData || b.noData) ? PE::ParseNoData : NoStatus);
+    FailAt(st, o, (Missing(a) || Missing(b)) ? PE::ParseNoData : NoStatus);
 }
 
 template <template <Dom, Dom> class K>
@@ -520,60 +534,152 @@ Kernel ChooseKernel(int key, Types l, Types r, const Checked& result)
     }
 }
 
-void LoadSlot(Slot& s, const Load& l, const unsigned char* data, const unsigned char* mask)
+template <class V>
+void ReadInteger(Slot& s, const Load&, const unsigned char* p)
 {
-    s.err = false;
-    s.unreadable = false;
-    s.noData = mask[l.maskIndex] == 1;
-    if (s.noData) {
-        // A missing Boolean reads as true, with data.
-        if (l.type == QVSystem::TypeBoolean) {
-            s.v.i = 1;
-            s.noData = false;
-        }
-        return;
-    }
-    const unsigned char* p = data + l.offset;
-    switch (l.type) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    s.v.i = v;
+}
+
+void ReadSingle(Slot& s, const Load&, const unsigned char* p)
+{
+    std::memcpy(&s.v.f, p, 4);
+}
+
+void ReadDouble(Slot& s, const Load&, const unsigned char* p)
+{
+    std::memcpy(&s.v.d, p, 8);
+}
+
+// A String field is bounded by its registered size (at most 255 bytes),
+// whatever the text of the record before.
+void ReadString(Slot& s, const Load& l, const unsigned char* p)
+{
+    s.s = reinterpret_cast<const char*>(p);
+    s.len = uint32_t(strnlen(s.s, l.fieldSize < 255 ? l.fieldSize : 255));
+}
+
+void ReadArray(Slot& s, const Load&, const unsigned char* p)
+{
+    s.s = reinterpret_cast<const char*>(p);
+    s.len = SemanticArrayHeader::ThisSize;
+}
+
+void ReadUnreadable(Slot& s, const Load&, const unsigned char*)
+{
+    s.flags = UnreadableFlag;
+}
+
+void ReadFailed(Slot& s, const Load&, const unsigned char*)
+{
+    s.flags = ErrFlag;
+    s.code = NoStatus;
+    s.errPos = -1;
+    s.errText = nullptr;
+}
+
+Reader ReaderOf(Types t)
+{
+    switch (t) {
     case QVSystem::TypeByte:
-    case QVSystem::TypeBoolean: s.v.i = *p; break;
-    case QVSystem::TypeInt16: {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        s.v.i = v;
-        break;
-    }
-    case QVSystem::TypeInt32: {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        s.v.i = v;
-        break;
-    }
-    case QVSystem::TypeInt64: std::memcpy(&s.v.i, p, 8); break;
-    case QVSystem::TypeSingle: std::memcpy(&s.v.f, p, 4); break;
-    case QVSystem::TypeDouble: std::memcpy(&s.v.d, p, 8); break;
-    case QVSystem::TypeString:
-        s.s = reinterpret_cast<const char*>(p);
-        s.len = uint32_t(strnlen(s.s, l.fieldSize < 255 ? l.fieldSize : 255));
-        break;
-    case QVSystem::TypeArray:
-        s.s = reinterpret_cast<const char*>(p);
-        s.len = SemanticArrayHeader::ThisSize;
-        break;
+    case QVSystem::TypeBoolean: return ReadInteger<uint8_t>;
+    case QVSystem::TypeInt16: return ReadInteger<int16_t>;
+    case QVSystem::TypeInt32: return ReadInteger<int32_t>;
+    case QVSystem::TypeInt64: return ReadInteger<int64_t>;
+    case QVSystem::TypeSingle: return ReadSingle;
+    case QVSystem::TypeDouble: return ReadDouble;
+    case QVSystem::TypeString: return ReadString;
+    case QVSystem::TypeArray: return ReadArray;
     case QVSystem::TypeDateTime:
-    case QVSystem::TypeNoData: s.unreadable = true; break;
-    default:
-        s.err = true;
-        s.code = NoStatus;
-        s.errPos = -1;
-        s.errText = nullptr;
-        break;
+    case QVSystem::TypeNoData: return ReadUnreadable;
+    default: return ReadFailed;
+    }
+}
+
+template <class V>
+void WriteInteger(const Slot& r, void* out)
+{
+    const V v = V(r.v.i);
+    std::memcpy(out, &v, sizeof v);
+}
+
+void WriteSingle(const Slot& r, void* out)
+{
+    std::memcpy(out, &r.v.f, 4);
+}
+
+void WriteDouble(const Slot& r, void* out)
+{
+    std::memcpy(out, &r.v.d, 8);
+}
+
+// The text and its terminator, when that fits the 255 bytes of a result.
+void WriteString(const Slot& r, void* out)
+{
+    std::memcpy(out, r.s, r.len);
+    if (r.len < 255)
+        static_cast<char*>(out)[r.len] = '\0';
+}
+
+void WriteArray(const Slot& r, void* out)
+{
+    SemanticArrayHeader h;
+    h.Load(r.s);
+    h.Save(out);
+}
+
+void WriteNothing(const Slot&, void*) {}
+
+template <Types From, Types To>
+void WriteConverted(const Slot& r, void* out)
+{
+    const double d = From == QVSystem::TypeSingle ? double(r.v.f) : r.v.d;
+    ConvertNumber(From, r.v.i, d, To, out);
+}
+
+template <Types From>
+Writer ConvertingWriter(Types to)
+{
+    switch (to) {
+    case QVSystem::TypeByte: return WriteConverted<From, QVSystem::TypeByte>;
+    case QVSystem::TypeInt16: return WriteConverted<From, QVSystem::TypeInt16>;
+    case QVSystem::TypeInt32: return WriteConverted<From, QVSystem::TypeInt32>;
+    case QVSystem::TypeInt64: return WriteConverted<From, QVSystem::TypeInt64>;
+    case QVSystem::TypeSingle: return WriteConverted<From, QVSystem::TypeSingle>;
+    default: return WriteConverted<From, QVSystem::TypeDouble>;
+    }
+}
+
+Writer WriterOf(Types from, Types to)
+{
+    if (from != to && IsNumeric(from) && IsNumeric(to)) {
+        switch (from) {
+        case QVSystem::TypeByte: return ConvertingWriter<QVSystem::TypeByte>(to);
+        case QVSystem::TypeInt16: return ConvertingWriter<QVSystem::TypeInt16>(to);
+        case QVSystem::TypeInt32: return ConvertingWriter<QVSystem::TypeInt32>(to);
+        case QVSystem::TypeInt64: return ConvertingWriter<QVSystem::TypeInt64>(to);
+        case QVSystem::TypeSingle: return ConvertingWriter<QVSystem::TypeSingle>(to);
+        default: return ConvertingWriter<QVSystem::TypeDouble>(to);
+        }
+    }
+    switch (from) {
+    case QVSystem::TypeByte:
+    case QVSystem::TypeBoolean: return WriteInteger<uint8_t>;
+    case QVSystem::TypeInt16: return WriteInteger<int16_t>;
+    case QVSystem::TypeInt32: return WriteInteger<int32_t>;
+    case QVSystem::TypeInt64: return WriteInteger<int64_t>;
+    case QVSystem::TypeSingle: return WriteSingle;
+    case QVSystem::TypeDouble: return WriteDouble;
+    case QVSystem::TypeString: return WriteString;
+    case QVSystem::TypeArray: return WriteArray;
+    default: return WriteNothing;
     }
 }
 
 } // namespace
 
-std::unique_ptr<Program> Program::Build(PE& parser)
+std::unique_ptr<Program> Program::Build(PE& parser, Types wanted)
 {
     auto prog = std::make_unique<Program>();
     Program& P = *prog;
@@ -585,13 +691,13 @@ std::unique_ptr<Program> Program::Build(PE& parser)
         Slot& s = P.slots.back();
         const bool attribute = key.size() > 0 && key[0] == '[';
         if (attribute) {
-            P.loads.push_back({slot, a.offset, a.fieldSize, uint32_t(a.index), a.type});
+            P.loads.push_back({slot, a.offset, a.fieldSize, uint32_t(a.index), a.type, ReaderOf(a.type)});
             if (a.type == QVSystem::TypeDateTime || a.type == QVSystem::TypeNoData)
                 P.unreadable.push_back({slot, a.id, key});
             continue;
         }
         // A literal: its slot is filled once here.
-        s.noData = a.noData;
+        s.flags = a.noData ? NoDataFlag : 0;
         switch (a.type) {
         case QVSystem::TypeInt64: s.v.i = a.Value.Int64; break;
         case QVSystem::TypeDouble: s.v.d = a.Value.Double; break;
@@ -604,6 +710,7 @@ std::unique_ptr<Program> Program::Build(PE& parser)
     parser.Analyse(&P, result);
     P.root = P.pending.empty() ? 0 : P.pending.back();
     P.rootType = result.value.type;
+    P.write = WriterOf(P.rootType, wanted);
 
     // Buffers last: the vector no longer grows, so pointers into it stay.
     P.buffers.resize(literalTexts.size() + P.steps.size());
@@ -684,7 +791,7 @@ ParserExpression::ParseResult ParserExpression::PrepareToCalculate()
         }
         offset += size;
     }
-    program = Program::Build(*this);
+    program = Program::Build(*this, retValType);
     prepared = true;
     return status;
 }
@@ -699,65 +806,47 @@ ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* d
         status = ParseNotReady;
         return status;
     }
-    Program& P = *program;
-    Slot* S = P.slots.data();
-    for (const Load& l : P.loads)
-        LoadSlot(S[l.slot], l, data, noData);
+    const Program& P = *program;
+    Slot* S = program->slots.data();
+    for (const Load& l : P.loads) {
+        Slot& s = S[l.slot];
+        if (noData[l.maskIndex] != 1) {
+            s.flags = 0;
+            const unsigned char* p = data + l.offset;
+            // The common numeric types inline; the rest through their reader.
+            switch (l.type) {
+            case QVSystem::TypeDouble: std::memcpy(&s.v.d, p, 8); break;
+            case QVSystem::TypeInt32: ReadInteger<int32_t>(s, l, p); break;
+            case QVSystem::TypeInt16: ReadInteger<int16_t>(s, l, p); break;
+            default: l.read(s, l, p); break;
+            }
+        } else if (l.type == QVSystem::TypeBoolean) {
+            s.flags = 0; // a missing Boolean reads as true, with data
+            s.v.i = 1;
+        } else {
+            s.flags = NoDataFlag;
+        }
+    }
     for (const Step& st : P.steps)
         st.kernel(st, S);
     const Slot& r = S[P.root];
-    if (r.err) {
+    if (r.flags == 0) {
+        P.write(r, resultData);
+        resultNoData = false;
+        return status;
+    }
+    if (Failed(r)) {
         // A failure that set no status is still a failure.
         Fail(r.code == NoStatus ? ParseTypeError : r.code, r.errPos, r.errText ? *r.errText : std::string());
         return status;
     }
-    if (r.unreadable) {
+    if (r.flags & UnreadableFlag) {
         for (const auto& u : P.unreadable)
             if (u.slot == P.root)
                 Fail(ParseTypeError, int32_t(u.id), u.name);
         return status;
     }
-    if (r.noData) {
-        resultNoData = true;
-        return status;
-    }
-    const Types from = P.rootType;
-    const Types to = retValType;
-    if (from != to && IsNumeric(from) && IsNumeric(to)) {
-        ConvertNumber(from, r.v.i, from == QVSystem::TypeSingle ? double(r.v.f) : r.v.d, to, resultData);
-    } else {
-        auto* out = static_cast<unsigned char*>(resultData);
-        switch (from) {
-        case QVSystem::TypeByte:
-        case QVSystem::TypeBoolean: *out = uint8_t(r.v.i); break;
-        case QVSystem::TypeInt16: {
-            const int16_t v = int16_t(r.v.i);
-            std::memcpy(out, &v, 2);
-            break;
-        }
-        case QVSystem::TypeInt32: {
-            const int32_t v = int32_t(r.v.i);
-            std::memcpy(out, &v, 4);
-            break;
-        }
-        case QVSystem::TypeInt64: std::memcpy(out, &r.v.i, 8); break;
-        case QVSystem::TypeSingle: std::memcpy(out, &r.v.f, 4); break;
-        case QVSystem::TypeDouble: std::memcpy(out, &r.v.d, 8); break;
-        case QVSystem::TypeString:
-            std::memcpy(out, r.s, r.len);
-            if (r.len < 255)
-                out[r.len] = 0;
-            break;
-        case QVSystem::TypeArray: {
-            SemanticArrayHeader h;
-            h.Load(r.s);
-            h.Save(out);
-            break;
-        }
-        default: break;
-        }
-    }
-    resultNoData = false;
+    resultNoData = true;
     return status;
 }
 

@@ -186,7 +186,7 @@ ParserExpression::ParserExpression(const ParserExpression& other)
     std::memcpy(precedence, other.precedence, sizeof precedence);
     // The program points into its own buffers, so a copy builds its own.
     if (prepared)
-        program = Program::Build(*this);
+        program = Program::Build(*this, retValType);
 }
 
 ParserExpression& ParserExpression::operator=(const ParserExpression& other)
@@ -211,7 +211,7 @@ ParserExpression& ParserExpression::operator=(const ParserExpression& other)
         used = std::move(copy.used);
         sizes = std::move(copy.sizes);
         separator = copy.separator;
-        program = prepared ? Program::Build(*this) : nullptr;
+        program = prepared ? Program::Build(*this, retValType) : nullptr;
     }
     return *this;
 }

@@ -44,6 +44,8 @@ constexpr PE::ParseResult NoStatus = static_cast<PE::ParseResult>(-1);
 
 // One evaluation register. Integers (and Boolean bytes) are held in i, a
 // Single in f, a Double in d; a String or Array as bytes at s (len bytes).
+constexpr uint8_t NoDataFlag = 1, ErrFlag = 2, UnreadableFlag = 4;
+
 struct Slot {
     union {
         int64_t i;
@@ -52,10 +54,9 @@ struct Slot {
     } v{};
     const char* s = nullptr;
     uint32_t len = 0;
-    bool noData = false;
-    bool err = false;
-    // A present value of a type that cannot be read (DateTime, NoData).
-    bool unreadable = false;
+    // NoDataFlag, ErrFlag, UnreadableFlag (a present value of a type that
+    // cannot be read: DateTime, NoData); 0 for a plain value.
+    uint8_t flags = 0;
     PE::ParseResult code = PE::ParseOk;
     int32_t errPos = -1;
     const std::string* errText = nullptr;
@@ -72,12 +73,19 @@ struct Step {
     char* buffer = nullptr; // 256 bytes for a String result
 };
 
+struct Load;
+// Reads a present value of one type from its place in the record.
+using Reader = void (*)(Slot& s, const Load& l, const unsigned char* p);
+// Writes a present result, converted to the wanted type, as raw bytes.
+using Writer = void (*)(const Slot& r, void* out);
+
 struct Load {
     uint32_t slot;
     uint32_t offset;
     uint32_t fieldSize;
     uint32_t maskIndex;
     Types type;
+    Reader read;
 };
 
 struct Program {
@@ -87,6 +95,7 @@ struct Program {
     std::vector<std::array<char, 256>> buffers;
     uint32_t root = 0;
     Types rootType = QVSystem::TypeNoData;
+    Writer write = nullptr;
     // Attributes whose values cannot be read: slot, identifier, name.
     struct Unreadable {
         uint32_t slot;
@@ -96,7 +105,7 @@ struct Program {
     std::vector<Unreadable> unreadable;
 
     // Builds the steps of a parsed expression whose attributes have offsets.
-    static std::unique_ptr<Program> Build(PE& parser);
+    static std::unique_ptr<Program> Build(PE& parser, Types wanted);
     // Called by the semantic pass for every rule node, children first.
     void AddNode(PE& parser, const PE::ParseTree& node, int key, const Checked* ops, size_t count,
                  const Checked& result);
