@@ -157,7 +157,7 @@ template <class Op, Types R>
 struct Arith {
     template <Dom A, Dom B>
     struct K {
-        static void Run(const Step& st, Slot* S)
+        [[gnu::always_inline]] static void Run(const Step& st, Slot* S)
         {
             if (Enter(st, S))
                 return;
@@ -187,7 +187,7 @@ template <Types R>
 struct Divide {
     template <Dom A, Dom B>
     struct K {
-        static void Run(const Step& st, Slot* S)
+        [[gnu::always_inline]] static void Run(const Step& st, Slot* S)
         {
             if (Enter(st, S))
                 return;
@@ -268,7 +268,7 @@ template <Rel R>
 struct NumCompare {
     template <Dom A, Dom B>
     struct K {
-        static void Run(const Step& st, Slot* S)
+        [[gnu::always_inline]] static void Run(const Step& st, Slot* S)
         {
             if (EnterCompare<R>(st, S))
                 return;
@@ -355,7 +355,7 @@ void Concatenate(const Step& st, Slot* S)
     Ok(o);
 }
 
-void LogicalAnd(const Step& st, Slot* S)
+[[gnu::always_inline]] inline void LogicalAnd(const Step& st, Slot* S)
 {
     if (Enter(st, S))
         return;
@@ -363,7 +363,7 @@ void LogicalAnd(const Step& st, Slot* S)
     Ok(S[st.out]);
 }
 
-void LogicalNot(const Step& st, Slot* S)
+[[gnu::always_inline]] inline void LogicalNot(const Step& st, Slot* S)
 {
     if (Enter(st, S))
         return;
@@ -371,7 +371,7 @@ void LogicalNot(const Step& st, Slot* S)
     Ok(S[st.out]);
 }
 
-void LogicalOr(const Step& st, Slot* S)
+[[gnu::always_inline]] inline void LogicalOr(const Step& st, Slot* S)
 {
     const Slot& a = S[st.a];
     const Slot& b = S[st.b];
@@ -533,6 +533,84 @@ Kernel ChooseKernel(int key, Types l, Types r, const Checked& result)
     default: return NegateKernel<true>(t);
     }
 }
+
+// The kernels most expressions run, listed once: Calculate dispatches them
+// by a switch so that they inline there, and a step gets the code of its
+// kernel by looking its pointer up here. Integer and Double operands only.
+using AddD = Arith<Add, QVSystem::TypeDouble>;
+using SubD = Arith<Sub, QVSystem::TypeDouble>;
+using MulD = Arith<Mul, QVSystem::TypeDouble>;
+using DivD = Divide<QVSystem::TypeDouble>;
+using LT = NumCompare<Rel::LT>;
+using LE = NumCompare<Rel::LE>;
+using GT = NumCompare<Rel::GT>;
+using GE = NumCompare<Rel::GE>;
+using EQ = NumCompare<Rel::EQ>;
+using NE = NumCompare<Rel::NE>;
+
+#define STRAKON_DOMAINS(X, T, c0, c1, c2, c3)                                                               \
+    X(c0, (T::K<Dom::Int, Dom::Int>::Run))                                                                     \
+    X(c1, (T::K<Dom::Int, Dom::Double>::Run))                                                                  \
+    X(c2, (T::K<Dom::Double, Dom::Int>::Run))                                                                  \
+    X(c3, (T::K<Dom::Double, Dom::Double>::Run))
+#define STRAKON_FAST_KERNELS(X)                                                                               \
+    STRAKON_DOMAINS(X, AddD, 1, 2, 3, 4)                                                                       \
+    STRAKON_DOMAINS(X, SubD, 5, 6, 7, 8)                                                                       \
+    STRAKON_DOMAINS(X, MulD, 9, 10, 11, 12)                                                                    \
+    STRAKON_DOMAINS(X, DivD, 13, 14, 15, 16)                                                                   \
+    STRAKON_DOMAINS(X, LT, 17, 18, 19, 20)                                                                     \
+    STRAKON_DOMAINS(X, LE, 21, 22, 23, 24)                                                                     \
+    STRAKON_DOMAINS(X, GT, 25, 26, 27, 28)                                                                     \
+    STRAKON_DOMAINS(X, GE, 29, 30, 31, 32)                                                                     \
+    STRAKON_DOMAINS(X, EQ, 33, 34, 35, 36)                                                                     \
+    STRAKON_DOMAINS(X, NE, 37, 38, 39, 40)                                                                     \
+    X(41, LogicalAnd)                                                                                          \
+    X(42, LogicalOr)                                                                                           \
+    X(43, LogicalNot)
+
+struct FastEntry {
+    uint32_t code;
+    Kernel kernel;
+};
+
+#define STRAKON_FAST_ENTRY(code, kernel) {code, kernel},
+const FastEntry kFastKernels[] = {STRAKON_FAST_KERNELS(STRAKON_FAST_ENTRY)};
+#undef STRAKON_FAST_ENTRY
+
+uint32_t FastCodeOf(Kernel k)
+{
+    for (const FastEntry& e : kFastKernels)
+        if (e.kernel == k)
+            return e.code;
+    return 0;
+}
+
+// Runs the steps in order. Each step jumps straight to the code of the next
+// one (threaded dispatch), which keeps the loop out of the branch history.
+void RunSteps(const Step* st, const Step* end, Slot* S)
+{
+#define STRAKON_FAST_LABEL(code, kernel) &&fast##code,
+    static void* const labels[] = {&&generic, STRAKON_FAST_KERNELS(STRAKON_FAST_LABEL)};
+#undef STRAKON_FAST_LABEL
+    if (st == end)
+        return;
+    goto* labels[st->fast];
+generic:
+    st->kernel(*st, S);
+    if (++st == end)
+        return;
+    goto* labels[st->fast];
+#define STRAKON_FAST_CASE(code, kernel)                                                                      \
+    fast##code : kernel(*st, S);                                                                               \
+    if (++st == end)                                                                                           \
+        return;                                                                                                \
+    goto* labels[st->fast];
+    STRAKON_FAST_KERNELS(STRAKON_FAST_CASE)
+#undef STRAKON_FAST_CASE
+}
+
+#undef STRAKON_FAST_KERNELS
+#undef STRAKON_DOMAINS
 
 template <class V>
 void ReadInteger(Slot& s, const Load&, const unsigned char* p)
@@ -754,6 +832,7 @@ void Program::AddNode(PE& parser, const PE::ParseTree& node, int key, const Chec
     const Types l = ops[0].value.type;
     const Types r = count == 2 ? ops[1].value.type : l;
     st.kernel = ChooseKernel(key, l, r, result);
+    st.fast = FastCodeOf(st.kernel);
     bufferOf.push_back(!result.value.err && result.value.type == QVSystem::TypeString ? 0 : -1);
     steps.push_back(std::move(st));
     pending.push_back(steps.back().out);
@@ -827,11 +906,16 @@ ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* d
             s.flags = NoDataFlag;
         }
     }
-    for (const Step& st : P.steps)
-        st.kernel(st, S);
+    RunSteps(P.steps.data(), P.steps.data() + P.steps.size(), S);
     const Slot& r = S[P.root];
     if (r.flags == 0) {
-        P.write(r, resultData);
+        // The common results inline; the rest through their writer.
+        if (P.write == WriteDouble)
+            std::memcpy(resultData, &r.v.d, 8);
+        else if (P.write == WriteInteger<uint8_t>)
+            *static_cast<unsigned char*>(resultData) = static_cast<unsigned char>(r.v.i);
+        else
+            P.write(r, resultData);
         resultNoData = false;
         return status;
     }

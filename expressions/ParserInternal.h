@@ -67,6 +67,8 @@ using Kernel = void (*)(const Step& step, Slot* slots);
 
 struct Step {
     Kernel kernel = nullptr;
+    // Nonzero for the kernels Calculate runs inline (the same kernel).
+    uint32_t fast = 0;
     uint32_t out = 0, a = 0, b = 0;
     int32_t nodeId = -1;
     std::string errorText;
