@@ -472,6 +472,18 @@ TEST(ExpressionCalculate, AttributeValueRecord)
     EXPECT_TRUE(s.GetValue(out));
     EXPECT_EQ(std::string(out, 3), std::string("x\0Z", 3));
 
+    // From a record and mask: present unless the mask byte at the index is 1.
+    PE::Attribute n32(QVSystem::GroupSemantic, QVSystem::TypeInt32, 2);
+    n32.index = 1;
+    n32.offset = 4;
+    const unsigned char record[8] = {9, 9, 9, 9, 0x2A, 0, 0, 0};
+    const unsigned char present[2] = {1, 0}, absent[2] = {0, 1}, two[2] = {0, 2};
+    EXPECT_TRUE(n32.SetValue(record, present));
+    EXPECT_EQ(n32.Value.Int32, 42);
+    EXPECT_TRUE(n32.SetValue(record, two));
+    EXPECT_FALSE(n32.SetValue(record, absent));
+    EXPECT_TRUE(n32.noData);
+
     PE::Attribute flag(QVSystem::TypeBoolean);
     EXPECT_TRUE(flag.SetValue(nullptr, true, true)); // a missing Boolean reads true
     EXPECT_FALSE(flag.noData);

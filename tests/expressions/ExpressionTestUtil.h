@@ -63,7 +63,8 @@ inline Record Pack(const std::vector<Field>& fields)
     for (const Field& f : fields) {
         const uint32_t width = f.size == 0xFFFFFFFFu ? QVSystem::GetTypeSize(f.type) : f.size;
         std::vector<unsigned char> cell(width, 0);
-        std::memcpy(cell.data(), f.bytes.data(), std::min<size_t>(width, f.bytes.size()));
+        if (!f.bytes.empty() && width > 0)
+            std::memcpy(cell.data(), f.bytes.data(), std::min<size_t>(width, f.bytes.size()));
         r.data.insert(r.data.end(), cell.begin(), cell.end());
         r.mask.push_back(f.missing ? f.maskByte : 0);
     }
