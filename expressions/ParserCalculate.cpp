@@ -76,39 +76,39 @@ inline void CopyFailure(Slot& o, const Slot& from)
 
 // The frame's first steps: a failed operand fails the result with its own
 // position and text (the left one first). Unary steps read a as b too.
-[[gnu::noinline]] bool PropagateSlow(const Step& st, Slot* S)
+[[gnu::noinline]] bool PropagateSlow(const Step& st)
 {
-    if (Failed(S[st.a])) {
-        CopyFailure(S[st.out], S[st.a]);
+    if (Failed((*st.pa))) {
+        CopyFailure((*st.po), (*st.pa));
         return true;
     }
-    if (Failed(S[st.b])) {
-        CopyFailure(S[st.out], S[st.b]);
+    if (Failed((*st.pb))) {
+        CopyFailure((*st.po), (*st.pb));
         return true;
     }
     return false;
 }
 
-[[gnu::always_inline]] inline bool Propagate(const Step& st, Slot* S)
+[[gnu::always_inline]] inline bool Propagate(const Step& st)
 {
-    return ((S[st.a].flags | S[st.b].flags) & ErrFlag) != 0 && PropagateSlow(st, S);
+    return (((*st.pa).flags | (*st.pb).flags) & ErrFlag) != 0 && PropagateSlow(st);
 }
 
-[[gnu::noinline]] bool EnterSlow(const Step& st, Slot* S)
+[[gnu::noinline]] bool EnterSlow(const Step& st)
 {
-    if (PropagateSlow(st, S))
+    if (PropagateSlow(st))
         return true;
-    if (Missing(S[st.a]) || Missing(S[st.b])) {
-        FailAt(st, S[st.out], PE::ParseNoData);
+    if (Missing((*st.pa)) || Missing((*st.pb))) {
+        FailAt(st, (*st.po), PE::ParseNoData);
         return true;
     }
     return false;
 }
 
 // Propagation, then the missing-data failure of every operator but = and <>.
-[[gnu::always_inline]] inline bool Enter(const Step& st, Slot* S)
+[[gnu::always_inline]] inline bool Enter(const Step& st)
 {
-    return (S[st.a].flags | S[st.b].flags) != 0 && EnterSlow(st, S);
+    return ((*st.pa).flags | (*st.pb).flags) != 0 && EnterSlow(st);
 }
 
 struct Add {
@@ -157,13 +157,13 @@ template <class Op, Types R>
 struct Arith {
     template <Dom A, Dom B>
     struct K {
-        [[gnu::always_inline]] static void Run(const Step& st, Slot* S)
+        [[gnu::always_inline]] static void Run(const Step& st)
         {
-            if (Enter(st, S))
+            if (Enter(st))
                 return;
-            const Slot& a = S[st.a];
-            const Slot& b = S[st.b];
-            Slot& o = S[st.out];
+            const Slot& a = (*st.pa);
+            const Slot& b = (*st.pb);
+            Slot& o = (*st.po);
             if constexpr (R == QVSystem::TypeInt64) {
                 o.v.i = int64_t(Op::Wrap(uint64_t(a.v.i), uint64_t(b.v.i)));
             } else if constexpr (R == QVSystem::TypeSingle) {
@@ -187,13 +187,13 @@ template <Types R>
 struct Divide {
     template <Dom A, Dom B>
     struct K {
-        [[gnu::always_inline]] static void Run(const Step& st, Slot* S)
+        [[gnu::always_inline]] static void Run(const Step& st)
         {
-            if (Enter(st, S))
+            if (Enter(st))
                 return;
-            const Slot& a = S[st.a];
-            const Slot& b = S[st.b];
-            Slot& o = S[st.out];
+            const Slot& a = (*st.pa);
+            const Slot& b = (*st.pb);
+            Slot& o = (*st.po);
             bool zero;
             if constexpr (B == Dom::Int)
                 zero = b.v.i == 0;
@@ -251,14 +251,14 @@ inline bool MissingAnswer(const Slot& a, const Slot& b, Slot& o)
 }
 
 template <Rel R>
-inline bool EnterCompare(const Step& st, Slot* S)
+inline bool EnterCompare(const Step& st)
 {
     if constexpr (IsEquality(R)) {
-        if (Propagate(st, S))
+        if (Propagate(st))
             return true;
-        return MissingAnswer<R>(S[st.a], S[st.b], S[st.out]);
+        return MissingAnswer<R>((*st.pa), (*st.pb), (*st.po));
     } else {
-        return Enter(st, S);
+        return Enter(st);
     }
 }
 
@@ -268,13 +268,13 @@ template <Rel R>
 struct NumCompare {
     template <Dom A, Dom B>
     struct K {
-        [[gnu::always_inline]] static void Run(const Step& st, Slot* S)
+        [[gnu::always_inline]] static void Run(const Step& st)
         {
-            if (EnterCompare<R>(st, S))
+            if (EnterCompare<R>(st))
                 return;
-            const Slot& a = S[st.a];
-            const Slot& b = S[st.b];
-            Slot& o = S[st.out];
+            const Slot& a = (*st.pa);
+            const Slot& b = (*st.pb);
+            Slot& o = (*st.po);
             bool r;
             if constexpr (A == Dom::Int && B == Dom::Int)
                 r = Compare<R>(a.v.i, b.v.i);
@@ -298,33 +298,33 @@ inline int CompareText(const Slot& a, const Slot& b)
 }
 
 template <Rel R>
-void TextCompare(const Step& st, Slot* S)
+void TextCompare(const Step& st)
 {
-    if (EnterCompare<R>(st, S))
+    if (EnterCompare<R>(st))
         return;
-    S[st.out].v.i = Compare<R>(CompareText(S[st.a], S[st.b]), 0);
-    Ok(S[st.out]);
+    (*st.po).v.i = Compare<R>(CompareText((*st.pa), (*st.pb)), 0);
+    Ok((*st.po));
 }
 
 template <Rel R>
-void BooleanCompare(const Step& st, Slot* S)
+void BooleanCompare(const Step& st)
 {
-    if (EnterCompare<R>(st, S))
+    if (EnterCompare<R>(st))
         return;
-    S[st.out].v.i = Compare<R>(S[st.a].v.i, S[st.b].v.i);
-    Ok(S[st.out]);
+    (*st.po).v.i = Compare<R>((*st.pa).v.i, (*st.pb).v.i);
+    Ok((*st.po));
 }
 
 // = and <> with an operand of type NoData (the NODATA literal): the answer
 // comes from the other operand's mark alone; with NoData on both sides from
 // both marks.
 template <Rel R, int NoDataSide>
-void NoDataCompare(const Step& st, Slot* S)
+void NoDataCompare(const Step& st)
 {
-    if (Propagate(st, S))
+    if (Propagate(st))
         return;
-    const Slot& a = S[st.a];
-    const Slot& b = S[st.b];
+    const Slot& a = (*st.pa);
+    const Slot& b = (*st.pb);
     bool eq;
     if constexpr (NoDataSide == 0)
         eq = Missing(b);
@@ -332,17 +332,17 @@ void NoDataCompare(const Step& st, Slot* S)
         eq = Missing(a);
     else
         eq = Missing(a) == Missing(b);
-    S[st.out].v.i = R == Rel::EQ ? eq : !eq;
-    Ok(S[st.out]);
+    (*st.po).v.i = R == Rel::EQ ? eq : !eq;
+    Ok((*st.po));
 }
 
-void Concatenate(const Step& st, Slot* S)
+void Concatenate(const Step& st)
 {
-    if (Enter(st, S))
+    if (Enter(st))
         return;
-    const Slot& a = S[st.a];
-    const Slot& b = S[st.b];
-    Slot& o = S[st.out];
+    const Slot& a = (*st.pa);
+    const Slot& b = (*st.pb);
+    Slot& o = (*st.po);
     if (a.len + b.len > 255) {
         FailAt(st, o, PE::ParseOverflow);
         return;
@@ -355,27 +355,27 @@ void Concatenate(const Step& st, Slot* S)
     Ok(o);
 }
 
-[[gnu::always_inline]] inline void LogicalAnd(const Step& st, Slot* S)
+[[gnu::always_inline]] inline void LogicalAnd(const Step& st)
 {
-    if (Enter(st, S))
+    if (Enter(st))
         return;
-    S[st.out].v.i = S[st.a].v.i != 0 && S[st.b].v.i != 0;
-    Ok(S[st.out]);
+    (*st.po).v.i = (*st.pa).v.i != 0 && (*st.pb).v.i != 0;
+    Ok((*st.po));
 }
 
-[[gnu::always_inline]] inline void LogicalNot(const Step& st, Slot* S)
+[[gnu::always_inline]] inline void LogicalNot(const Step& st)
 {
-    if (Enter(st, S))
+    if (Enter(st))
         return;
-    S[st.out].v.i = S[st.a].v.i == 0;
-    Ok(S[st.out]);
+    (*st.po).v.i = (*st.pa).v.i == 0;
+    Ok((*st.po));
 }
 
-[[gnu::always_inline]] inline void LogicalOr(const Step& st, Slot* S)
+[[gnu::always_inline]] inline void LogicalOr(const Step& st)
 {
-    const Slot& a = S[st.a];
-    const Slot& b = S[st.b];
-    Slot& o = S[st.out];
+    const Slot& a = (*st.pa);
+    const Slot& b = (*st.pb);
+    Slot& o = (*st.po);
     if (Failed(a) && Failed(b)) {
         CopyFailure(o, b);
         if (b.code == NoStatus)
@@ -391,23 +391,23 @@ void Concatenate(const Step& st, Slot* S)
     Ok(o);
 }
 
-void UnaryPlus(const Step& st, Slot* S)
+void UnaryPlus(const Step& st)
 {
-    if (Enter(st, S))
+    if (Enter(st))
         return;
-    S[st.out].v = S[st.a].v;
-    Ok(S[st.out]);
+    (*st.po).v = (*st.pa).v;
+    Ok((*st.po));
 }
 
 // Unary minus wraps in the integer type (a Byte v gives 256 - v modulo 256,
 // the most negative Int16, Int32 or Int64 stays itself); ABS likewise.
 template <Types T, bool Absolute>
-void Negate(const Step& st, Slot* S)
+void Negate(const Step& st)
 {
-    if (Enter(st, S))
+    if (Enter(st))
         return;
-    const Slot& a = S[st.a];
-    Slot& o = S[st.out];
+    const Slot& a = (*st.pa);
+    Slot& o = (*st.po);
     if constexpr (T == QVSystem::TypeSingle) {
         o.v.f = Absolute ? std::fabs(a.v.f) : -a.v.f;
     } else if constexpr (T == QVSystem::TypeDouble) {
@@ -428,18 +428,18 @@ void Negate(const Step& st, Slot* S)
 // they fail on every record, after propagation and, except for = and <>,
 // the missing-data check.
 template <bool NoDataFirst>
-void FailingStep(const Step& st, Slot* S)
+void FailingStep(const Step& st)
 {
-    if (NoDataFirst ? Enter(st, S) : Propagate(st, S))
+    if (NoDataFirst ? Enter(st) : Propagate(st))
         return;
-    FailAt(st, S[st.out], NoStatus);
+    FailAt(st, (*st.po), NoStatus);
 }
 
-void FailingOr(const Step& st, Slot* S)
+void FailingOr(const Step& st)
 {
-    const Slot& a = S[st.a];
-    const Slot& b = S[st.b];
-    Slot& o = S[st.out];
+    const Slot& a = (*st.pa);
+    const Slot& b = (*st.pb);
+    Slot& o = (*st.po);
     if (Failed(a) && Failed(b)) {
         CopyFailure(o, b);
         if (b.code == NoStatus)
@@ -587,7 +587,7 @@ uint32_t FastCodeOf(Kernel k)
 
 // Runs the steps in order. Each step jumps straight to the code of the next
 // one (threaded dispatch), which keeps the loop out of the branch history.
-void RunSteps(const Step* st, const Step* end, Slot* S)
+void RunSteps(const Step* st, const Step* end)
 {
 #define STRAKON_FAST_LABEL(code, kernel) &&fast##code,
     static void* const labels[] = {&&generic, STRAKON_FAST_KERNELS(STRAKON_FAST_LABEL)};
@@ -596,12 +596,12 @@ void RunSteps(const Step* st, const Step* end, Slot* S)
         return;
     goto* labels[st->fast];
 generic:
-    st->kernel(*st, S);
+    st->kernel(*st);
     if (++st == end)
         return;
     goto* labels[st->fast];
 #define STRAKON_FAST_CASE(code, kernel)                                                                      \
-    fast##code : kernel(*st, S);                                                                               \
+    fast##code : kernel(*st);                                                                               \
     if (++st == end)                                                                                           \
         return;                                                                                                \
     goto* labels[st->fast];
@@ -769,7 +769,7 @@ std::unique_ptr<Program> Program::Build(PE& parser, Types wanted)
         Slot& s = P.slots.back();
         const bool attribute = key.size() > 0 && key[0] == '[';
         if (attribute) {
-            P.loads.push_back({slot, a.offset, a.fieldSize, uint32_t(a.index), a.type, ReaderOf(a.type)});
+            P.loads.push_back({nullptr, slot, a.offset, a.fieldSize, uint32_t(a.index), a.type, ReaderOf(a.type)});
             if (a.type == QVSystem::TypeDateTime || a.type == QVSystem::TypeNoData)
                 P.unreadable.push_back({slot, a.id, key});
             continue;
@@ -790,6 +790,14 @@ std::unique_ptr<Program> Program::Build(PE& parser, Types wanted)
     P.rootType = result.value.type;
     P.write = WriterOf(P.rootType, wanted);
 
+    // The slots no longer grow: loads and steps address them directly.
+    for (Load& l : P.loads)
+        l.ps = &P.slots[l.slot];
+    for (Step& st : P.steps) {
+        st.pa = &P.slots[st.a];
+        st.pb = &P.slots[st.b];
+        st.po = &P.slots[st.out];
+    }
     // Buffers last: the vector no longer grows, so pointers into it stay.
     P.buffers.resize(literalTexts.size() + P.steps.size());
     size_t next = 0;
@@ -879,16 +887,16 @@ ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* d
                                                           void* resultData, bool& resultNoData)
 {
     errorPosition = -1;
-    errorString.clear();
+    if (!errorString.empty())
+        errorString.clear();
     status = ParseOk;
     if (!prepared || !program) {
         status = ParseNotReady;
         return status;
     }
     const Program& P = *program;
-    Slot* S = program->slots.data();
     for (const Load& l : P.loads) {
-        Slot& s = S[l.slot];
+        Slot& s = *l.ps;
         if (noData[l.maskIndex] != 1) {
             s.flags = 0;
             const unsigned char* p = data + l.offset;
@@ -906,8 +914,8 @@ ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* d
             s.flags = NoDataFlag;
         }
     }
-    RunSteps(P.steps.data(), P.steps.data() + P.steps.size(), S);
-    const Slot& r = S[P.root];
+    RunSteps(P.steps.data(), P.steps.data() + P.steps.size());
+    const Slot& r = P.slots[P.root];
     if (r.flags == 0) {
         // The common results inline; the rest through their writer.
         if (P.write == WriteDouble)

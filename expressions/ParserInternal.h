@@ -63,13 +63,16 @@ struct Slot {
 };
 
 struct Step;
-using Kernel = void (*)(const Step& step, Slot* slots);
+using Kernel = void (*)(const Step& step);
 
 struct Step {
     Kernel kernel = nullptr;
     // Nonzero for the kernels Calculate runs inline (the same kernel).
     uint32_t fast = 0;
     uint32_t out = 0, a = 0, b = 0;
+    Slot* po = nullptr;
+    Slot* pa = nullptr;
+    Slot* pb = nullptr;
     int32_t nodeId = -1;
     std::string errorText;
     char* buffer = nullptr; // 256 bytes for a String result
@@ -82,6 +85,7 @@ using Reader = void (*)(Slot& s, const Load& l, const unsigned char* p);
 using Writer = void (*)(const Slot& r, void* out);
 
 struct Load {
+    Slot* ps;
     uint32_t slot;
     uint32_t offset;
     uint32_t fieldSize;
