@@ -181,7 +181,10 @@ public:
         bool IsMarker() const { return symbolType == SymbolExpression; }
     };
 
-    // The static result of a rule handler during the semantic pass.
+    // A rule handler checks one node from the results of its operand
+    // nodes (children first, walked with an explicit stack) and answers the
+    // node's group and type, or a failure with its position and text.
+    // PrepareToCalculate turns the checked nodes into evaluation steps.
     using Checked = ExpressionDetail::Checked;
     using Handler = Checked (ParserExpression::*)(const ParseTree& node, const Checked* operands);
 
