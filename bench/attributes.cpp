@@ -2,7 +2,9 @@
 // records of a 10-field schema (integers, doubles, strings, an array), with
 // and without a key, against plain Write + Read of the same bytes through
 // the same file class. The ratio printed at the end is ours / plain in
-// throughput (plain time / our time); the goal is at least 0.5.
+// throughput (plain time / our time); the goal is at least 0.5. The same
+// pair also runs over a memory file, which shows the cost of the records
+// apart from that of the file's position queries.
 #include "foundation/FieldDescription.h"
 #include "objects/Unmapped.h"
 #include "platform/File.h"
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,17 +85,34 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void Ours(benchmark::State& state, int64_t key)
+// The file of one run: on disk, or a memory file over a block that holds
+// every record (so that growing the block is not what is measured).
+struct FileOf {
+    bool onDisk;
+    std::string path;
+    std::unique_ptr<CFile> Open(uint32_t blockSize)
+    {
+        if (onDisk)
+            return std::make_unique<CFile>(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+        memory.assign(kStart + size_t(kRecords) * blockSize, 0);
+        return std::make_unique<CMemFile>(memory.data(), UINT(memory.size()));
+    }
+    std::vector<uint8_t> memory;
+    const char* Suffix() const { return onDisk ? "" : ", memory"; }
+};
+
+void Ours(benchmark::State& state, int64_t key, bool onDisk)
 {
     const QVFieldDescriptionList fdl = Schema();
     const uint32_t blockSize = BaseObject::GetTotalDataSize(fdl);
     Unmapped object;
     Fill(object, fdl, 1);
-    std::string path = FilePath();
+    FileOf where{onDisk, FilePath()};
     for (auto _ : state) {
         double start = Now();
         {
-            CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+            std::unique_ptr<CFile> opened = where.Open(blockSize);
+            CFile& file = *opened;
             file.Write("HEAD", 4);
             for (int i = 0; i < kRecords; ++i) {
                 uint64_t offset = kStart + uint64_t(i) * blockSize;
@@ -111,13 +131,13 @@ void Ours(benchmark::State& state, int64_t key)
             }
             benchmark::DoNotOptimize(sum);
         }
-        Record(state, key ? "ours, keyed" : "ours, key 0", Now() - start);
+        Record(state, std::string(key ? "ours, keyed" : "ours, key 0") + where.Suffix(), Now() - start);
     }
-    std::remove(path.c_str());
+    std::remove(where.path.c_str());
     state.SetBytesProcessed(int64_t(state.iterations()) * kRecords * blockSize * 2);
 }
 
-void Plain(benchmark::State& state)
+void Plain(benchmark::State& state, bool onDisk)
 {
     const QVFieldDescriptionList fdl = Schema();
     const uint32_t blockSize = BaseObject::GetTotalDataSize(fdl);
@@ -125,11 +145,12 @@ void Plain(benchmark::State& state)
     Fill(object, fdl, 1);
     std::vector<uint8_t> block(blockSize);
     object.SaveSemantic(block.data(), 0);
-    std::string path = FilePath();
+    FileOf where{onDisk, FilePath()};
     for (auto _ : state) {
         double start = Now();
         {
-            CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+            std::unique_ptr<CFile> opened = where.Open(blockSize);
+            CFile& file = *opened;
             file.Write("HEAD", 4);
             for (int i = 0; i < kRecords; ++i) {
                 int32_t id = i;
@@ -146,18 +167,19 @@ void Plain(benchmark::State& state)
             }
             benchmark::DoNotOptimize(sum);
         }
-        Record(state, "plain", Now() - start);
+        Record(state, std::string("plain") + where.Suffix(), Now() - start);
     }
-    std::remove(path.c_str());
+    std::remove(where.path.c_str());
     state.SetBytesProcessed(int64_t(state.iterations()) * kRecords * blockSize * 2);
 }
 
-BENCHMARK_CAPTURE(Ours, key0, int64_t(0))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Ours, keyed, int64_t(0x5A17C3E9013B7D24))
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(Plain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+constexpr int64_t kKey = 0x5A17C3E9013B7D24;
+BENCHMARK_CAPTURE(Ours, key0, int64_t(0), true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Ours, keyed, kKey, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Plain, file, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Ours, key0_memory, int64_t(0), false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Ours, keyed_memory, kKey, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Plain, memory, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -166,11 +188,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (bestSeconds.count("plain")) {
-        std::printf("\nthroughput ratio ours / plain write+read (best of runs; goal >= 0.5)\n");
-        for (const char* name : {"ours, key 0", "ours, keyed"})
-            if (bestSeconds.count(name))
-                std::printf("  %-12s %.2f\n", name, bestSeconds["plain"] / bestSeconds[name]);
+    std::printf("\nthroughput ratio ours / plain write+read (best of runs; goal >= 0.5)\n");
+    for (std::string suffix : {"", ", memory"}) {
+        if (!bestSeconds.count("plain" + suffix))
+            continue;
+        for (std::string name : {"ours, key 0", "ours, keyed"})
+            if (bestSeconds.count(name + suffix))
+                std::printf("  %-22s %.2f\n", (name + suffix).c_str(),
+                            bestSeconds["plain" + suffix] / bestSeconds[name + suffix]);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/Box.h"
+#include "foundation/FieldDescription.h"
 #include "foundation/Locator.h"
 #include "foundation/QVSystem.h"
 #include "foundation/SemanticArrayHeader.h"
@@ -19,7 +20,6 @@ class CFile;
 
 namespace Quorvane::Telvix::Core::Strakon {
 
-class QVFieldDescriptionList;
 class QVObjectCollection;
 class ReprojectionPoints;
 
@@ -139,7 +139,7 @@ public:
     // ---- Attribute record ----
     // A record matches a schema when it exists and has the schema's field
     // count and size; most operations refuse a record that does not.
-    static uint32_t DataCheckSize(uint16_t count);
+    static uint32_t DataCheckSize(uint16_t count) { return count > 0 ? (uint32_t(count) - 1) / 8 + 1 : 0; }
     uint32_t DataCheckSize() const { return DataCheckSize(dataCount); }
     static uint32_t GetTotalDataSize(uint32_t dataSize, uint16_t dataCount);
     static uint32_t GetTotalDataSize(const QVFieldDescriptionList& fdl);
@@ -151,10 +151,28 @@ public:
     const unsigned char* getDataCheck() const { return dataCheck.get(); }
 
     // A set bit means "no value".
-    static bool DataCheckGet(const unsigned char* dataCheck, int32_t index);
-    static void DataCheckPut(unsigned char* dataCheck, int32_t index, bool check);
-    bool DataCheckGet(int32_t index) const;
-    void DataCheckPut(int32_t index, bool check);
+    static bool DataCheckGet(const unsigned char* dataCheck, int32_t index)
+    {
+        return !dataCheck || index < 0 || (dataCheck[index / 8] & QVSystem::BitMask[index % 8]) != 0;
+    }
+    static void DataCheckPut(unsigned char* dataCheck, int32_t index, bool check)
+    {
+        if (!dataCheck || index < 0)
+            return;
+        if (check)
+            dataCheck[index / 8] |= QVSystem::BitMask[index % 8];
+        else
+            dataCheck[index / 8] &= (unsigned char)~QVSystem::BitMask[index % 8];
+    }
+    bool DataCheckGet(int32_t index) const
+    {
+        return index >= 0 && index < dataCount && DataCheckGet(dataCheck.get(), index);
+    }
+    void DataCheckPut(int32_t index, bool check)
+    {
+        if (index >= 0 && index < dataCount)
+            DataCheckPut(dataCheck.get(), index, check);
+    }
 
     bool InitData(uint32_t dataSize, uint16_t dataCount);
     bool InitData(const QVFieldDescriptionList* fdl);
@@ -205,7 +223,11 @@ public:
 protected:
     using DataArrays = std::map<int32_t, TDataArraysItem>;
 
-    bool Matches(const QVFieldDescriptionList* fdl) const;
+    bool Matches(const QVFieldDescriptionList* fdl) const
+    {
+        return fdl && data && dataCount != 0 && dataSize != 0 && dataCount == fdl->GetCount() &&
+               dataSize == fdl->GetSize();
+    }
     // Creates the record for the schema when there is none; then true when
     // it matches and index names one of its fields.
     bool WritableField(const QVFieldDescriptionList* fdl, int32_t index);

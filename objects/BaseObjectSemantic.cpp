@@ -76,8 +76,6 @@ uint8_t* PutBlockHead(uint8_t* at, uint16_t count, const unsigned char* mask)
 // ---------------------------------------------------------------------------
 // Sizes and mask
 
-uint32_t BaseObject::DataCheckSize(uint16_t count) { return count > 0 ? (uint32_t(count) - 1) / 8 + 1 : 0; }
-
 uint32_t BaseObject::GetTotalDataSize(uint32_t dataSize, uint16_t dataCount)
 {
     return DataCheckSize(dataCount) + SemanticHeaderSize + dataSize;
@@ -86,34 +84,6 @@ uint32_t BaseObject::GetTotalDataSize(uint32_t dataSize, uint16_t dataCount)
 uint32_t BaseObject::GetTotalDataSize(const QVFieldDescriptionList& fdl)
 {
     return GetTotalDataSize(fdl.GetSize(), fdl.GetCount());
-}
-
-bool BaseObject::DataCheckGet(const unsigned char* dataCheck, int32_t index)
-{
-    if (!dataCheck || index < 0)
-        return true;
-    return (dataCheck[index / 8] & QVSystem::BitMask[index % 8]) != 0;
-}
-
-void BaseObject::DataCheckPut(unsigned char* dataCheck, int32_t index, bool check)
-{
-    if (!dataCheck || index < 0)
-        return;
-    if (check)
-        dataCheck[index / 8] |= QVSystem::BitMask[index % 8];
-    else
-        dataCheck[index / 8] &= (unsigned char)~QVSystem::BitMask[index % 8];
-}
-
-bool BaseObject::DataCheckGet(int32_t index) const
-{
-    return index >= 0 && index < dataCount && DataCheckGet(dataCheck.get(), index);
-}
-
-void BaseObject::DataCheckPut(int32_t index, bool check)
-{
-    if (index >= 0 && index < dataCount)
-        DataCheckPut(dataCheck.get(), index, check);
 }
 
 // ---------------------------------------------------------------------------
@@ -143,12 +113,6 @@ void BaseObject::ClearSemantic()
     data.reset();
     dataCheck.reset();
     ReleaseArrays();
-}
-
-bool BaseObject::Matches(const QVFieldDescriptionList* fdl) const
-{
-    return fdl && data && dataCount != 0 && dataSize != 0 && dataCount == fdl->GetCount() &&
-           dataSize == fdl->GetSize();
 }
 
 bool BaseObject::GetField(const QVFieldDescriptionList* fdl, int32_t index, const void*& value) const
@@ -415,7 +379,15 @@ bool BaseObject::SaveArray(CFile* file, int64_t key, const QVFieldDescriptionLis
     SemanticArrayHeader updated = header;
     if (!SaveArray(file, key, updated, items, saveToEndFile))
         return false;
+    uint8_t before[SemanticArrayHeader::ThisSize], after[SemanticArrayHeader::ThisSize];
+    header.Save(before);
+    updated.Save(after);
     header = updated;
+    // An unchanged header that the record already holds needs no rewrite.
+    const void* held = nullptr;
+    if (std::memcmp(before, after, sizeof before) == 0 && GetField(fdl, index, held) &&
+        std::memcmp(held, after, sizeof after) == 0)
+        return true;
     return AddField(fdl, index, header);
 }
 
@@ -430,9 +402,15 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
 {
     if (!file || !fdl)
         return false;
-    for (int32_t i = 0; i < fdl->GetCount(); ++i)
-        if (fdl->GetField(i)->getType() == QVSystem::TypeArray)
-            SaveArray(file, key, fdl, i, saveToEndFile);
+    for (int32_t i = 0; i < fdl->GetCount(); ++i) {
+        SemanticArrayHeader header;
+        if (fdl->GetField(i)->getType() != QVSystem::TypeArray || !GetField(fdl, i, header))
+            continue;
+        // An empty array without items stays as it is: nothing to write.
+        if (header.numberItems == 0 && header.firstBlock == 0 && !ExistArray(i))
+            continue;
+        SaveArray(file, key, fdl, i, header, saveToEndFile);
+    }
     return true;
 }
 
@@ -514,9 +492,14 @@ bool BaseObject::LoadArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
 {
     if (!file || !fdl)
         return false;
-    for (int32_t i = 0; i < fdl->GetCount(); ++i)
-        if (fdl->GetField(i)->getType() == QVSystem::TypeArray && !LoadArray(file, key, fdl, i))
+    for (int32_t i = 0; i < fdl->GetCount(); ++i) {
+        if (fdl->GetField(i)->getType() != QVSystem::TypeArray)
+            continue;
+        // No header or no items: nothing to read, and no buffer either.
+        SemanticArrayHeader header;
+        if (!GetField(fdl, i, header) || header.GetSizeInBytes() == 0 || !LoadArray(file, key, fdl, i))
             ReleaseArray(i);
+    }
     return true;
 }
 
