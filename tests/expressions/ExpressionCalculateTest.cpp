@@ -508,3 +508,46 @@ TEST(ExpressionCalculate, AttributeValueRecord)
 }
 
 } // namespace
+
+namespace {
+
+// After a failing record the expression stays prepared, and the next record
+// is evaluated from its own values alone.
+TEST(ExpressionCalculate, RecordsAfterFailures)
+{
+    PE e("[a] / [b]");
+    e.SetAttributeInfo("[a]", QVSystem::GroupSemantic, QVSystem::TypeInt32, 1);
+    e.SetAttributeInfo("[b]", QVSystem::GroupSemantic, QVSystem::TypeInt32, 2);
+    e.SetAttributeSize("[a]", 0, 4, 0);
+    e.SetAttributeSize("[b]", 1, 4, 0);
+    ASSERT_EQ(e.Parse(QVSystem::TypeDouble), PE::ParseOk);
+    ASSERT_EQ(e.PrepareToCalculate(), PE::ParseOk);
+    struct Row {
+        int32_t a, b;
+        unsigned char maskB;
+        PE::ParseResult status;
+        double value;
+    };
+    const Row rows[] = {{1, 0, 0, PE::ParseDivisionByZero, 0}, {6, 3, 0, PE::ParseOk, 2},
+                        {1, 5, 1, PE::ParseNoData, 0},          {7, 2, 0, PE::ParseOk, 3.5}};
+    for (const Row& r : rows) {
+        unsigned char data[8];
+        std::memcpy(data, &r.a, 4);
+        std::memcpy(data + 4, &r.b, 4);
+        const unsigned char mask[2] = {0, r.maskB};
+        double out = -1;
+        bool nd = false;
+        EXPECT_EQ(e.Calculate(data, mask, &out, nd), r.status) << r.a << "/" << r.b;
+        if (r.status == PE::ParseOk) {
+            EXPECT_EQ(out, r.value);
+            EXPECT_EQ(e.GetErrorPosition(), -1);
+            EXPECT_STREQ(e.GetErrorString(), "");
+        } else {
+            EXPECT_EQ(out, -1);
+            EXPECT_EQ(e.GetErrorPosition(), 4);
+            EXPECT_STREQ(e.GetErrorString(), "Semantic.Int32 / Semantic.Int32");
+        }
+    }
+}
+
+} // namespace
