@@ -12,6 +12,9 @@
 // Number format of a culture: the separators a formatted number uses.
 struct NumberFormatInfo {
     std::wstring NumberDecimalSeparator = L".";
+    // The separator of currency amounts; expression texts read real
+    // literals with its first character.
+    std::wstring CurrencyDecimalSeparator = L".";
     std::wstring NumberGroupSeparator = L",";
     std::wstring NegativeSign = L"-";
 };

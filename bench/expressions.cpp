@@ -1,0 +1,227 @@
+// Calculate over 1,000,000 packed records beside muparser evaluating the
+// same numeric expressions over the same values, and beside hand-written
+// loops (the limit). Records: [a] Double, [b] Int32, [c] Int16, [s] a
+// 16-byte String field, back to back (30 bytes), all present.
+#include "bench/RatioReporter.h"
+#include "expressions/ParserExpression.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#ifdef STRAKON_HAVE_MUPARSER
+#include <muParser.h>
+#endif
+
+using namespace Quorvane::Telvix::Core::Strakon;
+using PE = ParserExpression;
+
+namespace {
+
+constexpr size_t kRecords = 1000000;
+constexpr size_t kStride = 8 + 4 + 2 + 16;
+
+struct Data {
+    std::vector<unsigned char> records;
+    std::vector<unsigned char> masks;
+    Data() : records(kRecords * kStride), masks(kRecords * 4, 0)
+    {
+        std::mt19937_64 rng(20240611);
+        std::uniform_real_distribution<double> real(-10.0, 10.0);
+        std::uniform_int_distribution<int32_t> i32(-10, 10);
+        std::uniform_int_distribution<int> i16(0, 6), letter('a', 'z'), length(0, 15);
+        for (size_t r = 0; r < kRecords; ++r) {
+            unsigned char* p = &records[r * kStride];
+            const double a = real(rng);
+            const int32_t b = i32(rng);
+            const int16_t c = int16_t(i16(rng));
+            std::memcpy(p, &a, 8);
+            std::memcpy(p + 8, &b, 4);
+            std::memcpy(p + 12, &c, 2);
+            const int n = length(rng);
+            for (int k = 0; k < n; ++k)
+                p[14 + k] = static_cast<unsigned char>(letter(rng));
+        }
+    }
+};
+
+const Data& Records()
+{
+    static const Data data;
+    return data;
+}
+
+const char* const kLogical = "[a] * 2.5 + [b] > 10 AND [c] <> 3";
+const char* const kArithmetic = "[a] * [b] - [c] / 4.0 + 1.5";
+const char* const kString = "[s] >= 'm' AND [s] <> 'mop'";
+
+PE Prepared(const char* text, QVSystem::TypesEnum want)
+{
+    PE e(text);
+    e.SetAttributeInfo("[a]", QVSystem::GroupSemantic, QVSystem::TypeDouble, 1);
+    e.SetAttributeInfo("[b]", QVSystem::GroupSemantic, QVSystem::TypeInt32, 2);
+    e.SetAttributeInfo("[c]", QVSystem::GroupSemantic, QVSystem::TypeInt16, 3);
+    e.SetAttributeInfo("[s]", QVSystem::GroupSemantic, QVSystem::TypeString, 4);
+    e.SetAttributeSize("[a]", 0, 8, 0);
+    e.SetAttributeSize("[b]", 1, 4, 0);
+    e.SetAttributeSize("[c]", 2, 2, 0);
+    e.SetAttributeSize("[s]", 3, 16, 0);
+    if (e.Parse(want) != PE::ParseOk || e.PrepareToCalculate() != PE::ParseOk)
+        std::abort();
+    return e;
+}
+
+template <class Out>
+void RunOurs(benchmark::State& state, const char* text, QVSystem::TypesEnum want)
+{
+    const Data& d = Records();
+    PE e = Prepared(text, want);
+    for (auto _ : state) {
+        double sum = 0;
+        for (size_t r = 0; r < kRecords; ++r) {
+            Out out{};
+            bool nd;
+            e.Calculate(&d.records[r * kStride], &d.masks[r * 4], &out, nd);
+            sum += double(out);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
+}
+
+struct Values {
+    double a;
+    int32_t b;
+    int16_t c;
+};
+
+inline Values Read(const unsigned char* p)
+{
+    Values v;
+    std::memcpy(&v.a, p, 8);
+    std::memcpy(&v.b, p + 8, 4);
+    std::memcpy(&v.c, p + 12, 2);
+    return v;
+}
+
+void BM_OursLogical(benchmark::State& s)
+{
+    RunOurs<uint8_t>(s, kLogical, QVSystem::TypeBoolean);
+}
+void BM_OursArithmetic(benchmark::State& s)
+{
+    RunOurs<double>(s, kArithmetic, QVSystem::TypeDouble);
+}
+void BM_OursString(benchmark::State& s)
+{
+    RunOurs<uint8_t>(s, kString, QVSystem::TypeBoolean);
+}
+
+void BM_HandLogical(benchmark::State& state)
+{
+    const Data& d = Records();
+    for (auto _ : state) {
+        double sum = 0;
+        for (size_t r = 0; r < kRecords; ++r) {
+            const Values v = Read(&d.records[r * kStride]);
+            sum += (v.a * 2.5 + double(v.b) > 10.0 && v.c != 3) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
+}
+
+void BM_HandArithmetic(benchmark::State& state)
+{
+    const Data& d = Records();
+    for (auto _ : state) {
+        double sum = 0;
+        for (size_t r = 0; r < kRecords; ++r) {
+            const Values v = Read(&d.records[r * kStride]);
+            sum += v.a * double(v.b) - double(v.c) / 4.0 + 1.5;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
+}
+
+void BM_HandString(benchmark::State& state)
+{
+    const Data& d = Records();
+    for (auto _ : state) {
+        double sum = 0;
+        for (size_t r = 0; r < kRecords; ++r) {
+            const char* p = reinterpret_cast<const char*>(&d.records[r * kStride + 14]);
+            const size_t n = strnlen(p, 16);
+            const int ge = std::memcmp(p, "m", n < 1 ? n : 1);
+            const bool atLeastM = ge > 0 || (ge == 0 && n >= 1);
+            const bool notMop = !(n == 3 && std::memcmp(p, "mop", 3) == 0);
+            sum += atLeastM && notMop;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
+}
+
+#ifdef STRAKON_HAVE_MUPARSER
+void RunMuparser(benchmark::State& state, const char* text)
+{
+    const Data& d = Records();
+    mu::Parser parser;
+    double a = 0, b = 0, c = 0;
+    parser.DefineVar("a", &a);
+    parser.DefineVar("b", &b);
+    parser.DefineVar("c", &c);
+    parser.SetExpr(text);
+    parser.Eval();
+    for (auto _ : state) {
+        double sum = 0;
+        for (size_t r = 0; r < kRecords; ++r) {
+            const Values v = Read(&d.records[r * kStride]);
+            a = v.a;
+            b = v.b;
+            c = v.c;
+            sum += parser.Eval();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
+}
+void BM_MuparserLogical(benchmark::State& s)
+{
+    RunMuparser(s, "a * 2.5 + b > 10 && c != 3");
+}
+void BM_MuparserArithmetic(benchmark::State& s)
+{
+    RunMuparser(s, "a * b - c / 4.0 + 1.5");
+}
+BENCHMARK(BM_MuparserLogical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuparserArithmetic)->Unit(benchmark::kMillisecond);
+#endif
+
+BENCHMARK(BM_OursLogical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandLogical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursArithmetic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandArithmetic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandString)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifndef STRAKON_HAVE_MUPARSER
+    std::printf("muparser not found: its rows are skipped\n");
+#endif
+    return bench_support::RunWithRatios(argc, argv,
+                                        {
+                                            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.0},
+                                            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic", 1.0},
+                                            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 0.1},
+                                            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 0.1},
+                                            {"string vs hand loop", "BM_OursString", "BM_HandString", 0.1},
+                                        },
+                                        3);
+}

@@ -1,0 +1,945 @@
+// Evaluation over packed records. PrepareToCalculate turns the checked tree
+// into a flat list of steps, children before parents, each with a kernel
+// chosen for its operand types and the registers it reads and writes; the
+// used attributes become loads at fixed offsets. Calculate then loads the
+// attributes of one record and runs the steps, with no lookup by name.
+#include "expressions/ParserInternal.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+namespace ExpressionDetail {
+
+namespace {
+
+enum class Dom { Int = 0, Single = 1, Double = 2 };
+
+Dom DomainOf(Types t)
+{
+    return t == QVSystem::TypeSingle ? Dom::Single : t == QVSystem::TypeDouble ? Dom::Double : Dom::Int;
+}
+
+template <Dom D>
+inline float AsFloat(const Slot& s)
+{
+    if constexpr (D == Dom::Int)
+        return float(s.v.i);
+    else if constexpr (D == Dom::Single)
+        return s.v.f;
+    else
+        return float(s.v.d);
+}
+
+template <Dom D>
+inline double AsDouble(const Slot& s)
+{
+    if constexpr (D == Dom::Int)
+        return double(s.v.i);
+    else if constexpr (D == Dom::Single)
+        return double(s.v.f);
+    else
+        return s.v.d;
+}
+
+inline bool Missing(const Slot& s)
+{
+    return s.flags & NoDataFlag;
+}
+
+inline bool Failed(const Slot& s)
+{
+    return s.flags & ErrFlag;
+}
+
+inline void Ok(Slot& o)
+{
+    o.flags = 0;
+}
+
+inline void FailAt(const Step& st, Slot& o, PE::ParseResult code)
+{
+    o.flags = ErrFlag;
+    o.code = code;
+    o.errPos = st.nodeId;
+    o.errText = &st.errorText;
+}
+
+inline void CopyFailure(Slot& o, const Slot& from)
+{
+    o.flags = ErrFlag;
+    o.code = from.code;
+    o.errPos = from.errPos;
+    o.errText = from.errText;
+}
+
+// The frame's first steps: a failed operand fails the result with its own
+// position and text (the left one first). Unary steps read a as b too.
+[[gnu::noinline]] bool PropagateSlow(const Step& st)
+{
+    if (Failed((*st.pa))) {
+        CopyFailure((*st.po), (*st.pa));
+        return true;
+    }
+    if (Failed((*st.pb))) {
+        CopyFailure((*st.po), (*st.pb));
+        return true;
+    }
+    return false;
+}
+
+[[gnu::always_inline]] inline bool Propagate(const Step& st)
+{
+    return (((*st.pa).flags | (*st.pb).flags) & ErrFlag) != 0 && PropagateSlow(st);
+}
+
+[[gnu::noinline]] bool EnterSlow(const Step& st)
+{
+    if (PropagateSlow(st))
+        return true;
+    if (Missing((*st.pa)) || Missing((*st.pb))) {
+        FailAt(st, (*st.po), PE::ParseNoData);
+        return true;
+    }
+    return false;
+}
+
+// Propagation, then the missing-data failure of every operator but = and <>.
+[[gnu::always_inline]] inline bool Enter(const Step& st)
+{
+    return ((*st.pa).flags | (*st.pb).flags) != 0 && EnterSlow(st);
+}
+
+struct Add {
+    static int64_t Int(int64_t a, int64_t b) { return a + b; }
+    static uint64_t Wrap(uint64_t a, uint64_t b) { return a + b; }
+    template <class T>
+    static T Real(T a, T b)
+    {
+        return a + b;
+    }
+};
+struct Sub {
+    static int64_t Int(int64_t a, int64_t b) { return a - b; }
+    static uint64_t Wrap(uint64_t a, uint64_t b) { return a - b; }
+    template <class T>
+    static T Real(T a, T b)
+    {
+        return a - b;
+    }
+};
+struct Mul {
+    static int64_t Int(int64_t a, int64_t b) { return a * b; }
+    static uint64_t Wrap(uint64_t a, uint64_t b) { return a * b; }
+    template <class T>
+    static T Real(T a, T b)
+    {
+        return a * b;
+    }
+};
+
+template <Types R>
+constexpr int64_t MinOf()
+{
+    return R == QVSystem::TypeByte ? 0 : R == QVSystem::TypeInt16 ? INT16_MIN : INT32_MIN;
+}
+template <Types R>
+constexpr int64_t MaxOf()
+{
+    return R == QVSystem::TypeByte ? 255 : R == QVSystem::TypeInt16 ? INT16_MAX : INT32_MAX;
+}
+
+// + - * in the result type R: Byte, Int16 and Int32 exactly in 64 bits and
+// range-checked (both operands are then narrower integers, so the 64-bit
+// result is exact), Int64 wrapping, Single in float, Double in double.
+template <class Op, Types R>
+struct Arith {
+    template <Dom A, Dom B>
+    struct K {
+        [[gnu::always_inline]] static void Run(const Step& st)
+        {
+            if (Enter(st))
+                return;
+            const Slot& a = (*st.pa);
+            const Slot& b = (*st.pb);
+            Slot& o = (*st.po);
+            if constexpr (R == QVSystem::TypeInt64) {
+                o.v.i = int64_t(Op::Wrap(uint64_t(a.v.i), uint64_t(b.v.i)));
+            } else if constexpr (R == QVSystem::TypeSingle) {
+                o.v.f = Op::Real(AsFloat<A>(a), AsFloat<B>(b));
+            } else if constexpr (R == QVSystem::TypeDouble) {
+                o.v.d = Op::Real(AsDouble<A>(a), AsDouble<B>(b));
+            } else {
+                const int64_t r = Op::Int(a.v.i, b.v.i);
+                if (r < MinOf<R>() || r > MaxOf<R>()) {
+                    FailAt(st, o, PE::ParseOverflow);
+                    return;
+                }
+                o.v.i = r;
+            }
+            Ok(o);
+        }
+    };
+};
+
+template <Types R>
+struct Divide {
+    template <Dom A, Dom B>
+    struct K {
+        [[gnu::always_inline]] static void Run(const Step& st)
+        {
+            if (Enter(st))
+                return;
+            const Slot& a = (*st.pa);
+            const Slot& b = (*st.pb);
+            Slot& o = (*st.po);
+            bool zero;
+            if constexpr (B == Dom::Int)
+                zero = b.v.i == 0;
+            else if constexpr (B == Dom::Single)
+                zero = b.v.f == 0.0f;
+            else
+                zero = b.v.d == 0.0;
+            if (zero) {
+                FailAt(st, o, PE::ParseDivisionByZero);
+                return;
+            }
+            if constexpr (R == QVSystem::TypeSingle)
+                o.v.f = AsFloat<A>(a) / AsFloat<B>(b);
+            else
+                o.v.d = AsDouble<A>(a) / AsDouble<B>(b);
+            Ok(o);
+        }
+    };
+};
+
+enum class Rel { LT, LE, GT, GE, EQ, NE };
+
+template <Rel R, class T>
+inline bool Compare(T a, T b)
+{
+    if constexpr (R == Rel::LT)
+        return a < b;
+    else if constexpr (R == Rel::LE)
+        return a <= b;
+    else if constexpr (R == Rel::GT)
+        return a > b;
+    else if constexpr (R == Rel::GE)
+        return a >= b;
+    else if constexpr (R == Rel::EQ)
+        return a == b;
+    else
+        return a != b;
+}
+
+constexpr bool IsEquality(Rel r)
+{
+    return r == Rel::EQ || r == Rel::NE;
+}
+
+// The missing-data answer of = and <> when either operand has none.
+template <Rel R>
+inline bool MissingAnswer(const Slot& a, const Slot& b, Slot& o)
+{
+    if (!Missing(a) && !Missing(b))
+        return false;
+    const bool both = Missing(a) && Missing(b);
+    o.v.i = R == Rel::EQ ? both : !both;
+    Ok(o);
+    return true;
+}
+
+template <Rel R>
+inline bool EnterCompare(const Step& st)
+{
+    if constexpr (IsEquality(R)) {
+        if (Propagate(st))
+            return true;
+        return MissingAnswer<R>((*st.pa), (*st.pb), (*st.po));
+    } else {
+        return Enter(st);
+    }
+}
+
+// Numeric comparison in a common domain: two integers exactly, an integer
+// or Single with a Single in float, anything with a Double in double.
+template <Rel R>
+struct NumCompare {
+    template <Dom A, Dom B>
+    struct K {
+        [[gnu::always_inline]] static void Run(const Step& st)
+        {
+            if (EnterCompare<R>(st))
+                return;
+            const Slot& a = (*st.pa);
+            const Slot& b = (*st.pb);
+            Slot& o = (*st.po);
+            bool r;
+            if constexpr (A == Dom::Int && B == Dom::Int)
+                r = Compare<R>(a.v.i, b.v.i);
+            else if constexpr (A == Dom::Double || B == Dom::Double)
+                r = Compare<R>(AsDouble<A>(a), AsDouble<B>(b));
+            else
+                r = Compare<R>(AsFloat<A>(a), AsFloat<B>(b));
+            o.v.i = r;
+            Ok(o);
+        }
+    };
+};
+
+inline int CompareText(const Slot& a, const Slot& b)
+{
+    const uint32_t n = a.len < b.len ? a.len : b.len;
+    const int c = n ? std::memcmp(a.s, b.s, n) : 0;
+    if (c != 0)
+        return c;
+    return a.len < b.len ? -1 : a.len > b.len ? 1 : 0;
+}
+
+template <Rel R>
+void TextCompare(const Step& st)
+{
+    if (EnterCompare<R>(st))
+        return;
+    (*st.po).v.i = Compare<R>(CompareText((*st.pa), (*st.pb)), 0);
+    Ok((*st.po));
+}
+
+template <Rel R>
+void BooleanCompare(const Step& st)
+{
+    if (EnterCompare<R>(st))
+        return;
+    (*st.po).v.i = Compare<R>((*st.pa).v.i, (*st.pb).v.i);
+    Ok((*st.po));
+}
+
+// = and <> with an operand of type NoData (the NODATA literal): the answer
+// comes from the other operand's mark alone; with NoData on both sides from
+// both marks.
+template <Rel R, int NoDataSide>
+void NoDataCompare(const Step& st)
+{
+    if (Propagate(st))
+        return;
+    const Slot& a = (*st.pa);
+    const Slot& b = (*st.pb);
+    bool eq;
+    if constexpr (NoDataSide == 0)
+        eq = Missing(b);
+    else if constexpr (NoDataSide == 1)
+        eq = Missing(a);
+    else
+        eq = Missing(a) == Missing(b);
+    (*st.po).v.i = R == Rel::EQ ? eq : !eq;
+    Ok((*st.po));
+}
+
+void Concatenate(const Step& st)
+{
+    if (Enter(st))
+        return;
+    const Slot& a = (*st.pa);
+    const Slot& b = (*st.pb);
+    Slot& o = (*st.po);
+    if (a.len + b.len > 255) {
+        FailAt(st, o, PE::ParseOverflow);
+        return;
+    }
+    // The operands never live in this step's own buffer.
+    std::memcpy(st.buffer, a.s, a.len);
+    std::memcpy(st.buffer + a.len, b.s, b.len);
+    o.s = st.buffer;
+    o.len = a.len + b.len;
+    Ok(o);
+}
+
+[[gnu::always_inline]] inline void LogicalAnd(const Step& st)
+{
+    if (Enter(st))
+        return;
+    (*st.po).v.i = (*st.pa).v.i != 0 && (*st.pb).v.i != 0;
+    Ok((*st.po));
+}
+
+[[gnu::always_inline]] inline void LogicalNot(const Step& st)
+{
+    if (Enter(st))
+        return;
+    (*st.po).v.i = (*st.pa).v.i == 0;
+    Ok((*st.po));
+}
+
+[[gnu::always_inline]] inline void LogicalOr(const Step& st)
+{
+    const Slot& a = (*st.pa);
+    const Slot& b = (*st.pb);
+    Slot& o = (*st.po);
+    if (Failed(a) && Failed(b)) {
+        CopyFailure(o, b);
+        if (b.code == NoStatus)
+            o.code = a.code;
+        return;
+    }
+    if (Missing(a) || Missing(b)) {
+        FailAt(st, o, PE::ParseNoData);
+        return;
+    }
+    // A failing side is forgiven: the other side answers.
+    o.v.i = Failed(a) ? b.v.i : Failed(b) ? a.v.i : (a.v.i != 0 || b.v.i != 0);
+    Ok(o);
+}
+
+void UnaryPlus(const Step& st)
+{
+    if (Enter(st))
+        return;
+    (*st.po).v = (*st.pa).v;
+    Ok((*st.po));
+}
+
+// Unary minus wraps in the integer type (a Byte v gives 256 - v modulo 256,
+// the most negative Int16, Int32 or Int64 stays itself); ABS likewise.
+template <Types T, bool Absolute>
+void Negate(const Step& st)
+{
+    if (Enter(st))
+        return;
+    const Slot& a = (*st.pa);
+    Slot& o = (*st.po);
+    if constexpr (T == QVSystem::TypeSingle) {
+        o.v.f = Absolute ? std::fabs(a.v.f) : -a.v.f;
+    } else if constexpr (T == QVSystem::TypeDouble) {
+        o.v.d = Absolute ? std::fabs(a.v.d) : -a.v.d;
+    } else if constexpr (T == QVSystem::TypeByte) {
+        o.v.i = Absolute ? a.v.i : int64_t(uint8_t(0u - uint32_t(a.v.i)));
+    } else {
+        using U = std::conditional_t<T == QVSystem::TypeInt16, uint16_t,
+                                     std::conditional_t<T == QVSystem::TypeInt32, uint32_t, uint64_t>>;
+        using I = std::make_signed_t<U>;
+        const bool flip = !Absolute || a.v.i < 0;
+        o.v.i = flip ? int64_t(I(U(U(0) - U(a.v.i)))) : a.v.i;
+    }
+    Ok(o);
+}
+
+// Steps whose types fail statically (only below an OR that forgives them):
+// they fail on every record, after propagation and, except for = and <>,
+// the missing-data check.
+template <bool NoDataFirst>
+void FailingStep(const Step& st)
+{
+    if (NoDataFirst ? Enter(st) : Propagate(st))
+        return;
+    FailAt(st, (*st.po), NoStatus);
+}
+
+void FailingOr(const Step& st)
+{
+    const Slot& a = (*st.pa);
+    const Slot& b = (*st.pb);
+    Slot& o = (*st.po);
+    if (Failed(a) && Failed(b)) {
+        CopyFailure(o, b);
+        if (b.code == NoStatus)
+            o.code = a.code;
+        return;
+    }
+    FailAt(st, o, (Missing(a) || Missing(b)) ? PE::ParseNoData : NoStatus);
+}
+
+template <template <Dom, Dom> class K>
+Kernel ByDomains(Types l, Types r)
+{
+    static constexpr Kernel table[3][3] = {
+        {K<Dom::Int, Dom::Int>::Run, K<Dom::Int, Dom::Single>::Run, K<Dom::Int, Dom::Double>::Run},
+        {K<Dom::Single, Dom::Int>::Run, K<Dom::Single, Dom::Single>::Run, K<Dom::Single, Dom::Double>::Run},
+        {K<Dom::Double, Dom::Int>::Run, K<Dom::Double, Dom::Single>::Run, K<Dom::Double, Dom::Double>::Run},
+    };
+    return table[int(DomainOf(l))][int(DomainOf(r))];
+}
+
+template <class Op>
+Kernel ArithKernel(Types result, Types l, Types r)
+{
+    switch (result) {
+    case QVSystem::TypeByte: return ByDomains<Arith<Op, QVSystem::TypeByte>::template K>(l, r);
+    case QVSystem::TypeInt16: return ByDomains<Arith<Op, QVSystem::TypeInt16>::template K>(l, r);
+    case QVSystem::TypeInt32: return ByDomains<Arith<Op, QVSystem::TypeInt32>::template K>(l, r);
+    case QVSystem::TypeInt64: return ByDomains<Arith<Op, QVSystem::TypeInt64>::template K>(l, r);
+    case QVSystem::TypeSingle: return ByDomains<Arith<Op, QVSystem::TypeSingle>::template K>(l, r);
+    default: return ByDomains<Arith<Op, QVSystem::TypeDouble>::template K>(l, r);
+    }
+}
+
+template <Rel R>
+Kernel CompareKernel(Types l, Types r)
+{
+    if constexpr (IsEquality(R)) {
+        if (l == QVSystem::TypeNoData && r == QVSystem::TypeNoData)
+            return NoDataCompare<R, 2>;
+        if (l == QVSystem::TypeNoData)
+            return NoDataCompare<R, 0>;
+        if (r == QVSystem::TypeNoData)
+            return NoDataCompare<R, 1>;
+        if (l == QVSystem::TypeBoolean)
+            return BooleanCompare<R>;
+    }
+    if (l == QVSystem::TypeString)
+        return TextCompare<R>;
+    return ByDomains<NumCompare<R>::template K>(l, r);
+}
+
+template <bool Absolute>
+Kernel NegateKernel(Types t)
+{
+    switch (t) {
+    case QVSystem::TypeByte: return Negate<QVSystem::TypeByte, Absolute>;
+    case QVSystem::TypeInt16: return Negate<QVSystem::TypeInt16, Absolute>;
+    case QVSystem::TypeInt32: return Negate<QVSystem::TypeInt32, Absolute>;
+    case QVSystem::TypeInt64: return Negate<QVSystem::TypeInt64, Absolute>;
+    case QVSystem::TypeSingle: return Negate<QVSystem::TypeSingle, Absolute>;
+    default: return Negate<QVSystem::TypeDouble, Absolute>;
+    }
+}
+
+Kernel ChooseKernel(int key, Types l, Types r, const Checked& result)
+{
+    if (result.value.err) {
+        if (key == 11)
+            return FailingOr;
+        return key == 9 || key == 10 ? FailingStep<false> : FailingStep<true>;
+    }
+    const Types t = result.value.type;
+    switch (key) {
+    case 1: return t == QVSystem::TypeString ? Concatenate : ArithKernel<Add>(t, l, r);
+    case 2: return ArithKernel<Sub>(t, l, r);
+    case 3: return ArithKernel<Mul>(t, l, r);
+    case 4:
+        return t == QVSystem::TypeSingle ? ByDomains<Divide<QVSystem::TypeSingle>::template K>(l, r)
+                                         : ByDomains<Divide<QVSystem::TypeDouble>::template K>(l, r);
+    case 5: return CompareKernel<Rel::LT>(l, r);
+    case 6: return CompareKernel<Rel::LE>(l, r);
+    case 7: return CompareKernel<Rel::GT>(l, r);
+    case 8: return CompareKernel<Rel::GE>(l, r);
+    case 9: return CompareKernel<Rel::EQ>(l, r);
+    case 10: return CompareKernel<Rel::NE>(l, r);
+    case 11: return LogicalOr;
+    case 12: return LogicalAnd;
+    case 13: return UnaryPlus;
+    case 14: return NegateKernel<false>(t);
+    case 15: return LogicalNot;
+    default: return NegateKernel<true>(t);
+    }
+}
+
+// The kernels most expressions run, listed once: Calculate dispatches them
+// by a switch so that they inline there, and a step gets the code of its
+// kernel by looking its pointer up here. Integer and Double operands only.
+using AddD = Arith<Add, QVSystem::TypeDouble>;
+using SubD = Arith<Sub, QVSystem::TypeDouble>;
+using MulD = Arith<Mul, QVSystem::TypeDouble>;
+using DivD = Divide<QVSystem::TypeDouble>;
+using LT = NumCompare<Rel::LT>;
+using LE = NumCompare<Rel::LE>;
+using GT = NumCompare<Rel::GT>;
+using GE = NumCompare<Rel::GE>;
+using EQ = NumCompare<Rel::EQ>;
+using NE = NumCompare<Rel::NE>;
+
+#define STRAKON_DOMAINS(X, T, c0, c1, c2, c3)                                                               \
+    X(c0, (T::K<Dom::Int, Dom::Int>::Run))                                                                     \
+    X(c1, (T::K<Dom::Int, Dom::Double>::Run))                                                                  \
+    X(c2, (T::K<Dom::Double, Dom::Int>::Run))                                                                  \
+    X(c3, (T::K<Dom::Double, Dom::Double>::Run))
+#define STRAKON_FAST_KERNELS(X)                                                                               \
+    STRAKON_DOMAINS(X, AddD, 1, 2, 3, 4)                                                                       \
+    STRAKON_DOMAINS(X, SubD, 5, 6, 7, 8)                                                                       \
+    STRAKON_DOMAINS(X, MulD, 9, 10, 11, 12)                                                                    \
+    STRAKON_DOMAINS(X, DivD, 13, 14, 15, 16)                                                                   \
+    STRAKON_DOMAINS(X, LT, 17, 18, 19, 20)                                                                     \
+    STRAKON_DOMAINS(X, LE, 21, 22, 23, 24)                                                                     \
+    STRAKON_DOMAINS(X, GT, 25, 26, 27, 28)                                                                     \
+    STRAKON_DOMAINS(X, GE, 29, 30, 31, 32)                                                                     \
+    STRAKON_DOMAINS(X, EQ, 33, 34, 35, 36)                                                                     \
+    STRAKON_DOMAINS(X, NE, 37, 38, 39, 40)                                                                     \
+    X(41, LogicalAnd)                                                                                          \
+    X(42, LogicalOr)                                                                                           \
+    X(43, LogicalNot)
+
+struct FastEntry {
+    uint32_t code;
+    Kernel kernel;
+};
+
+#define STRAKON_FAST_ENTRY(code, kernel) {code, kernel},
+const FastEntry kFastKernels[] = {STRAKON_FAST_KERNELS(STRAKON_FAST_ENTRY)};
+#undef STRAKON_FAST_ENTRY
+
+uint32_t FastCodeOf(Kernel k)
+{
+    for (const FastEntry& e : kFastKernels)
+        if (e.kernel == k)
+            return e.code;
+    return 0;
+}
+
+// Runs the steps in order. Each step jumps straight to the code of the next
+// one (threaded dispatch), which keeps the loop out of the branch history.
+void RunSteps(const Step* st, const Step* end)
+{
+#define STRAKON_FAST_LABEL(code, kernel) &&fast##code,
+    static void* const labels[] = {&&generic, STRAKON_FAST_KERNELS(STRAKON_FAST_LABEL)};
+#undef STRAKON_FAST_LABEL
+    if (st == end)
+        return;
+    goto* labels[st->fast];
+generic:
+    st->kernel(*st);
+    if (++st == end)
+        return;
+    goto* labels[st->fast];
+#define STRAKON_FAST_CASE(code, kernel)                                                                      \
+    fast##code : kernel(*st);                                                                               \
+    if (++st == end)                                                                                           \
+        return;                                                                                                \
+    goto* labels[st->fast];
+    STRAKON_FAST_KERNELS(STRAKON_FAST_CASE)
+#undef STRAKON_FAST_CASE
+}
+
+#undef STRAKON_FAST_KERNELS
+#undef STRAKON_DOMAINS
+
+template <class V>
+void ReadInteger(Slot& s, const Load&, const unsigned char* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    s.v.i = v;
+}
+
+void ReadSingle(Slot& s, const Load&, const unsigned char* p)
+{
+    std::memcpy(&s.v.f, p, 4);
+}
+
+void ReadDouble(Slot& s, const Load&, const unsigned char* p)
+{
+    std::memcpy(&s.v.d, p, 8);
+}
+
+// A String field is bounded by its registered size (at most 255 bytes),
+// whatever the text of the record before.
+void ReadString(Slot& s, const Load& l, const unsigned char* p)
+{
+    s.s = reinterpret_cast<const char*>(p);
+    s.len = uint32_t(strnlen(s.s, l.fieldSize < 255 ? l.fieldSize : 255));
+}
+
+void ReadArray(Slot& s, const Load&, const unsigned char* p)
+{
+    s.s = reinterpret_cast<const char*>(p);
+    s.len = SemanticArrayHeader::ThisSize;
+}
+
+void ReadUnreadable(Slot& s, const Load&, const unsigned char*)
+{
+    s.flags = UnreadableFlag;
+}
+
+void ReadFailed(Slot& s, const Load&, const unsigned char*)
+{
+    s.flags = ErrFlag;
+    s.code = NoStatus;
+    s.errPos = -1;
+    s.errText = nullptr;
+}
+
+Reader ReaderOf(Types t)
+{
+    switch (t) {
+    case QVSystem::TypeByte:
+    case QVSystem::TypeBoolean: return ReadInteger<uint8_t>;
+    case QVSystem::TypeInt16: return ReadInteger<int16_t>;
+    case QVSystem::TypeInt32: return ReadInteger<int32_t>;
+    case QVSystem::TypeInt64: return ReadInteger<int64_t>;
+    case QVSystem::TypeSingle: return ReadSingle;
+    case QVSystem::TypeDouble: return ReadDouble;
+    case QVSystem::TypeString: return ReadString;
+    case QVSystem::TypeArray: return ReadArray;
+    case QVSystem::TypeDateTime:
+    case QVSystem::TypeNoData: return ReadUnreadable;
+    default: return ReadFailed;
+    }
+}
+
+template <class V>
+void WriteInteger(const Slot& r, void* out)
+{
+    const V v = V(r.v.i);
+    std::memcpy(out, &v, sizeof v);
+}
+
+void WriteSingle(const Slot& r, void* out)
+{
+    std::memcpy(out, &r.v.f, 4);
+}
+
+void WriteDouble(const Slot& r, void* out)
+{
+    std::memcpy(out, &r.v.d, 8);
+}
+
+// The text and its terminator, when that fits the 255 bytes of a result.
+void WriteString(const Slot& r, void* out)
+{
+    std::memcpy(out, r.s, r.len);
+    if (r.len < 255)
+        static_cast<char*>(out)[r.len] = '\0';
+}
+
+void WriteArray(const Slot& r, void* out)
+{
+    SemanticArrayHeader h;
+    h.Load(r.s);
+    h.Save(out);
+}
+
+void WriteNothing(const Slot&, void*) {}
+
+template <Types From, Types To>
+void WriteConverted(const Slot& r, void* out)
+{
+    const double d = From == QVSystem::TypeSingle ? double(r.v.f) : r.v.d;
+    ConvertNumber(From, r.v.i, d, To, out);
+}
+
+template <Types From>
+Writer ConvertingWriter(Types to)
+{
+    switch (to) {
+    case QVSystem::TypeByte: return WriteConverted<From, QVSystem::TypeByte>;
+    case QVSystem::TypeInt16: return WriteConverted<From, QVSystem::TypeInt16>;
+    case QVSystem::TypeInt32: return WriteConverted<From, QVSystem::TypeInt32>;
+    case QVSystem::TypeInt64: return WriteConverted<From, QVSystem::TypeInt64>;
+    case QVSystem::TypeSingle: return WriteConverted<From, QVSystem::TypeSingle>;
+    default: return WriteConverted<From, QVSystem::TypeDouble>;
+    }
+}
+
+Writer WriterOf(Types from, Types to)
+{
+    if (from != to && IsNumeric(from) && IsNumeric(to)) {
+        switch (from) {
+        case QVSystem::TypeByte: return ConvertingWriter<QVSystem::TypeByte>(to);
+        case QVSystem::TypeInt16: return ConvertingWriter<QVSystem::TypeInt16>(to);
+        case QVSystem::TypeInt32: return ConvertingWriter<QVSystem::TypeInt32>(to);
+        case QVSystem::TypeInt64: return ConvertingWriter<QVSystem::TypeInt64>(to);
+        case QVSystem::TypeSingle: return ConvertingWriter<QVSystem::TypeSingle>(to);
+        default: return ConvertingWriter<QVSystem::TypeDouble>(to);
+        }
+    }
+    switch (from) {
+    case QVSystem::TypeByte:
+    case QVSystem::TypeBoolean: return WriteInteger<uint8_t>;
+    case QVSystem::TypeInt16: return WriteInteger<int16_t>;
+    case QVSystem::TypeInt32: return WriteInteger<int32_t>;
+    case QVSystem::TypeInt64: return WriteInteger<int64_t>;
+    case QVSystem::TypeSingle: return WriteSingle;
+    case QVSystem::TypeDouble: return WriteDouble;
+    case QVSystem::TypeString: return WriteString;
+    case QVSystem::TypeArray: return WriteArray;
+    default: return WriteNothing;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Program> Program::Build(PE& parser, Types wanted)
+{
+    auto prog = std::make_unique<Program>();
+    Program& P = *prog;
+    std::vector<std::pair<uint32_t, const PE::Attribute*>> literalTexts;
+    for (const auto& [key, a] : parser.operands) {
+        const uint32_t slot = uint32_t(P.slots.size());
+        P.slotOf[key] = slot;
+        P.slots.emplace_back();
+        Slot& s = P.slots.back();
+        const bool attribute = key.size() > 0 && key[0] == '[';
+        if (attribute) {
+            P.loads.push_back({nullptr, slot, a.offset, a.fieldSize, uint32_t(a.index), a.type, ReaderOf(a.type)});
+            if (a.type == QVSystem::TypeDateTime || a.type == QVSystem::TypeNoData)
+                P.unreadable.push_back({slot, a.id, key});
+            continue;
+        }
+        // A literal: its slot is filled once here.
+        s.flags = a.noData ? NoDataFlag : 0;
+        switch (a.type) {
+        case QVSystem::TypeInt64: s.v.i = a.Value.Int64; break;
+        case QVSystem::TypeDouble: s.v.d = a.Value.Double; break;
+        case QVSystem::TypeBoolean: s.v.i = a.Value.Boolean; break;
+        case QVSystem::TypeString: literalTexts.emplace_back(slot, &a); break;
+        default: break;
+        }
+    }
+    PE::Checked result;
+    parser.Analyse(&P, result);
+    P.root = P.pending.empty() ? 0 : P.pending.back();
+    P.rootType = result.value.type;
+    P.write = WriterOf(P.rootType, wanted);
+
+    // The slots no longer grow: loads and steps address them directly.
+    for (Load& l : P.loads)
+        l.ps = &P.slots[l.slot];
+    for (Step& st : P.steps) {
+        st.pa = &P.slots[st.a];
+        st.pb = &P.slots[st.b];
+        st.po = &P.slots[st.out];
+    }
+    // Buffers last: the vector no longer grows, so pointers into it stay.
+    P.buffers.resize(literalTexts.size() + P.steps.size());
+    size_t next = 0;
+    for (auto& [slot, a] : literalTexts) {
+        std::memcpy(P.buffers[next].data(), a->Value.String, a->size);
+        P.slots[slot].s = P.buffers[next].data();
+        P.slots[slot].len = a->size;
+        ++next;
+    }
+    for (size_t i = 0; i < P.steps.size(); ++i)
+        if (P.bufferOf[i] >= 0)
+            P.steps[i].buffer = P.buffers[next++].data();
+    return prog;
+}
+
+void Program::AddNode(PE& parser, const PE::ParseTree& node, int key, const Checked* ops, size_t count,
+                      const Checked& result)
+{
+    if (key >= 18) {
+        auto it = slotOf.find(parser.TokenText(node.children[0]));
+        pending.push_back(it != slotOf.end() ? it->second : 0);
+        return;
+    }
+    if (key == 17)
+        return; // brackets: the operand's slot stands for the node
+    Step st;
+    st.nodeId = int32_t(node.id);
+    st.errorText = result.failText;
+    if (count == 2) {
+        st.b = pending.back();
+        pending.pop_back();
+        st.a = pending.back();
+        pending.pop_back();
+    } else {
+        st.a = st.b = pending.back();
+        pending.pop_back();
+    }
+    st.out = uint32_t(slots.size());
+    slots.emplace_back();
+    const Types l = ops[0].value.type;
+    const Types r = count == 2 ? ops[1].value.type : l;
+    st.kernel = ChooseKernel(key, l, r, result);
+    st.fast = FastCodeOf(st.kernel);
+    bufferOf.push_back(!result.value.err && result.value.type == QVSystem::TypeString ? 0 : -1);
+    steps.push_back(std::move(st));
+    pending.push_back(steps.back().out);
+}
+
+} // namespace ExpressionDetail
+
+using namespace ExpressionDetail;
+
+ParserExpression::ParseResult ParserExpression::PrepareToCalculate()
+{
+    ResetStatus();
+    prepared = false;
+    program.reset();
+    if (!parsed) {
+        status = ParseNotReady;
+        return status;
+    }
+    for (const auto& [name, attribute] : used) {
+        const Attribute& operand = operands.at(name);
+        if (operand.index < 0 || sizes.count(uint32_t(operand.index)) == 0) {
+            Fail(ParseUnknownAttribute, int32_t(operand.id), name);
+            return status;
+        }
+    }
+    uint32_t offset = 0;
+    for (const auto& [index, size] : sizes) {
+        for (const auto& [name, attribute] : used) {
+            Attribute& operand = operands.at(name);
+            if (operand.index == int32_t(index)) {
+                operand.offset = offset;
+                operand.size = size;
+                operand.fieldSize = size;
+            }
+        }
+        offset += size;
+    }
+    program = Program::Build(*this, retValType);
+    prepared = true;
+    return status;
+}
+
+ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* data, const unsigned char* noData,
+                                                          void* resultData, bool& resultNoData)
+{
+    errorPosition = -1;
+    if (!errorString.empty())
+        errorString.clear();
+    status = ParseOk;
+    if (!prepared || !program) {
+        status = ParseNotReady;
+        return status;
+    }
+    const Program& P = *program;
+    for (const Load& l : P.loads) {
+        Slot& s = *l.ps;
+        if (noData[l.maskIndex] != 1) {
+            s.flags = 0;
+            const unsigned char* p = data + l.offset;
+            // The common numeric types inline; the rest through their reader.
+            switch (l.type) {
+            case QVSystem::TypeDouble: std::memcpy(&s.v.d, p, 8); break;
+            case QVSystem::TypeInt32: ReadInteger<int32_t>(s, l, p); break;
+            case QVSystem::TypeInt16: ReadInteger<int16_t>(s, l, p); break;
+            default: l.read(s, l, p); break;
+            }
+        } else if (l.type == QVSystem::TypeBoolean) {
+            s.flags = 0; // a missing Boolean reads as true, with data
+            s.v.i = 1;
+        } else {
+            s.flags = NoDataFlag;
+        }
+    }
+    RunSteps(P.steps.data(), P.steps.data() + P.steps.size());
+    const Slot& r = P.slots[P.root];
+    if (r.flags == 0) {
+        // The common results inline; the rest through their writer.
+        if (P.write == WriteDouble)
+            std::memcpy(resultData, &r.v.d, 8);
+        else if (P.write == WriteInteger<uint8_t>)
+            *static_cast<unsigned char*>(resultData) = static_cast<unsigned char>(r.v.i);
+        else
+            P.write(r, resultData);
+        resultNoData = false;
+        return status;
+    }
+    if (Failed(r)) {
+        // A failure that set no status is still a failure.
+        Fail(r.code == NoStatus ? ParseTypeError : r.code, r.errPos, r.errText ? *r.errText : std::string());
+        return status;
+    }
+    if (r.flags & UnreadableFlag) {
+        for (const auto& u : P.unreadable)
+            if (u.slot == P.root)
+                Fail(ParseTypeError, int32_t(u.id), u.name);
+        return status;
+    }
+    resultNoData = true;
+    return status;
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon

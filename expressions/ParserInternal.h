@@ -1,0 +1,124 @@
+// Internals shared by the sources of ParserExpression: the static result of
+// the semantic pass and the evaluation program that PrepareToCalculate
+// builds. Not for callers.
+#pragma once
+
+#include "expressions/ParserExpression.h"
+
+#include <array>
+
+namespace Quorvane::Telvix::Core::Strakon::ExpressionDetail {
+
+using PE = ParserExpression;
+using Types = QVSystem::TypesEnum;
+
+// What a handler answers in the semantic pass: the value (group, type and
+// marks; literals carry their value) and, when failed, the error position
+// and text that the failing handler recorded.
+struct Checked {
+    PE::Attribute value;
+    int32_t errPos = -1;
+    std::string errText;
+    // The text this node reports when it fails while evaluating.
+    std::string failText;
+};
+
+bool IsNumeric(Types t);
+bool IsInteger(Types t);
+// Result type of + - * for two numeric types (the wider of the two in the
+// order Byte, Int16, Int32, Int64, Single, Double).
+Types PromoteArithmetic(Types l, Types r);
+// Result type of / for two numeric types.
+Types PromoteDivision(Types l, Types r);
+
+// Conversions of a real to an integer: toward zero; NaN and values outside
+// the target range give the most negative value of the 32- or 64-bit target.
+int32_t RealToInt32(double v);
+int64_t RealToInt64(double v);
+// Writes the value (i for an integer type, d for a real one) converted to
+// `to` as raw bytes, by the rules of ConvertValueAttribute.
+void ConvertNumber(Types from, int64_t i, double d, Types to, void* out);
+
+// A status code marking a failure that sets no status (a type fault).
+constexpr PE::ParseResult NoStatus = static_cast<PE::ParseResult>(-1);
+
+// One evaluation register. Integers (and Boolean bytes) are held in i, a
+// Single in f, a Double in d; a String or Array as bytes at s (len bytes).
+constexpr uint8_t NoDataFlag = 1, ErrFlag = 2, UnreadableFlag = 4;
+
+struct Slot {
+    union {
+        int64_t i;
+        float f;
+        double d;
+    } v{};
+    const char* s = nullptr;
+    uint32_t len = 0;
+    // NoDataFlag, ErrFlag, UnreadableFlag (a present value of a type that
+    // cannot be read: DateTime, NoData); 0 for a plain value.
+    uint8_t flags = 0;
+    PE::ParseResult code = PE::ParseOk;
+    int32_t errPos = -1;
+    const std::string* errText = nullptr;
+};
+
+struct Step;
+using Kernel = void (*)(const Step& step);
+
+struct Step {
+    Kernel kernel = nullptr;
+    // Nonzero for the kernels Calculate runs inline (the same kernel).
+    uint32_t fast = 0;
+    uint32_t out = 0, a = 0, b = 0;
+    Slot* po = nullptr;
+    Slot* pa = nullptr;
+    Slot* pb = nullptr;
+    int32_t nodeId = -1;
+    std::string errorText;
+    char* buffer = nullptr; // 256 bytes for a String result
+};
+
+struct Load;
+// Reads a present value of one type from its place in the record.
+using Reader = void (*)(Slot& s, const Load& l, const unsigned char* p);
+// Writes a present result, converted to the wanted type, as raw bytes.
+using Writer = void (*)(const Slot& r, void* out);
+
+struct Load {
+    Slot* ps;
+    uint32_t slot;
+    uint32_t offset;
+    uint32_t fieldSize;
+    uint32_t maskIndex;
+    Types type;
+    Reader read;
+};
+
+struct Program {
+    std::vector<Slot> slots;
+    std::vector<Step> steps;
+    std::vector<Load> loads;
+    std::vector<std::array<char, 256>> buffers;
+    uint32_t root = 0;
+    Types rootType = QVSystem::TypeNoData;
+    Writer write = nullptr;
+    // Attributes whose values cannot be read: slot, identifier, name.
+    struct Unreadable {
+        uint32_t slot;
+        uint32_t id;
+        std::string name;
+    };
+    std::vector<Unreadable> unreadable;
+
+    // Builds the steps of a parsed expression whose attributes have offsets.
+    static std::unique_ptr<Program> Build(PE& parser, Types wanted);
+    // Called by the semantic pass for every rule node, children first.
+    void AddNode(PE& parser, const PE::ParseTree& node, int key, const Checked* ops, size_t count,
+                 const Checked& result);
+
+    std::map<std::string, uint32_t> slotOf; // operand key -> slot
+    std::vector<uint32_t> pending;          // slots of the nodes not yet consumed
+    std::vector<int> bufferOf;              // step -> buffer index, -1 none
+};
+
+} // namespace Quorvane::Telvix::Core::Strakon::ExpressionDetail
