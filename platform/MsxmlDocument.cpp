@@ -81,9 +81,42 @@ void AppendUtf8(std::string& out, uint32_t cp)
     }
 }
 
-// Expands the predefined entities and character references of a text or
-// attribute value; false for any other reference (nothing declares one: the
-// document type is never read) or for a reference to a non-character.
+// Appends what the reference `ref` (the text between '&' and ';') stands
+// for; false for any reference but a predefined entity (nothing declares
+// one: the document type is never read) or a character reference to a
+// character.
+bool ExpandReference(std::string_view ref, std::string& out)
+{
+    static constexpr std::pair<std::string_view, char> kPredefined[] = {
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+    for (const auto& [name, c] : kPredefined)
+        if (ref == name) {
+            out += c;
+            return true;
+        }
+    if (ref.size() < 2 || ref[0] != '#')
+        return false;
+    bool hex = ref[1] == 'x';
+    std::string_view digits = ref.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8)
+        return false;
+    uint32_t cp = 0;
+    for (char c : digits) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else return false;
+        cp = cp * (hex ? 16u : 10u) + uint32_t(v);
+    }
+    if (!IsXmlChar(cp))
+        return false;
+    AppendUtf8(out, cp);
+    return true;
+}
+
+// Expands the references of a text or attribute value; false when one of
+// them is not expandable or has no ';'.
 bool ExpandReferences(std::string_view in, std::string& out)
 {
     out.clear();
@@ -97,38 +130,9 @@ bool ExpandReferences(std::string_view in, std::string& out)
         }
         out.append(in.substr(i, amp - i));
         size_t semi = in.find(';', amp + 1);
-        if (semi == std::string_view::npos)
+        if (semi == std::string_view::npos || !ExpandReference(in.substr(amp + 1, semi - amp - 1), out))
             return false;
-        std::string_view ref = in.substr(amp + 1, semi - amp - 1);
         i = semi + 1;
-        static constexpr std::pair<std::string_view, char> kPredefined[] = {
-            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
-        bool known = false;
-        for (const auto& [name, c] : kPredefined)
-            if (ref == name) {
-                out += c;
-                known = true;
-            }
-        if (known)
-            continue;
-        if (ref.size() < 2 || ref[0] != '#')
-            return false;
-        bool hex = ref[1] == 'x';
-        std::string_view digits = ref.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.size() > 8)
-            return false;
-        uint32_t cp = 0;
-        for (char c : digits) {
-            int v;
-            if (c >= '0' && c <= '9') v = c - '0';
-            else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
-            else return false;
-            cp = cp * (hex ? 16u : 10u) + uint32_t(v);
-        }
-        if (!IsXmlChar(cp))
-            return false;
-        AppendUtf8(out, cp);
     }
     return true;
 }
@@ -311,6 +315,19 @@ bool IsXmlName(std::string_view text)
         bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
         if (!letter && (i == 0 || !other))
             return false;
+    }
+    return true;
+}
+
+bool ReferencesExpand(std::string_view text)
+{
+    std::string scratch;
+    for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+        size_t semi = text.find(';', amp + 1);
+        scratch.clear();
+        if (semi == std::string_view::npos || !ExpandReference(text.substr(amp + 1, semi - amp - 1), scratch))
+            return false;
+        amp = semi;
     }
     return true;
 }
@@ -530,6 +547,7 @@ HRESULT Node::SetAttribute(std::string_view name, Node* attribute)
     if (!IsXmlName(name))
         return Fail(Quoted(name, " is not a valid attribute name"));
     std::string key(name);
+    data_->attributes = true;
     pugi::xml_attribute a = node_.attribute(key.c_str());
     if (!a)
         a = node_.append_attribute(key.c_str());
@@ -611,6 +629,7 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
     data_->graveyard = pugi::xml_node();
     ++data_->removals;
     data_->parseError.clear();
+    data_->attributes = true;
     data_->source = std::make_unique<std::string>(std::move(buffer));
     std::string& source = *data_->source;
     bool walk = NeedsWalk(source);  // before parsing in place changes the text
@@ -663,6 +682,8 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
 
 HRESULT Document::LoadXml(std::string text, bool* loaded) { return LoadBuffer(std::move(text), loaded); }
 
+bool Document::HasAttributes() const { return data_->attributes; }
+
 const std::string& Document::ParseError() const { return data_->parseError; }
 
 Node Document::AsNode() const { return Node(data_, *data_->doc); }
@@ -704,14 +725,18 @@ std::string Document::Xml() const
     return text;
 }
 
-HRESULT Document::Save(std::wstring_view path) const
+namespace {
+
+// Writes a file (created or replaced) through `write`, then a line feed.
+template <class Write>
+HRESULT WriteTextFile(std::wstring_view path, const Write& write)
 {
     std::string hostPath = HostPath(path);
     std::FILE* file = std::fopen(hostPath.c_str(), "wb");
     bool ok = file != nullptr;
     if (file) {
         FileWriter writer(file);
-        Serialise(*data_, writer);
+        write(writer);
         writer.Put("\n");
         ok = writer.ok;
     }
@@ -723,6 +748,18 @@ HRESULT Document::Save(std::wstring_view path) const
     if (!ok)
         return Fail("cannot write " + Quoted(hostPath, ": ").append(std::strerror(error)));
     return S_OK;
+}
+
+} // namespace
+
+HRESULT Document::Save(std::wstring_view path) const
+{
+    return WriteTextFile(path, [this](FileWriter& writer) { Serialise(*data_, writer); });
+}
+
+HRESULT SaveXmlText(std::wstring_view path, std::string_view text)
+{
+    return WriteTextFile(path, [text](FileWriter& writer) { writer.Put(text); });
 }
 
 } // namespace platform::msxml

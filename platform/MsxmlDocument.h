@@ -57,6 +57,9 @@ struct DocumentData {
     // nothing here puts two text nodes side by side): until then Normalize
     // has nothing to do.
     bool mayNeedNormalize = false;
+    // Set once an attribute may be in the document (set on an element, or
+    // brought by a load).
+    bool attributes = false;
     int refs = 1;
 };
 
@@ -181,6 +184,9 @@ public:
     // The same from a text in memory.
     HRESULT LoadXml(std::string text, bool* loaded);
     const std::string& ParseError() const;
+    // False while no attribute has been set and nothing has been loaded:
+    // below the document element there are only elements and texts.
+    bool HasAttributes() const;
 
     Node AsNode() const;
     Node DocumentElement() const;
@@ -202,6 +208,16 @@ private:
 
     detail::DocumentData* data_;
 };
+
+// Writes text, as Document::Xml() answers it, and a line feed to the file,
+// created or replaced; fails as Document::Save does.
+HRESULT SaveXmlText(std::wstring_view path, std::string_view text);
+
+// True when every reference ("&...;") in text is one that loading expands: a
+// predefined entity or a character reference to a character. For a text
+// that Xml() answers for a document without attributes, with any line feeds
+// put between tags, it tells whether LoadXml of it succeeds.
+bool ReferencesExpand(std::string_view text);
 
 // True when text is an XML name (a letter, '_', ':' or a non-ASCII character
 // first; then also digits, '-' and '.').

@@ -214,11 +214,26 @@ void FinishDocument(platform::msxml::Document& document, const std::wstring& pat
 {
     Check(document.DocumentElement().Normalize());
     std::string text = BreakBetweenTags(document.Xml());
-    bool loaded = false;
-    Check(document.LoadXml(std::move(text), &loaded));
-    if (!loaded)
+    if (document.HasAttributes()) {
+        // Re-read the text and save what was read.
+        bool loaded = false;
+        Check(document.LoadXml(std::move(text), &loaded));
+        if (!loaded)
+            throw XmlStorageException("Msxml internal error");
+        Check(document.Save(pathFile));
+        return;
+    }
+    // Without attributes the text holds elements, texts and the declaration
+    // only, and every '&' in it starts a reference the writer made. Reading
+    // it back gives the same elements, the same texts (references expanded
+    // to what they stood for, a carriage return written as a reference), and
+    // the added line feeds as texts between tags; writing that again gives
+    // the text itself. So the re-read can only fail, which it does exactly
+    // when a reference is to a non-character (a control character in a
+    // value), and otherwise the text is what is saved.
+    if (!platform::msxml::ReferencesExpand(text))
         throw XmlStorageException("Msxml internal error");
-    Check(document.Save(pathFile));
+    Check(platform::msxml::SaveXmlText(pathFile, text));
 }
 
 } // namespace detail

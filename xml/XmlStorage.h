@@ -97,7 +97,9 @@ namespace detail {
 platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, const std::wstring& pathFile,
                                           const std::string& rootTag);
 platform::msxml::Node BeginDocument(platform::msxml::Document& document, const std::string& rootTag);
-// Normalises, re-reads the text with line feeds between tags, and saves.
+// Normalises, puts a line feed between every two tags that meet and saves
+// what re-reading that text gives (the text itself, unless attributes need
+// the re-read).
 void FinishDocument(platform::msxml::Document& document, const std::wstring& pathFile);
 } // namespace detail
 
