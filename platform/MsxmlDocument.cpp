@@ -487,6 +487,27 @@ Node Node::FindChildBackward(std::string_view name, const Node& from) const
     return Node();
 }
 
+Node Node::CollectChildren(const Node& after, std::vector<NamedNode>* named, Node* lastText) const
+{
+    if (attribute_ || !data_)
+        return after;
+    pugi::xml_node child = after.IsNull() ? node_.first_child() : after.node_.next_sibling();
+    pugi::xml_node last = after.node_, text;
+    for (; child; child = child.next_sibling()) {
+        if (child == data_->graveyard)
+            continue;
+        last = child;
+        pugi::xml_node_type type = child.type();
+        if (type == pugi::node_pcdata)
+            text = child;
+        else
+            named->push_back({type == pugi::node_element ? child.name() : NameOf(child), Node(data_, child)});
+    }
+    if (text)
+        *lastText = Node(data_, text);
+    return last == after.node_ ? after : Node(data_, last);
+}
+
 std::vector<Node> Node::ChildNodes() const
 {
     std::vector<Node> nodes;
@@ -506,8 +527,9 @@ HRESULT Node::SelectChildElements(std::string_view name, std::vector<Node>* elem
         return Fail(Quoted(name, " is not a name to select child elements by"));
     if (attribute_ || !data_)
         return S_OK;
+    const std::string key(name);  // an XML name holds no zero
     for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && std::string_view(child.name()) == name)
+        if (child.type() == pugi::node_element && std::strcmp(child.name(), key.c_str()) == 0)
             elements->push_back(Node(data_, child));
     return S_OK;
 }

@@ -78,6 +78,7 @@ inline void Release(DocumentData* data) noexcept
 } // namespace detail
 
 class Document;
+struct NamedNode;
 
 class Node {
 public:
@@ -131,6 +132,12 @@ public:
     // The last child named `name` among the children up to and including
     // `from` (all children for a null `from`), or a null node.
     Node FindChildBackward(std::string_view name, const Node& from) const;
+    // In one walk over the children after `after` (all children for a null
+    // one), in document order: appends each child that is not a text node to
+    // `named` with its name, and makes `lastText` the last text node among
+    // them (unchanged when there is none). Answers the last child walked, or
+    // `after` when there is none after it.
+    Node CollectChildren(const Node& after, std::vector<NamedNode>* named, Node* lastText) const;
     // How many nodes have been taken out of this node's document so far
     // (by SetText and Normalize): while it stays the same, the children a
     // node had at one time are still its first ones.
@@ -167,6 +174,11 @@ private:
     detail::DocumentData* data_ = nullptr;
     pugi::xml_node node_;
     pugi::xml_attribute attribute_;
+};
+
+struct NamedNode {
+    std::string_view name;  // valid while the node lives and keeps its name
+    Node node;
 };
 
 class Document {

@@ -40,23 +40,9 @@ std::string BreakBetweenTags(const std::string& text)
 NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
 {
     NodeNames* names = known ? known : new NodeNames;
-    platform::msxml::Node next;
-    if (names->lastChild.IsNull()) {
+    if (names->lastChild.IsNull())
         names->entries.reserve(8);
-        next = parent.FirstChild();
-    } else {
-        next = names->lastChild.NextSibling();
-    }
-    while (!next.IsNull()) {
-        platform::msxml::Node after = next.NextSibling();
-        names->lastChild = next;
-        std::string_view name = next.Name();
-        if (name == kTextName)
-            names->lastText = std::move(next);
-        else
-            names->entries.push_back({name, std::move(next)});
-        next = std::move(after);
-    }
+    names->lastChild = parent.CollectChildren(names->lastChild, &names->entries, &names->lastText);
     return names;
 }
 
@@ -111,7 +97,7 @@ void NodeImpl::WriteText(const std::string& text) { node_.SetText(text); }
 
 Serializer::INamedNodeList* NodeImpl::ChildElements() const
 {
-    NodeNames* known = children_;
+    NodeNames* known = children_.get();
     uint64_t removals = node_.RemovalCount();
     uint64_t additions = node_.AdditionCount();
     if (!known || known->removals != removals) {
@@ -119,13 +105,10 @@ Serializer::INamedNodeList* NodeImpl::ChildElements() const
     } else if (known->additions != additions) {
         // Only added to since: extend the names in place unless a list made
         // before still holds them (it keeps what it saw).
-        if (known->AddRef() == 2) {
-            known->Release();
+        if (known->use_count() == 1)
             ChildNamesOf(node_, known);
-        } else {
-            known->Release();
+        else
             children_ = ChildNamesOf(node_, nullptr);
-        }
     }
     children_->removals = removals;
     children_->additions = additions;
@@ -168,18 +151,16 @@ Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
     }
     if (!found || found->IsNull())
         return nullptr;
-    CPtrShared<NodeImpl> answer(new NodeImpl(*found));
-    if (answered_)
-        moreAnswered_.push_back(answered_);
-    answered_ = answer;
-    return answered_;
+    if (!firstAnswered_)
+        return &firstAnswered_.emplace(*found);
+    return moreAnswered_.emplace_back(std::make_unique<NodeImpl>(*found)).get();
 }
 
 NodeArrayImpl::NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes)
 {
     nodes_.reserve(nodes.size());
     for (const auto& node : nodes)
-        nodes_.emplace_back(new NodeImpl(node));
+        nodes_.emplace_back(node);
 }
 
 // ---- whole files ----------------------------------------------------------

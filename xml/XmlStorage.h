@@ -9,6 +9,11 @@
 #include "xml/Refcounted.h"
 #include "xml/SerializerMeta.h"
 
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
+
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +36,10 @@ std::string ErrorInfo();
 std::string ErrorMsg(unsigned int errorCode);
 
 // The children (or the attributes) of a node with their names, as they were
-// at one time; shared by the node and the lists made from it.
-struct NodeNames : CRefcounted {
-    struct Entry {
-        std::string_view name;  // valid while the node keeps its name
-        platform::msxml::Node node;
-    };
-    std::vector<Entry> entries;       // every child but text nodes
+// at one time; shared by the node and the lists made from it. Like the
+// document, used by one thread at a time: counted without atomics.
+struct NodeNames : boost::intrusive_ref_counter<NodeNames, boost::thread_unsafe_counter> {
+    std::vector<platform::msxml::NamedNode> entries;  // every child but text nodes
     platform::msxml::Node lastText;   // of the text nodes only the last can be asked for
     platform::msxml::Node lastChild;  // where appended children begin
     uint64_t removals = 0;            // the document's removal count then
@@ -66,30 +68,32 @@ private:
     platform::msxml::Node node_;
     // The children by name, kept while the node neither gains nor loses one,
     // so that reading a record's fields walks its children once.
-    mutable CPtrShared<NodeNames> children_;
+    mutable boost::intrusive_ptr<NodeNames> children_;
 };
 
 // Nodes answered by name: of several of one name the last. The nodes
 // answered live as long as the list.
 class NamedNodeListImpl : public Serializer::INamedNodeList {
 public:
-    explicit NamedNodeListImpl(CPtrShared<NodeNames> nodes) : nodes_(std::move(nodes)) {}
+    explicit NamedNodeListImpl(boost::intrusive_ptr<NodeNames> nodes) : nodes_(std::move(nodes)) {}
     Serializer::INode* GetByName(const std::string& name) override;
 
 private:
-    CPtrShared<NodeNames> nodes_;
-    CPtrShared<NodeImpl> answered_;
-    std::vector<CPtrShared<NodeImpl>> moreAnswered_;
+    boost::intrusive_ptr<NodeNames> nodes_;
+    // A list is mostly asked for one name: the first node answered lives in
+    // the list itself, later ones on their own.
+    std::optional<NodeImpl> firstAnswered_;
+    std::vector<std::unique_ptr<NodeImpl>> moreAnswered_;
 };
 
 class NodeArrayImpl : public Serializer::INodeArray {
 public:
     explicit NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes);
     int32_t Count() const override { return int32_t(nodes_.size()); }
-    Serializer::INode* GetByIndex(int32_t index) override { return nodes_[size_t(index)]; }
+    Serializer::INode* GetByIndex(int32_t index) override { return &nodes_[size_t(index)]; }
 
 private:
-    std::vector<CPtrShared<NodeImpl>> nodes_;
+    std::vector<NodeImpl> nodes_;  // never grows once made
 };
 
 namespace detail {

@@ -250,6 +250,35 @@ TEST(MsxmlDocument, SavesAndLoadsFiles)
     std::filesystem::remove_all(path.parent_path());
 }
 
+TEST(MsxmlDocument, CollectsChildrenInOneWalk)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<r>t1<a/><!--c--><b>x</b>t2<a/></r>", &doc));
+    Node root = doc.DocumentElement(), text, added;
+    std::vector<platform::msxml::NamedNode> named;
+    Node last = root.CollectChildren(Node(), &named, &text);
+    std::vector<std::string> names;
+    for (const auto& n : named)
+        names.emplace_back(n.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "#comment", "b", "a"}));
+    EXPECT_EQ(named[2].node.Text(), "x");
+    EXPECT_EQ(text.Text(), "t2");
+    EXPECT_EQ(last, named[3].node);
+    // Nothing after the last child: the same answer, nothing added.
+    EXPECT_EQ(root.CollectChildren(last, &named, &text), last);
+    EXPECT_EQ(named.size(), 4u);
+    // Children appended later are walked from where the last walk ended.
+    ASSERT_EQ(root.AppendElement("c", &added), S_OK);
+    EXPECT_EQ(root.CollectChildren(last, &named, &text), added);
+    ASSERT_EQ(named.size(), 5u);
+    EXPECT_EQ(named[4].name, "c");
+    EXPECT_EQ(text.Text(), "t2");
+    // A node without children answers what it was given.
+    std::vector<platform::msxml::NamedNode> none;
+    EXPECT_TRUE(added.CollectChildren(Node(), &none, &text).IsNull());
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(MsxmlDocument, SavesATextAsSaveWritesTheDocument)
 {
     Document doc;
