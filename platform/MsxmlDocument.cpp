@@ -261,8 +261,25 @@ public:
 
 struct StringWriter final : TextWriter {
     std::string* out;
-    explicit StringWriter(std::string* o) : out(o) {}
-    void Put(std::string_view text) override { out->append(text); }
+    bool lineFeedBetweenTags;
+    StringWriter(std::string* o, bool lineFeeds) : out(o), lineFeedBetweenTags(lineFeeds) {}
+    void Put(std::string_view text) override
+    {
+        if (!lineFeedBetweenTags) {
+            out->append(text);
+            return;
+        }
+        // Pieces may end between the '>' and the '<'.
+        if (!text.empty() && text[0] == '<' && !out->empty() && out->back() == '>')
+            *out += '\n';
+        size_t from = 0;
+        for (size_t at = text.find("><"); at != std::string_view::npos; at = text.find("><", at + 2)) {
+            out->append(text.substr(from, at + 1 - from));
+            *out += '\n';
+            from = at + 1;
+        }
+        out->append(text.substr(from));
+    }
 };
 
 struct FileWriter final : TextWriter {
@@ -739,10 +756,10 @@ HRESULT Document::AppendProcessingInstruction(std::string_view target, std::stri
     return S_OK;
 }
 
-std::string Document::Xml() const
+std::string Document::Xml(bool lineFeedBetweenTags) const
 {
     std::string text;
-    StringWriter writer(&text);
+    StringWriter writer(&text, lineFeedBetweenTags);
     Serialise(*data_, writer);
     return text;
 }

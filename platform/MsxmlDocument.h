@@ -206,10 +206,12 @@ public:
     // as the first child.
     HRESULT AppendProcessingInstruction(std::string_view target, std::string_view data, Node* created);
 
-    // The document as text: each node at the top on a line of its own,
-    // nothing added inside the document element; a carriage return in a
-    // value is written as "&#13;" so that it reads back.
-    std::string Xml() const;
+    // The document as text: each node at the top on a line of its own;
+    // inside the document element nothing is added, or with
+    // lineFeedBetweenTags a line feed wherever the '>' ending a tag meets
+    // the '<' starting the next. A carriage return in a value is written as
+    // "&#13;" so that it reads back.
+    std::string Xml(bool lineFeedBetweenTags = false) const;
     // Writes Xml() and a line feed to the file, created or replaced.
     HRESULT Save(std::wstring_view path) const;
 

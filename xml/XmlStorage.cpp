@@ -19,22 +19,6 @@ void Check(HRESULT hr)
         throw XmlStorageException();
 }
 
-// A line feed between every two tags that meet, so each field element stands
-// on a line of its own. Text never holds "><": the writer escapes '<' and '>'.
-std::string BreakBetweenTags(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    size_t from = 0;
-    for (size_t at = text.find("><"); at != std::string::npos; at = text.find("><", at + 2)) {
-        out.append(text, from, at + 1 - from);
-        out += '\n';
-        from = at + 1;
-    }
-    out.append(text, from);
-    return out;
-}
-
 // The children of a node and their names, in one walk; with `known`, the
 // children after those it holds are appended to it.
 NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
@@ -100,16 +84,10 @@ Serializer::INamedNodeList* NodeImpl::ChildElements() const
     NodeNames* known = children_.get();
     uint64_t removals = node_.RemovalCount();
     uint64_t additions = node_.AdditionCount();
-    if (!known || known->removals != removals) {
+    if (!known || known->removals != removals)
         children_ = ChildNamesOf(node_, nullptr);
-    } else if (known->additions != additions) {
-        // Only added to since: extend the names in place unless a list made
-        // before still holds them (it keeps what it saw).
-        if (known->use_count() == 1)
-            ChildNamesOf(node_, known);
-        else
-            children_ = ChildNamesOf(node_, nullptr);
-    }
+    else if (known->additions != additions)
+        ChildNamesOf(node_, known);  // only added to since
     children_->removals = removals;
     children_->additions = additions;
     return new NamedNodeListImpl(children_);
@@ -126,8 +104,17 @@ Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeL
 
 Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t)
 {
+    uint64_t additions = node_.AdditionCount();
     platform::msxml::Node element;
     Check(node_.AppendElement(tag, &element));
+    // Names that were current before are current with the new element as
+    // their last.
+    NodeNames* known = children_.get();
+    if (known && known->additions == additions && known->removals == node_.RemovalCount()) {
+        known->entries.push_back({element.Name(), element});
+        known->lastChild = element;
+        known->additions = node_.AdditionCount();
+    }
     return new NodeImpl(std::move(element));
 }
 
@@ -142,10 +129,10 @@ Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
 {
     const platform::msxml::Node* found = nullptr;
     if (name == kTextName) {
-        found = &nodes_->lastText;
+        found = &lastText_;
     } else {
         const auto& entries = nodes_->entries;
-        for (size_t i = entries.size(); i-- > 0 && !found;)
+        for (size_t i = seen_; i-- > 0 && !found;)
             if (entries[i].name == name)
                 found = &entries[i].node;
     }
@@ -194,7 +181,10 @@ platform::msxml::Node BeginDocument(platform::msxml::Document& document, const s
 void FinishDocument(platform::msxml::Document& document, const std::wstring& pathFile)
 {
     Check(document.DocumentElement().Normalize());
-    std::string text = BreakBetweenTags(document.Xml());
+    // A line feed between every two tags that meet, so each field element
+    // stands on a line of its own. Text never holds "><": the writer escapes
+    // '<' and '>'.
+    std::string text = document.Xml(true);
     if (document.HasAttributes()) {
         // Re-read the text and save what was read.
         bool loaded = false;

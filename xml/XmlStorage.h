@@ -35,9 +35,11 @@ std::string ErrorInfo();
 // when there is none.
 std::string ErrorMsg(unsigned int errorCode);
 
-// The children (or the attributes) of a node with their names, as they were
-// at one time; shared by the node and the lists made from it. Like the
-// document, used by one thread at a time: counted without atomics.
+// The children (or the attributes) of a node with their names: those it
+// had at one time, and children appended since (a list made before sees only
+// the entries and the text it saw). Shared by the node and the lists made
+// from it; like the document, used by one thread at a time, so counted
+// without atomics.
 struct NodeNames : boost::intrusive_ref_counter<NodeNames, boost::thread_unsafe_counter> {
     std::vector<platform::msxml::NamedNode> entries;  // every child but text nodes
     platform::msxml::Node lastText;   // of the text nodes only the last can be asked for
@@ -66,8 +68,9 @@ public:
 
 private:
     platform::msxml::Node node_;
-    // The children by name, kept while the node neither gains nor loses one,
-    // so that reading a record's fields walks its children once.
+    // The children by name, kept while the node loses none and extended by
+    // those it gains, so that reading or writing a record's fields walks its
+    // children once.
     mutable boost::intrusive_ptr<NodeNames> children_;
 };
 
@@ -75,11 +78,16 @@ private:
 // answered live as long as the list.
 class NamedNodeListImpl : public Serializer::INamedNodeList {
 public:
-    explicit NamedNodeListImpl(boost::intrusive_ptr<NodeNames> nodes) : nodes_(std::move(nodes)) {}
+    explicit NamedNodeListImpl(boost::intrusive_ptr<NodeNames> nodes)
+        : nodes_(std::move(nodes)), seen_(nodes_->entries.size()), lastText_(nodes_->lastText)
+    {
+    }
     Serializer::INode* GetByName(const std::string& name) override;
 
 private:
     boost::intrusive_ptr<NodeNames> nodes_;
+    size_t seen_;                      // the entries there when the list was made
+    platform::msxml::Node lastText_;   // and the last text then
     // A list is mostly asked for one name: the first node answered lives in
     // the list itself, later ones on their own.
     std::optional<NodeImpl> firstAnswered_;

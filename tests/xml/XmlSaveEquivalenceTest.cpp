@@ -189,15 +189,23 @@ TEST(XmlSaveEquivalence, RandomRecords)
 {
     std::mt19937 random(20240607);
     int failures = 0;
+    std::vector<Sample> saved;
     for (int round = 0; round < 300; ++round) {
         std::vector<Sample> records = RandomRecords(random);
         auto path = TempPath("random.xml");
-        failures += SaveAtOnce(path, "dataroot", records, Meta()).rfind("failed: ", 0) == 0;
+        bool failed = SaveAtOnce(path, "dataroot", records, Meta()).rfind("failed: ", 0) == 0;
+        failures += failed;
+        if (!failed)
+            saved.insert(saved.end(), records.begin(), records.end());
         ExpectSameSave("dataroot", records, Meta(), "round " + std::to_string(round));
     }
     // Both outcomes were compared.
     EXPECT_GT(failures, 0);
     EXPECT_LT(failures, 300);
+    // A file far longer than any buffer of the writer, so that tags meet
+    // across the pieces it writes in.
+    ExpectSameSave("dataroot", saved, Meta(), "all saved records");
+    EXPECT_GT(SaveAtOnce(TempPath("long.xml"), "dataroot", saved, Meta()).size(), 50000u);
 }
 
 TEST(XmlSaveEquivalence, EveryShapeOfDocument)
