@@ -433,13 +433,15 @@ HRESULT Node::SetText(std::string_view text)
         ok = attribute_.set_value(value.data(), value.size());
         break;
     case NodeType::Element: {
-        pugi::xml_node only = node_.first_child();
-        if (only && only.type() == pugi::node_pcdata && !only.next_sibling() && !value.empty()) {
-            ok = only.set_value(value.data(), value.size());
-            break;
+        if (pugi::xml_node first = node_.first_child()) {
+            if (first.type() == pugi::node_pcdata && !first.next_sibling() && !value.empty()) {
+                ok = first.set_value(value.data(), value.size());
+                break;
+            }
+            do
+                Retire(first);
+            while ((first = node_.first_child()));
         }
-        while (pugi::xml_node child = node_.first_child())
-            Retire(child);
         if (!value.empty())
         {
             ++data_->additions;
