@@ -1,10 +1,9 @@
 // Xml::Save writes its file in one pass over the built document. These tests
-// hold it to the steps it stands for, done one by one here: build the
-// document, normalise it, serialise it, put a line feed wherever ">" meets
-// "<", read that text back into the document and save what was read. Both
+// hold it to the steps it stands for, done one by one (SaveStepByStep.h). Both
 // must write the same bytes, or fail with the same message, for the golden
 // records, random records and documents of every shape the node interface
 // can build.
+#include "tests/xml/SaveStepByStep.h"
 #include "tests/xml/TestRecords.h"
 #include "xml/XmlStorage.h"
 
@@ -16,60 +15,12 @@ namespace Q = Quorvane::Telvix::Core::Strakon;
 namespace S = Q::Serializer;
 namespace X = Q::Xml;
 using xmltest::DataPath;
-using xmltest::ReadFile;
+using xmltest::SaveAtOnce;
+using xmltest::SaveStepByStep;
 using xmltest::Sample;
 using xmltest::TempPath;
 
 namespace {
-
-std::string AddLineFeedsBetweenTags(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        out += text[i];
-        if (text[i] == '>' && i + 1 < text.size() && text[i + 1] == '<')
-            out += '\n';
-    }
-    return out;
-}
-
-// The file's bytes, or "failed: " and the message.
-template <class V>
-std::string SaveStepByStep(const std::filesystem::path& path, const std::string& rootTag, const V& data,
-                           const S::MetaClass<V>& meta)
-{
-    try {
-        platform::msxml::Document document;
-        {
-            X::NodeImpl root(X::detail::BeginDocument(document, rootTag));
-            meta.WriteNode(&root, data);
-        }
-        if (FAILED(document.DocumentElement().Normalize()))
-            throw X::XmlStorageException();
-        bool loaded = false;
-        if (FAILED(document.LoadXml(AddLineFeedsBetweenTags(document.Xml()), &loaded)))
-            throw X::XmlStorageException();
-        if (!loaded)
-            throw X::XmlStorageException("Msxml internal error");
-        if (FAILED(document.Save(path.wstring())))
-            throw X::XmlStorageException();
-    } catch (const Q::Exception& e) {
-        return std::string("failed: ") + e.what();
-    }
-    return ReadFile(path);
-}
-
-template <class V>
-std::string SaveAtOnce(const std::filesystem::path& path, const std::string& rootTag, const V& data,
-                       const S::MetaClass<V>& meta)
-{
-    try {
-        X::Save(path.wstring(), rootTag, data, meta);
-    } catch (const Q::Exception& e) {
-        return std::string("failed: ") + e.what();
-    }
-    return ReadFile(path);
-}
 
 template <class V>
 void ExpectSameSave(const std::string& rootTag, const V& data, const S::MetaClass<V>& meta,
