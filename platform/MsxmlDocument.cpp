@@ -511,6 +511,8 @@ Node Node::CollectChildren(const Node& after, std::vector<NamedNode>* named, Nod
     if (attribute_ || !data_)
         return after;
     pugi::xml_node child = after.IsNull() ? node_.first_child() : after.node_.next_sibling();
+    if (!child)
+        return after;  // mostly so: asked again with nothing appended
     pugi::xml_node last = after.node_, text;
     for (; child; child = child.next_sibling()) {
         if (child == data_->graveyard)
