@@ -1,6 +1,8 @@
 // Loads a vector of records of every stored type from arbitrary bytes. A file
 // that loads is saved and loaded again: the second save writes the bytes of
-// the first.
+// the first, and the first writes what saving step by step writes (or fails
+// as it does).
+#include "tests/xml/SaveStepByStep.h"
 #include "xml/Serializer.h"
 #include "xml/XmlStorage.h"
 
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,20 +54,13 @@ std::string TempName(const char* suffix)
     return "/tmp/strakon-fuzz-records-" + std::to_string(::getpid()) + suffix;
 }
 
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string input = TempName(".in"), first = TempName(".1"), second = TempName(".2");
-    static const ScratchFiles cleanup{{input, first, second}};
+    static const std::string input = TempName(".in"), first = TempName(".1"), second = TempName(".2"),
+                             literal = TempName(".3");
+    static const ScratchFiles cleanup{{input, first, second, literal}};
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -78,15 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Q::Exception&) {
         return 0;
     }
-    try {
-        Q::Xml::Save(platform::Utf8ToWide(first), "dataroot", rows, meta);
-    } catch (const Q::Xml::XmlStorageException&) {
+    std::string saved = xmltest::SaveAtOnce(first, "dataroot", rows, meta);
+    if (saved != xmltest::SaveStepByStep(literal, "dataroot", rows, meta))
+        std::abort();
+    if (saved.rfind("failed: ", 0) == 0)
         return 0;  // a value XML cannot hold (a control character)
-    }
     std::vector<Row> again;
     Q::Xml::Load(platform::Utf8ToWide(first), "dataroot", &again, meta);
     Q::Xml::Save(platform::Utf8ToWide(second), "dataroot", again, meta);
-    if (again.size() != rows.size() || Slurp(first) != Slurp(second))
+    if (again.size() != rows.size() || xmltest::FileBytes(first) != xmltest::FileBytes(second))
         std::abort();
     return 0;
 }

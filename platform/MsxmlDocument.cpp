@@ -81,9 +81,42 @@ void AppendUtf8(std::string& out, uint32_t cp)
     }
 }
 
-// Expands the predefined entities and character references of a text or
-// attribute value; false for any other reference (nothing declares one: the
-// document type is never read) or for a reference to a non-character.
+// Appends what the reference `ref` (the text between '&' and ';') stands
+// for; false for any reference but a predefined entity (nothing declares
+// one: the document type is never read) or a character reference to a
+// character.
+bool ExpandReference(std::string_view ref, std::string& out)
+{
+    static constexpr std::pair<std::string_view, char> kPredefined[] = {
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+    for (const auto& [name, c] : kPredefined)
+        if (ref == name) {
+            out += c;
+            return true;
+        }
+    if (ref.size() < 2 || ref[0] != '#')
+        return false;
+    bool hex = ref[1] == 'x';
+    std::string_view digits = ref.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8)
+        return false;
+    uint32_t cp = 0;
+    for (char c : digits) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else return false;
+        cp = cp * (hex ? 16u : 10u) + uint32_t(v);
+    }
+    if (!IsXmlChar(cp))
+        return false;
+    AppendUtf8(out, cp);
+    return true;
+}
+
+// Expands the references of a text or attribute value; false when one of
+// them is not expandable or has no ';'.
 bool ExpandReferences(std::string_view in, std::string& out)
 {
     out.clear();
@@ -97,38 +130,9 @@ bool ExpandReferences(std::string_view in, std::string& out)
         }
         out.append(in.substr(i, amp - i));
         size_t semi = in.find(';', amp + 1);
-        if (semi == std::string_view::npos)
+        if (semi == std::string_view::npos || !ExpandReference(in.substr(amp + 1, semi - amp - 1), out))
             return false;
-        std::string_view ref = in.substr(amp + 1, semi - amp - 1);
         i = semi + 1;
-        static constexpr std::pair<std::string_view, char> kPredefined[] = {
-            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
-        bool known = false;
-        for (const auto& [name, c] : kPredefined)
-            if (ref == name) {
-                out += c;
-                known = true;
-            }
-        if (known)
-            continue;
-        if (ref.size() < 2 || ref[0] != '#')
-            return false;
-        bool hex = ref[1] == 'x';
-        std::string_view digits = ref.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.size() > 8)
-            return false;
-        uint32_t cp = 0;
-        for (char c : digits) {
-            int v;
-            if (c >= '0' && c <= '9') v = c - '0';
-            else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
-            else return false;
-            cp = cp * (hex ? 16u : 10u) + uint32_t(v);
-        }
-        if (!IsXmlChar(cp))
-            return false;
-        AppendUtf8(out, cp);
     }
     return true;
 }
@@ -257,8 +261,25 @@ public:
 
 struct StringWriter final : TextWriter {
     std::string* out;
-    explicit StringWriter(std::string* o) : out(o) {}
-    void Put(std::string_view text) override { out->append(text); }
+    bool lineFeedBetweenTags;
+    StringWriter(std::string* o, bool lineFeeds) : out(o), lineFeedBetweenTags(lineFeeds) {}
+    void Put(std::string_view text) override
+    {
+        if (!lineFeedBetweenTags) {
+            out->append(text);
+            return;
+        }
+        // Pieces may end between the '>' and the '<'.
+        if (!text.empty() && text[0] == '<' && !out->empty() && out->back() == '>')
+            *out += '\n';
+        size_t from = 0;
+        for (size_t at = text.find("><"); at != std::string_view::npos; at = text.find("><", at + 2)) {
+            out->append(text.substr(from, at + 1 - from));
+            *out += '\n';
+            from = at + 1;
+        }
+        out->append(text.substr(from));
+    }
 };
 
 struct FileWriter final : TextWriter {
@@ -311,6 +332,19 @@ bool IsXmlName(std::string_view text)
         bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
         if (!letter && (i == 0 || !other))
             return false;
+    }
+    return true;
+}
+
+bool ReferencesExpand(std::string_view text)
+{
+    std::string scratch;
+    for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+        size_t semi = text.find(';', amp + 1);
+        scratch.clear();
+        if (semi == std::string_view::npos || !ExpandReference(text.substr(amp + 1, semi - amp - 1), scratch))
+            return false;
+        amp = semi;
     }
     return true;
 }
@@ -399,13 +433,15 @@ HRESULT Node::SetText(std::string_view text)
         ok = attribute_.set_value(value.data(), value.size());
         break;
     case NodeType::Element: {
-        pugi::xml_node only = node_.first_child();
-        if (only && only.type() == pugi::node_pcdata && !only.next_sibling() && !value.empty()) {
-            ok = only.set_value(value.data(), value.size());
-            break;
+        if (pugi::xml_node first = node_.first_child()) {
+            if (first.type() == pugi::node_pcdata && !first.next_sibling() && !value.empty()) {
+                ok = first.set_value(value.data(), value.size());
+                break;
+            }
+            do
+                Retire(first);
+            while ((first = node_.first_child()));
         }
-        while (pugi::xml_node child = node_.first_child())
-            Retire(child);
         if (!value.empty())
         {
             ++data_->additions;
@@ -470,6 +506,29 @@ Node Node::FindChildBackward(std::string_view name, const Node& from) const
     return Node();
 }
 
+Node Node::CollectChildren(const Node& after, std::vector<NamedNode>* named, Node* lastText) const
+{
+    if (attribute_ || !data_)
+        return after;
+    pugi::xml_node child = after.IsNull() ? node_.first_child() : after.node_.next_sibling();
+    if (!child)
+        return after;  // mostly so: asked again with nothing appended
+    pugi::xml_node last = after.node_, text;
+    for (; child; child = child.next_sibling()) {
+        if (child == data_->graveyard)
+            continue;
+        last = child;
+        pugi::xml_node_type type = child.type();
+        if (type == pugi::node_pcdata)
+            text = child;
+        else
+            named->push_back({type == pugi::node_element ? child.name() : NameOf(child), Node(data_, child)});
+    }
+    if (text)
+        *lastText = Node(data_, text);
+    return last == after.node_ ? after : Node(data_, last);
+}
+
 std::vector<Node> Node::ChildNodes() const
 {
     std::vector<Node> nodes;
@@ -489,8 +548,9 @@ HRESULT Node::SelectChildElements(std::string_view name, std::vector<Node>* elem
         return Fail(Quoted(name, " is not a name to select child elements by"));
     if (attribute_ || !data_)
         return S_OK;
+    const std::string key(name);  // an XML name holds no zero
     for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && std::string_view(child.name()) == name)
+        if (child.type() == pugi::node_element && std::strcmp(child.name(), key.c_str()) == 0)
             elements->push_back(Node(data_, child));
     return S_OK;
 }
@@ -530,6 +590,7 @@ HRESULT Node::SetAttribute(std::string_view name, Node* attribute)
     if (!IsXmlName(name))
         return Fail(Quoted(name, " is not a valid attribute name"));
     std::string key(name);
+    data_->attributes = true;
     pugi::xml_attribute a = node_.attribute(key.c_str());
     if (!a)
         a = node_.append_attribute(key.c_str());
@@ -611,6 +672,7 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
     data_->graveyard = pugi::xml_node();
     ++data_->removals;
     data_->parseError.clear();
+    data_->attributes = true;
     data_->source = std::make_unique<std::string>(std::move(buffer));
     std::string& source = *data_->source;
     bool walk = NeedsWalk(source);  // before parsing in place changes the text
@@ -663,6 +725,8 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
 
 HRESULT Document::LoadXml(std::string text, bool* loaded) { return LoadBuffer(std::move(text), loaded); }
 
+bool Document::HasAttributes() const { return data_->attributes; }
+
 const std::string& Document::ParseError() const { return data_->parseError; }
 
 Node Document::AsNode() const { return Node(data_, *data_->doc); }
@@ -696,22 +760,26 @@ HRESULT Document::AppendProcessingInstruction(std::string_view target, std::stri
     return S_OK;
 }
 
-std::string Document::Xml() const
+std::string Document::Xml(bool lineFeedBetweenTags) const
 {
     std::string text;
-    StringWriter writer(&text);
+    StringWriter writer(&text, lineFeedBetweenTags);
     Serialise(*data_, writer);
     return text;
 }
 
-HRESULT Document::Save(std::wstring_view path) const
+namespace {
+
+// Writes a file (created or replaced) through `write`, then a line feed.
+template <class Write>
+HRESULT WriteTextFile(std::wstring_view path, const Write& write)
 {
     std::string hostPath = HostPath(path);
     std::FILE* file = std::fopen(hostPath.c_str(), "wb");
     bool ok = file != nullptr;
     if (file) {
         FileWriter writer(file);
-        Serialise(*data_, writer);
+        write(writer);
         writer.Put("\n");
         ok = writer.ok;
     }
@@ -723,6 +791,18 @@ HRESULT Document::Save(std::wstring_view path) const
     if (!ok)
         return Fail("cannot write " + Quoted(hostPath, ": ").append(std::strerror(error)));
     return S_OK;
+}
+
+} // namespace
+
+HRESULT Document::Save(std::wstring_view path) const
+{
+    return WriteTextFile(path, [this](FileWriter& writer) { Serialise(*data_, writer); });
+}
+
+HRESULT SaveXmlText(std::wstring_view path, std::string_view text)
+{
+    return WriteTextFile(path, [text](FileWriter& writer) { writer.Put(text); });
 }
 
 } // namespace platform::msxml

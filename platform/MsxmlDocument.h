@@ -57,6 +57,9 @@ struct DocumentData {
     // nothing here puts two text nodes side by side): until then Normalize
     // has nothing to do.
     bool mayNeedNormalize = false;
+    // Set once an attribute may be in the document (set on an element, or
+    // brought by a load).
+    bool attributes = false;
     int refs = 1;
 };
 
@@ -75,6 +78,7 @@ inline void Release(DocumentData* data) noexcept
 } // namespace detail
 
 class Document;
+struct NamedNode;
 
 class Node {
 public:
@@ -128,6 +132,12 @@ public:
     // The last child named `name` among the children up to and including
     // `from` (all children for a null `from`), or a null node.
     Node FindChildBackward(std::string_view name, const Node& from) const;
+    // In one walk over the children after `after` (all children for a null
+    // one), in document order: appends each child that is not a text node to
+    // `named` with its name, and makes `lastText` the last text node among
+    // them (unchanged when there is none). Answers the last child walked, or
+    // `after` when there is none after it.
+    Node CollectChildren(const Node& after, std::vector<NamedNode>* named, Node* lastText) const;
     // How many nodes have been taken out of this node's document so far
     // (by SetText and Normalize): while it stays the same, the children a
     // node had at one time are still its first ones.
@@ -166,6 +176,11 @@ private:
     pugi::xml_attribute attribute_;
 };
 
+struct NamedNode {
+    std::string_view name;  // valid while the node lives and keeps its name
+    Node node;
+};
+
 class Document {
 public:
     Document();
@@ -181,6 +196,9 @@ public:
     // The same from a text in memory.
     HRESULT LoadXml(std::string text, bool* loaded);
     const std::string& ParseError() const;
+    // False while no attribute has been set and nothing has been loaded:
+    // below the document element there are only elements and texts.
+    bool HasAttributes() const;
 
     Node AsNode() const;
     Node DocumentElement() const;
@@ -188,10 +206,12 @@ public:
     // as the first child.
     HRESULT AppendProcessingInstruction(std::string_view target, std::string_view data, Node* created);
 
-    // The document as text: each node at the top on a line of its own,
-    // nothing added inside the document element; a carriage return in a
-    // value is written as "&#13;" so that it reads back.
-    std::string Xml() const;
+    // The document as text: each node at the top on a line of its own;
+    // inside the document element nothing is added, or with
+    // lineFeedBetweenTags a line feed wherever the '>' ending a tag meets
+    // the '<' starting the next. A carriage return in a value is written as
+    // "&#13;" so that it reads back.
+    std::string Xml(bool lineFeedBetweenTags = false) const;
     // Writes Xml() and a line feed to the file, created or replaced.
     HRESULT Save(std::wstring_view path) const;
 
@@ -202,6 +222,16 @@ private:
 
     detail::DocumentData* data_;
 };
+
+// Writes text, as Document::Xml() answers it, and a line feed to the file,
+// created or replaced; fails as Document::Save does.
+HRESULT SaveXmlText(std::wstring_view path, std::string_view text);
+
+// True when every reference ("&...;") in text is one that loading expands: a
+// predefined entity or a character reference to a character. For a text
+// that Xml() answers for a document without attributes, with any line feeds
+// put between tags, it tells whether LoadXml of it succeeds.
+bool ReferencesExpand(std::string_view text);
 
 // True when text is an XML name (a letter, '_', ':' or a non-ASCII character
 // first; then also digits, '-' and '.').

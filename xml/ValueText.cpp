@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -106,49 +107,66 @@ std::string FtoT(double d)
         return "nan";
     if (std::isinf(d))
         return d < 0 ? "-inf" : "inf";
-    std::string text = std::signbit(d) ? "-" : "";
-    if (d == 0)
-        return text + "0.";
+    // Built in place: at most a sign, 17 digits, a point, 6 zeros or an
+    // exponent of five characters.
+    char text[40];
+    size_t size = 0;
+    auto put = [&text, &size](const char* from, size_t count) {
+        std::memcpy(text + size, from, count);
+        size += count;
+    };
+    if (std::signbit(d))
+        text[size++] = '-';
+    if (d == 0) {
+        put("0.", 2);
+        return std::string(text, size);
+    }
     // The shortest digits that read back exactly: d.ddde[+-]XX.
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(d), std::chars_format::scientific);
     std::string_view shortest(buffer, size_t(result.ptr - buffer));
     size_t ePos = shortest.find('e');
-    std::string digits(1, shortest[0]);
-    if (ePos > 1)
-        digits.append(shortest.substr(2, ePos - 2));
+    char digits[24];
+    size_t count = 1;
+    digits[0] = shortest[0];
+    if (ePos > 1) {
+        std::memcpy(digits + 1, shortest.data() + 2, ePos - 2);
+        count += ePos - 2;
+    }
     int exponent = 0;
     std::from_chars(shortest.data() + ePos + (shortest[ePos + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(),
                     exponent);
 
     if (exponent < -1 || exponent > 6) {
-        text += digits[0];
-        text += '.';
-        text.append(digits, 1);
-        text += exponent < 0 ? "e-" : "e+";
+        text[size++] = digits[0];
+        text[size++] = '.';
+        put(digits + 1, count - 1);
+        text[size++] = 'e';
+        text[size++] = exponent < 0 ? '-' : '+';
         int magnitude = std::abs(exponent);
-        char e[4] = {char('0' + magnitude / 100), char('0' + magnitude / 10 % 10), char('0' + magnitude % 10), 0};
-        return text + e;
+        const char e[3] = {char('0' + magnitude / 100), char('0' + magnitude / 10 % 10), char('0' + magnitude % 10)};
+        put(e, 3);
+        return std::string(text, size);
     }
     // Fixed form: the integer digits, then the fraction.
     size_t integerDigits = size_t(exponent + 1);
     if (exponent < 0) {
-        text += "0.";
-        return text + digits;
-    }
-    if (digits.size() <= integerDigits) {
-        text += digits;
-        text.append(integerDigits - digits.size(), '0');
+        put("0.", 2);
+        put(digits, count);
+    } else if (count <= integerDigits) {
+        put(digits, count);
+        std::memset(text + size, '0', integerDigits - count);
+        size += integerDigits - count;
         // At seven significant digits a seven-digit integer has no fraction
         // digits, so no point either.
         if (integerDigits < 7)
-            text += '.';
-        return text;
+            text[size++] = '.';
+    } else {
+        put(digits, integerDigits);
+        text[size++] = '.';
+        put(digits + integerDigits, count - integerDigits);
     }
-    text.append(digits, 0, integerDigits);
-    text += '.';
-    text.append(digits, integerDigits);
-    return text;
+    return std::string(text, size);
 }
 
 bool EqualCI(const std::string& s1, const std::string& s2)

@@ -19,44 +19,14 @@ void Check(HRESULT hr)
         throw XmlStorageException();
 }
 
-// A line feed between every two tags that meet, so each field element stands
-// on a line of its own. Text never holds "><": the writer escapes '<' and '>'.
-std::string BreakBetweenTags(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    size_t from = 0;
-    for (size_t at = text.find("><"); at != std::string::npos; at = text.find("><", at + 2)) {
-        out.append(text, from, at + 1 - from);
-        out += '\n';
-        from = at + 1;
-    }
-    out.append(text, from);
-    return out;
-}
-
 // The children of a node and their names, in one walk; with `known`, the
 // children after those it holds are appended to it.
 NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
 {
     NodeNames* names = known ? known : new NodeNames;
-    platform::msxml::Node next;
-    if (names->lastChild.IsNull()) {
+    if (names->lastChild.IsNull())
         names->entries.reserve(8);
-        next = parent.FirstChild();
-    } else {
-        next = names->lastChild.NextSibling();
-    }
-    while (!next.IsNull()) {
-        platform::msxml::Node after = next.NextSibling();
-        names->lastChild = next;
-        std::string_view name = next.Name();
-        if (name == kTextName)
-            names->lastText = std::move(next);
-        else
-            names->entries.push_back({name, std::move(next)});
-        next = std::move(after);
-    }
+    names->lastChild = parent.CollectChildren(names->lastChild, &names->entries, &names->lastText);
     return names;
 }
 
@@ -111,22 +81,13 @@ void NodeImpl::WriteText(const std::string& text) { node_.SetText(text); }
 
 Serializer::INamedNodeList* NodeImpl::ChildElements() const
 {
-    NodeNames* known = children_;
+    NodeNames* known = children_.get();
     uint64_t removals = node_.RemovalCount();
     uint64_t additions = node_.AdditionCount();
-    if (!known || known->removals != removals) {
+    if (!known || known->removals != removals)
         children_ = ChildNamesOf(node_, nullptr);
-    } else if (known->additions != additions) {
-        // Only added to since: extend the names in place unless a list made
-        // before still holds them (it keeps what it saw).
-        if (known->AddRef() == 2) {
-            known->Release();
-            ChildNamesOf(node_, known);
-        } else {
-            known->Release();
-            children_ = ChildNamesOf(node_, nullptr);
-        }
-    }
+    else if (known->additions != additions)
+        ChildNamesOf(node_, known);  // only added to since
     children_->removals = removals;
     children_->additions = additions;
     return new NamedNodeListImpl(children_);
@@ -143,8 +104,17 @@ Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeL
 
 Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t)
 {
+    uint64_t additions = node_.AdditionCount();
     platform::msxml::Node element;
     Check(node_.AppendElement(tag, &element));
+    // Names that were current before are current with the new element as
+    // their last.
+    NodeNames* known = children_.get();
+    if (known && known->additions == additions && known->removals == node_.RemovalCount()) {
+        known->entries.push_back({element.Name(), element});
+        known->lastChild = element;
+        known->additions = node_.AdditionCount();
+    }
     return new NodeImpl(std::move(element));
 }
 
@@ -159,27 +129,25 @@ Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
 {
     const platform::msxml::Node* found = nullptr;
     if (name == kTextName) {
-        found = &nodes_->lastText;
+        found = &lastText_;
     } else {
         const auto& entries = nodes_->entries;
-        for (size_t i = entries.size(); i-- > 0 && !found;)
+        for (size_t i = seen_; i-- > 0 && !found;)
             if (entries[i].name == name)
                 found = &entries[i].node;
     }
     if (!found || found->IsNull())
         return nullptr;
-    CPtrShared<NodeImpl> answer(new NodeImpl(*found));
-    if (answered_)
-        moreAnswered_.push_back(answered_);
-    answered_ = answer;
-    return answered_;
+    if (!firstAnswered_)
+        return &firstAnswered_.emplace(*found);
+    return moreAnswered_.emplace_back(std::make_unique<NodeImpl>(*found)).get();
 }
 
 NodeArrayImpl::NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes)
 {
     nodes_.reserve(nodes.size());
     for (const auto& node : nodes)
-        nodes_.emplace_back(new NodeImpl(node));
+        nodes_.emplace_back(node);
 }
 
 // ---- whole files ----------------------------------------------------------
@@ -213,12 +181,30 @@ platform::msxml::Node BeginDocument(platform::msxml::Document& document, const s
 void FinishDocument(platform::msxml::Document& document, const std::wstring& pathFile)
 {
     Check(document.DocumentElement().Normalize());
-    std::string text = BreakBetweenTags(document.Xml());
-    bool loaded = false;
-    Check(document.LoadXml(std::move(text), &loaded));
-    if (!loaded)
+    // A line feed between every two tags that meet, so each field element
+    // stands on a line of its own. Text never holds "><": the writer escapes
+    // '<' and '>'.
+    std::string text = document.Xml(true);
+    if (document.HasAttributes()) {
+        // Re-read the text and save what was read.
+        bool loaded = false;
+        Check(document.LoadXml(std::move(text), &loaded));
+        if (!loaded)
+            throw XmlStorageException("Msxml internal error");
+        Check(document.Save(pathFile));
+        return;
+    }
+    // Without attributes the text holds elements, texts and the declaration
+    // only, and every '&' in it starts a reference the writer made. Reading
+    // it back gives the same elements, the same texts (references expanded
+    // to what they stood for, a carriage return written as a reference), and
+    // the added line feeds as texts between tags; writing that again gives
+    // the text itself. So the re-read can only fail, which it does exactly
+    // when a reference is to a non-character (a control character in a
+    // value), and otherwise the text is what is saved.
+    if (!platform::msxml::ReferencesExpand(text))
         throw XmlStorageException("Msxml internal error");
-    Check(document.Save(pathFile));
+    Check(platform::msxml::SaveXmlText(pathFile, text));
 }
 
 } // namespace detail

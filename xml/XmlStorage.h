@@ -9,6 +9,11 @@
 #include "xml/Refcounted.h"
 #include "xml/SerializerMeta.h"
 
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
+
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,14 +35,13 @@ std::string ErrorInfo();
 // when there is none.
 std::string ErrorMsg(unsigned int errorCode);
 
-// The children (or the attributes) of a node with their names, as they were
-// at one time; shared by the node and the lists made from it.
-struct NodeNames : CRefcounted {
-    struct Entry {
-        std::string_view name;  // valid while the node keeps its name
-        platform::msxml::Node node;
-    };
-    std::vector<Entry> entries;       // every child but text nodes
+// The children (or the attributes) of a node with their names: those it
+// had at one time, and children appended since (a list made before sees only
+// the entries and the text it saw). Shared by the node and the lists made
+// from it; like the document, used by one thread at a time, so counted
+// without atomics.
+struct NodeNames : boost::intrusive_ref_counter<NodeNames, boost::thread_unsafe_counter> {
+    std::vector<platform::msxml::NamedNode> entries;  // every child but text nodes
     platform::msxml::Node lastText;   // of the text nodes only the last can be asked for
     platform::msxml::Node lastChild;  // where appended children begin
     uint64_t removals = 0;            // the document's removal count then
@@ -64,32 +68,40 @@ public:
 
 private:
     platform::msxml::Node node_;
-    // The children by name, kept while the node neither gains nor loses one,
-    // so that reading a record's fields walks its children once.
-    mutable CPtrShared<NodeNames> children_;
+    // The children by name, kept while the node loses none and extended by
+    // those it gains, so that reading or writing a record's fields walks its
+    // children once.
+    mutable boost::intrusive_ptr<NodeNames> children_;
 };
 
 // Nodes answered by name: of several of one name the last. The nodes
 // answered live as long as the list.
 class NamedNodeListImpl : public Serializer::INamedNodeList {
 public:
-    explicit NamedNodeListImpl(CPtrShared<NodeNames> nodes) : nodes_(std::move(nodes)) {}
+    explicit NamedNodeListImpl(boost::intrusive_ptr<NodeNames> nodes)
+        : nodes_(std::move(nodes)), seen_(nodes_->entries.size()), lastText_(nodes_->lastText)
+    {
+    }
     Serializer::INode* GetByName(const std::string& name) override;
 
 private:
-    CPtrShared<NodeNames> nodes_;
-    CPtrShared<NodeImpl> answered_;
-    std::vector<CPtrShared<NodeImpl>> moreAnswered_;
+    boost::intrusive_ptr<NodeNames> nodes_;
+    size_t seen_;                      // the entries there when the list was made
+    platform::msxml::Node lastText_;   // and the last text then
+    // A list is mostly asked for one name: the first node answered lives in
+    // the list itself, later ones on their own.
+    std::optional<NodeImpl> firstAnswered_;
+    std::vector<std::unique_ptr<NodeImpl>> moreAnswered_;
 };
 
 class NodeArrayImpl : public Serializer::INodeArray {
 public:
     explicit NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes);
     int32_t Count() const override { return int32_t(nodes_.size()); }
-    Serializer::INode* GetByIndex(int32_t index) override { return nodes_[size_t(index)]; }
+    Serializer::INode* GetByIndex(int32_t index) override { return &nodes_[size_t(index)]; }
 
 private:
-    std::vector<CPtrShared<NodeImpl>> nodes_;
+    std::vector<NodeImpl> nodes_;  // never grows once made
 };
 
 namespace detail {
@@ -97,7 +109,9 @@ namespace detail {
 platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, const std::wstring& pathFile,
                                           const std::string& rootTag);
 platform::msxml::Node BeginDocument(platform::msxml::Document& document, const std::string& rootTag);
-// Normalises, re-reads the text with line feeds between tags, and saves.
+// Normalises, puts a line feed between every two tags that meet and saves
+// what re-reading that text gives (the text itself, unless attributes need
+// the re-read).
 void FinishDocument(platform::msxml::Document& document, const std::wstring& pathFile);
 } // namespace detail
 

@@ -250,6 +250,84 @@ TEST(MsxmlDocument, SavesAndLoadsFiles)
     std::filesystem::remove_all(path.parent_path());
 }
 
+TEST(MsxmlDocument, CollectsChildrenInOneWalk)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<r>t1<a/><!--c--><b>x</b>t2<a/></r>", &doc));
+    Node root = doc.DocumentElement(), text, added;
+    std::vector<platform::msxml::NamedNode> named;
+    Node last = root.CollectChildren(Node(), &named, &text);
+    std::vector<std::string> names;
+    for (const auto& n : named)
+        names.emplace_back(n.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "#comment", "b", "a"}));
+    EXPECT_EQ(named[2].node.Text(), "x");
+    EXPECT_EQ(text.Text(), "t2");
+    EXPECT_EQ(last, named[3].node);
+    // Nothing after the last child: the same answer, nothing added.
+    EXPECT_EQ(root.CollectChildren(last, &named, &text), last);
+    EXPECT_EQ(named.size(), 4u);
+    // Children appended later are walked from where the last walk ended.
+    ASSERT_EQ(root.AppendElement("c", &added), S_OK);
+    EXPECT_EQ(root.CollectChildren(last, &named, &text), added);
+    ASSERT_EQ(named.size(), 5u);
+    EXPECT_EQ(named[4].name, "c");
+    EXPECT_EQ(text.Text(), "t2");
+    // A node without children answers what it was given.
+    std::vector<platform::msxml::NamedNode> none;
+    EXPECT_TRUE(added.CollectChildren(Node(), &none, &text).IsNull());
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(MsxmlDocument, SavesATextAsSaveWritesTheDocument)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<a><b>x &amp; y</b></a>", &doc));
+    auto path = Temp("text.xml");
+    ASSERT_EQ(platform::msxml::SaveXmlText(path.wstring(), doc.Xml()), S_OK);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "<a><b>x &amp; y</b></a>\n");
+    // The same failure, with the same text, as Save.
+    auto bad = (Temp("no-such-dir") / "x.xml").wstring();
+    ASSERT_EQ(doc.Save(bad), E_FAIL);
+    std::string saveError = LastError();
+    EXPECT_EQ(platform::msxml::SaveXmlText(bad, "<a/>"), E_FAIL);
+    EXPECT_EQ(LastError(), saveError);
+    std::filesystem::remove_all(path.parent_path());
+}
+
+TEST(MsxmlDocument, KnowsWhetherAttributesMayBeThere)
+{
+    Document built;
+    Node root, child, attribute;
+    ASSERT_EQ(built.AsNode().AppendElement("r", &root), S_OK);
+    ASSERT_EQ(root.AppendElement("c", &child), S_OK);
+    child.SetText("t");
+    EXPECT_FALSE(built.HasAttributes());
+    ASSERT_EQ(child.SetAttribute("k", &attribute), S_OK);
+    EXPECT_TRUE(built.HasAttributes());
+    Document loaded;
+    EXPECT_FALSE(loaded.HasAttributes());
+    ASSERT_TRUE(Loads("<r/>", &loaded));
+    EXPECT_TRUE(loaded.HasAttributes());
+}
+
+TEST(MsxmlDocument, TellsWhetherReferencesExpand)
+{
+    struct Case { const char* text; bool expands; };
+    const Case cases[] = {
+        {"", true}, {"<a>plain</a>", true}, {"&amp;&lt;&gt;&apos;&quot;", true}, {"a&#13;b&#9;&#10;", true},
+        {"&#x1F30D;&#65533;", true}, {"&#1;", false}, {"ok&amp; then &#31;", false}, {"&#xFFFE;", false},
+        {"&y;", false}, {"&amp", false}, {"&#;", false}, {"&#123456789;", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::msxml::ReferencesExpand(c.text), c.expands) << c.text;
+        // Loading agrees wherever the text is a document.
+        EXPECT_EQ(Loads(std::string("<a>") + c.text + "</a>"), c.expands) << c.text;
+    }
+}
+
 TEST(MsxmlDocument, NamesFollowXmlRules)
 {
     for (const char* name : {"a", "_x", "ns:tag", "a-b.c1", "\xC3\xA9t\xC3\xA9"})
