@@ -327,6 +327,26 @@ TEST(ExpressionCalculate, RecordLayoutByIndex)
     EXPECT_EQ(e.GetOperands().at("[z]").offset, 15u);
 }
 
+TEST(ExpressionCalculate, FieldsOfUnreadTypesTakeTheirRoom)
+{
+    // A Bitmap field has no fixed width and is never read: the text does not
+    // use it, but its registered 6 bytes still come before [y].
+    PE e("[y]");
+    e.SetAttributeInfo("[picture]", QVSystem::GroupSemantic, QVSystem::TypeBitmap, 1);
+    e.SetAttributeInfo("[y]", QVSystem::GroupSemantic, QVSystem::TypeInt32, 2);
+    e.SetAttributeSize("[picture]", 0, 6, 0);
+    e.SetAttributeSize("[y]", 1, 4, 0);
+    ASSERT_EQ(e.Parse(QVSystem::TypeInt32), PE::ParseOk);
+    EXPECT_EQ(e.GetSizeAttributes(), 10u);
+    ASSERT_EQ(e.PrepareToCalculate(), PE::ParseOk);
+    const unsigned char data[10] = {9, 9, 9, 9, 9, 9, 7, 0, 0, 0};
+    const unsigned char mask[2] = {};
+    int32_t out = 0;
+    bool nd = true;
+    ASSERT_EQ(e.Calculate(data, mask, &out, nd), PE::ParseOk);
+    EXPECT_EQ(out, 7);
+}
+
 TEST(ExpressionCalculate, CallOrderAndStatus)
 {
     PE e("[h] > 10");
