@@ -371,15 +371,27 @@ void Concatenate(const Step& st)
     Ok((*st.po));
 }
 
+// Both sides of OR failed: the right side's status, position and text,
+// except what it did not set. A type fault sets no status (the left one's
+// stays); an attribute in error sets nothing at all (the left one's stay).
+inline void BothFailed(Slot& o, const Slot& a, const Slot& b)
+{
+    if (b.code == NoStatus && b.errText == nullptr) {
+        CopyFailure(o, a);
+        return;
+    }
+    CopyFailure(o, b);
+    if (b.code == NoStatus)
+        o.code = a.code;
+}
+
 [[gnu::always_inline]] inline void LogicalOr(const Step& st)
 {
     const Slot& a = (*st.pa);
     const Slot& b = (*st.pb);
     Slot& o = (*st.po);
     if (Failed(a) && Failed(b)) {
-        CopyFailure(o, b);
-        if (b.code == NoStatus)
-            o.code = a.code;
+        BothFailed(o, a, b);
         return;
     }
     if (Missing(a) || Missing(b)) {
@@ -441,9 +453,7 @@ void FailingOr(const Step& st)
     const Slot& b = (*st.pb);
     Slot& o = (*st.po);
     if (Failed(a) && Failed(b)) {
-        CopyFailure(o, b);
-        if (b.code == NoStatus)
-            o.code = a.code;
+        BothFailed(o, a, b);
         return;
     }
     FailAt(st, o, (Missing(a) || Missing(b)) ? PE::ParseNoData : NoStatus);
@@ -910,6 +920,8 @@ ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* d
         } else if (l.type == QVSystem::TypeBoolean) {
             s.flags = 0; // a missing Boolean reads as true, with data
             s.v.i = 1;
+        } else if (l.read == ReadFailed) {
+            l.read(s, l, nullptr); // in error whether or not it has data
         } else {
             s.flags = NoDataFlag;
         }

@@ -289,8 +289,10 @@ void ParserExpression::SetAttributeSize(const char* name, unsigned int index, un
     const uint8_t width = QVSystem::GetTypeSize(it->second.type);
     if (size == 0xFFFFFFFFu)
         size = width;
-    // A field narrower than its type would be read past its end.
-    if (size < width && it->second.type != QVSystem::TypeString)
+    // A field narrower than its type would be read past its end. A type
+    // without a fixed width (255) is never read, so its field may have any
+    // size: it still takes its room in the record.
+    if (size < width && width != 255 && it->second.type != QVSystem::TypeString)
         return;
     it->second.index = int32_t(index);
     it->second.parameter = parameter;

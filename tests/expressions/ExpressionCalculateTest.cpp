@@ -42,6 +42,8 @@ std::vector<Field> Fields()
         F("[flag5]", QVSystem::TypeBoolean, Bytes(uint8_t(5))),           // 20
         F("[neg]", QVSystem::TypeInt32, Bytes(int32_t(-7))),              // 21
         F("[big]", QVSystem::TypeInt32, Bytes(int32_t(INT32_MAX))),       // 22
+        F("[pic]", QVSystem::TypeBitmap, Bytes(int32_t(1)), 4),           // 23
+        Missing("[picMissing]", QVSystem::TypeBitmap, 4),                 // 24
     };
 }
 
@@ -234,6 +236,11 @@ TEST(ExpressionCalculate, UnreadableTypes)
         {"[nd] <> NODATA", B, "b1"},
         {"[nd] = [m]", B, "b1"}, // an operand of type NoData stands for NODATA
         {"[nd]", QVSystem::TypeNoData, "calc 3 @115 [nd]"},
+        // A Bitmap value is in error with or without data: it sets no status,
+        // position or text, so those of the left side of OR stay.
+        {"[a] / 0 > 1 OR [pic] + 1 > 0", B, "calc 11 @4 Semantic.Int32 / Semantic.Int64"},
+        {"[a] / 0 > 1 OR [picMissing] + 1 > 0", B, "calc 11 @4 Semantic.Int32 / Semantic.Int64"},
+        {"[picMissing] + 1 > 0 OR TRUE", B, "b1"},
     };
     const auto fields = Fields();
     for (const Case& c : cases)
@@ -325,6 +332,26 @@ TEST(ExpressionCalculate, RecordLayoutByIndex)
     EXPECT_FALSE(nd);
     EXPECT_EQ(e.GetOperands().at("[y]").offset, 11u);
     EXPECT_EQ(e.GetOperands().at("[z]").offset, 15u);
+}
+
+TEST(ExpressionCalculate, FieldsOfUnreadTypesTakeTheirRoom)
+{
+    // A Bitmap field has no fixed width and is never read: the text does not
+    // use it, but its registered 6 bytes still come before [y].
+    PE e("[y]");
+    e.SetAttributeInfo("[picture]", QVSystem::GroupSemantic, QVSystem::TypeBitmap, 1);
+    e.SetAttributeInfo("[y]", QVSystem::GroupSemantic, QVSystem::TypeInt32, 2);
+    e.SetAttributeSize("[picture]", 0, 6, 0);
+    e.SetAttributeSize("[y]", 1, 4, 0);
+    ASSERT_EQ(e.Parse(QVSystem::TypeInt32), PE::ParseOk);
+    EXPECT_EQ(e.GetSizeAttributes(), 10u);
+    ASSERT_EQ(e.PrepareToCalculate(), PE::ParseOk);
+    const unsigned char data[10] = {9, 9, 9, 9, 9, 9, 7, 0, 0, 0};
+    const unsigned char mask[2] = {};
+    int32_t out = 0;
+    bool nd = true;
+    ASSERT_EQ(e.Calculate(data, mask, &out, nd), PE::ParseOk);
+    EXPECT_EQ(out, 7);
 }
 
 TEST(ExpressionCalculate, CallOrderAndStatus)
