@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -153,6 +154,22 @@ bool NeedsWalk(std::string_view source)
     return start == std::string_view::npos || source.find('=', start) != std::string_view::npos;
 }
 
+// The name of an attribute that an element has twice, or null. Sorted, so
+// that an element with very many attributes is checked in n log n.
+const char* RepeatedAttribute(pugi::xml_node element, std::vector<const char*>& names)
+{
+    names.clear();
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        names.push_back(a.name());
+    if (names.size() < 2)
+        return nullptr;
+    auto less = [](const char* x, const char* y) { return std::strcmp(x, y) < 0; };
+    std::sort(names.begin(), names.end(), less);
+    auto same = std::adjacent_find(names.begin(), names.end(),
+                                   [](const char* x, const char* y) { return std::strcmp(x, y) == 0; });
+    return same == names.end() ? nullptr : *same;
+}
+
 // The checks pugixml leaves to its caller; answers the reason of a refusal
 // or an empty text. Expands references when the source has any.
 std::string CheckDocument(pugi::xml_document& doc, bool walk)
@@ -190,15 +207,15 @@ std::string CheckDocument(pugi::xml_document& doc, bool walk)
     if (!walk)
         return {};
     std::string expanded;
+    std::vector<const char*> names;
     // Pre-order walk without recursion: nesting depth comes from the file.
     pugi::xml_node node = doc.document_element();
     const pugi::xml_node top = node;
     while (node) {
         if (node.type() == pugi::node_element) {
+            if (const char* repeated = RepeatedAttribute(node, names))
+                return "attribute " + Quoted(repeated, " repeated");
             for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-                for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-                    if (std::strcmp(a.name(), b.name()) == 0)
-                        return "attribute " + Quoted(a.name(), " repeated");
                 if (std::strchr(a.value(), '&')) {
                     if (!ExpandReferences(a.value(), expanded))
                         return std::string("undeclared entity or bad reference in attribute '") + a.name() + "'";
@@ -695,8 +712,11 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
     bool read = file != nullptr;
     if (file) {
         struct stat info;
-        if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        bool stated = ::fstat(::fileno(file), &info) == 0;
+        if (!stated || !S_ISREG(info.st_mode)) {
+            // A failed fstat has set errno and left info unset.
+            if (stated)
+                errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
             std::fclose(file);
             file = nullptr;
             read = false;

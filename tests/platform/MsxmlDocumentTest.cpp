@@ -74,6 +74,8 @@ TEST(MsxmlDocument, RefusesWhatAnXmlReaderMustRefuse)
         "text<a/>",
         "<a/><![CDATA[x]]>",
         "<a b='1' b='2'/>",      // repeated attribute
+        "<a b='1' c='2' d='3' b='4'/>",
+        "<a><x p='' q='' p=''/></a>",
         "<a/><?xml version='1.0'?>",
         "<a><b></a>",
         "<a>",
@@ -88,6 +90,18 @@ TEST(MsxmlDocument, RefusesWhatAnXmlReaderMustRefuse)
         EXPECT_FALSE(doc.ParseError().empty()) << text;
         EXPECT_TRUE(doc.DocumentElement().IsNull()) << text;
     }
+}
+
+TEST(MsxmlDocument, ElementsWithManyAttributesAreChecked)
+{
+    std::string many = "<a";
+    for (int i = 0; i < 20000; ++i)
+        many += " n" + std::to_string(i) + "=''";
+    Document doc;
+    EXPECT_TRUE(Loads(many + "/>", &doc));
+    EXPECT_EQ(doc.DocumentElement().Attributes().size(), 20000u);
+    EXPECT_FALSE(Loads(many + " n123=''/>", &doc));
+    EXPECT_NE(doc.ParseError().find("'n123' repeated"), std::string::npos) << doc.ParseError();
 }
 
 TEST(MsxmlDocument, EntityExpansionBombIsNotExpanded)
