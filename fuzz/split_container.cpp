@@ -4,6 +4,7 @@
 // System::Exception, a short or cut file the QFileExceptionW*.
 #include "foundation/QFileW.h"
 #include "foundation/QVSystem.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -21,21 +21,9 @@ namespace {
 
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("strakon-fuzz-split-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    static const fuzzing::ScratchFolder folder("split");
+    return folder.Path();
 }
-
-struct RemoveFolderAtExit {
-    ~RemoveFolderAtExit()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder(), ignored);
-    }
-} removeFolderAtExit;
 
 } // namespace
 
