@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -58,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> buffer(packed.size() + 1, 0xA5);
     Check(codec.Decode(packed.data(), given, &dim, buffer.data()) == 0);
     const size_t copied = given > 0 ? size_t(given) : 0;
-    Check(std::memcmp(buffer.data(), packed.data(), copied) == 0);
+    Check(std::equal(packed.begin(), packed.begin() + long(copied), buffer.begin()));
     for (size_t i = copied; i < buffer.size(); ++i)
         Check(buffer[i] == 0xA5);
     Check(codec.Decode(nullptr, given, &dim, buffer.data()) == 0);
@@ -69,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int packedSize = -7;
     Check(codec.Code(buffer.data(), given, &dim, repacked.data(), packedSize) == 0);
     Check(packedSize == given);
-    Check(std::memcmp(repacked.data(), packed.data(), copied) == 0);
+    Check(std::equal(packed.begin(), packed.begin() + long(copied), repacked.begin()));
     for (size_t i = copied; i < repacked.size(); ++i)
         Check(repacked[i] == 0x5A);
 

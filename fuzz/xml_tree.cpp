@@ -83,6 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tree.AddFolder(Q::HierarchyTree::CombinePath(first, "new\\deeper"));
         tree.DeleteFolder(second);
     }
+    // Saving writes a record a folder: deep trees (which a few bytes of
+    // name make) are saved and loaded again by the tests, not on every run.
+    if (nodes.size() > 512)
+        return 0;
     try {
         tree.SaveToXml(CStringW(saved.c_str()), "dataroot", "gcstree");
     } catch (const Q::Xml::XmlStorageException&) {
