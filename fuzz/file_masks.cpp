@@ -7,10 +7,10 @@
 // Separators are taken out of the mask and the names, so nothing outside
 // the scratch folder is ever matched.
 #include "foundation/QVSystem.h"
-#include "fuzz/ScratchFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
+#include "tests/TempDir.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,7 +72,7 @@ bool PlainMatch(std::string_view name, std::string_view mask)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const fuzzing::ScratchFolder scratch("masks");
+    static const testing_support::TempDir scratch;  // removed when the process ends
     std::vector<std::string> lines;
     std::string_view input(reinterpret_cast<const char*>(data), size);
     for (size_t at = 0; at <= input.size() && lines.size() < 9;) {
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::find(names.begin(), names.end(), lines[i]) == names.end())
             names.push_back(lines[i]);
 
-    const std::filesystem::path folder = scratch.Path() / "case";
+    const std::filesystem::path folder = scratch.path() / "case";
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder);

@@ -6,6 +6,7 @@
 #include "objects/BaseObject.h"
 #include "objects/Point.h"
 #include "platform/File.h"
+#include "tests/RecordBytes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -36,13 +37,8 @@ using Object = std::unique_ptr<BaseObject, Released>;
 std::vector<uint8_t> Saved(BaseObject& object, int64_t key)
 {
     CMemFile file;
-    const uint32_t written = object.Save(&file, key, false);
-    Check(written == file.GetLength());
-    std::vector<uint8_t> out(size_t(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty())
-        file.Read(out.data(), UINT(out.size()));
-    return out;
+    Check(object.Save(&file, key, false) == file.GetLength());
+    return testing_support::FileBytes(file);
 }
 
 void Exercise(BaseObject& object)

@@ -4,9 +4,9 @@
 // System::Exception, a short or cut file the QFileExceptionW*.
 #include "foundation/QFileW.h"
 #include "foundation/QVSystem.h"
-#include "fuzz/ScratchFolder.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
+#include "tests/TempDir.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +21,9 @@ namespace {
 
 const std::filesystem::path& Folder()
 {
-    static const fuzzing::ScratchFolder folder("split");
-    return folder.Path();
+    // Removed with its files when the process ends.
+    static const testing_support::TempDir folder;
+    return folder.path();
 }
 
 } // namespace

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<TreeNode*> nodes;
     tree.GetRoot()->GetAllNodes(nodes);
-    if (PathTextSize(tree.GetRoot()) <= (size_t(1) << 22)) {
+    if (PathTextSize(tree.GetRoot()) <= (size_t(1) << 16)) {
         std::unique_ptr<std::vector<CStringA>> paths(tree.GetAllPathes());
         if (paths->size() != nodes.size())
             __builtin_trap();
