@@ -5,6 +5,7 @@
 
 #include "objects/ObjectBases.h"
 #include "objects/ObjectKinds.h"
+#include "projections/ConversionStatus.h"
 
 #include <type_traits>
 
@@ -88,9 +89,9 @@ void BaseObject::ReleaseObject(BaseObject* object) { delete object; }
 int BaseObject::ReprojectObject(ReprojectionPoints* reprojectionForward)
 {
     if (!QVSystem::IsObject2D(type_))
-        return -1;
+        return ConversionRefused;
     auto* object = dynamic_cast<Object2D*>(this);
-    return object ? object->Reproject(reprojectionForward) : -1;
+    return object ? object->Reproject(reprojectionForward) : ConversionRefused;
 }
 
 // ---------------------------------------------------------------------------

@@ -18,9 +18,9 @@ QVPolyconic::QVPolyconic(GeoCoorSys* baseDatum, PrjCoorSys* curProjection) : Pro
 int QVPolyconic::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - lambda0, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     if (std::fabs(phi) <= QVMath::Precision) {
         p.x = falseEasting + a * dl;
         p.y = falseNorthing - a * ml0;
@@ -62,19 +62,19 @@ int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) con
     // folds over itself) Newton's method may settle on a root that is no
     // latitude at all, tens of radians out: no image either.
     if (!(step <= QVMath::ProjectPrecision) || !(std::fabs(phi) <= QVMath::PiHalf))
-        return 1;
+        return ConversionFailure;
     double sinPhi = std::sin(phi);
     c = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
-    return 0;
+    return ConversionSuccess;
 }
 
 int QVPolyconic::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double A = ml0 + (p.y - falseNorthing) / a;
     double X = (p.x - falseEasting) / a;
-    int status = 0;
+    ConversionStatus status = ConversionSuccess;
     double phi = 0.0, theta = X;
     if (std::fabs(A) > QVMath::Precision) {
         double B = A * A + X * X;
@@ -84,11 +84,11 @@ int QVPolyconic::inverse(LocatorZ& p)
             A *= scale;
             X *= scale;
             B = QVMath::Pi * QVMath::Pi;
-            status = 2;
+            status = ConversionClamped;
         }
         double C = 0.0;
-        if (computeLatitude(A, B, C, phi) != 0)
-            return 1;
+        if (computeLatitude(A, B, C, phi) != ConversionSuccess)
+            return ConversionFailure;
         theta = QVMath::ASin(X * C) / std::sin(phi);
     }
     return finish(p, limitAnswer(p, lambda0, theta, phi, status, false));

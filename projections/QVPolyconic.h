@@ -13,9 +13,9 @@ public:
     int forward(LocatorZ& locator) override;
 
     // Newton's iteration for the latitude of the inverse, from A = M(phi0) +
-    // y'/a and B = A² + x'²/a²; answers 0 and sets c = tan(phi)·sqrt(1 -
-    // e² sin² phi) and phi, or 1 when it does not converge or
-    // converges on a root beyond the poles.
+    // y'/a and B = A² + x'²/a²; answers ConversionSuccess and sets c =
+    // tan(phi)·sqrt(1 - e² sin² phi) and phi, or ConversionFailure when it
+    // does not converge or converges on a root beyond the poles.
     int computeLatitude(double A, double B, double& c, double& phi) const;
 
 private:

@@ -10,9 +10,9 @@ QVVanDerGrinten::QVVanDerGrinten(GeoCoorSys* baseDatum, PrjCoorSys* curProjectio
 int QVVanDerGrinten::forward(LocatorZ& locator)
 {
     if (badForwardInput(locator))
-        return 1;
+        return ConversionFailure;
     double dl = locator.x - centralMeridian, phi = locator.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf - 1e-12));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf - 1e-12));
     const double piA = QVMath::Pi * a;
     if (std::fabs(phi) < 1e-12) {
         locator.x = a * dl + falseEasting;
@@ -53,7 +53,7 @@ int QVVanDerGrinten::forward(LocatorZ& locator)
 int QVVanDerGrinten::inverse(LocatorZ& locator)
 {
     if (badInverseInput(locator))
-        return 1;
+        return ConversionFailure;
     const double piA = QVMath::Pi * a;
     const double X = (locator.x - falseEasting) / piA;
     const double Y = (locator.y - falseNorthing) / piA;
@@ -61,7 +61,7 @@ int QVVanDerGrinten::inverse(LocatorZ& locator)
     if (X == 0.0 && Y == 0.0) {
         locator.x = centralMeridian;
         locator.y = 0.0;
-        return 0;
+        return ConversionSuccess;
     }
     const double X2 = X * X;
     const double Y2 = Y * Y;
@@ -81,7 +81,7 @@ int QVVanDerGrinten::inverse(LocatorZ& locator)
     const double offset = std::fabs(X) < 1e-12
                               ? 0.0
                               : QVMath::Pi * (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (X2 - Y2) + r2 * r2)) / (2.0 * X);
-    return finish(locator, limitAnswer(locator, centralMeridian, offset, phi, 0));
+    return finish(locator, limitAnswer(locator, centralMeridian, offset, phi, ConversionSuccess));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon
