@@ -58,9 +58,9 @@ int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) con
         if (step <= IterationStop)
             break;
     }
-    // Off the map (beyond a quarter turn from the central meridian the map
-    // folds over itself) Newton's method may settle on a root that is no
-    // latitude at all, tens of radians out: no image either.
+    // Far from the central meridian Newton's method may settle on a root
+    // that is no latitude at all (beyond a pole, or tens of radians out):
+    // that is a failure too.
     if (!(step <= QVMath::ProjectPrecision) || !(std::fabs(phi) <= QVMath::PiHalf))
         return ConversionFailure;
     double sinPhi = std::sin(phi);
@@ -89,7 +89,29 @@ int QVPolyconic::inverse(LocatorZ& p)
         double C = 0.0;
         if (computeLatitude(A, B, C, phi) != ConversionSuccess)
             return ConversionFailure;
-        theta = QVMath::ASin(X * C) / std::sin(phi);
+        // X·C is sin E with E = dlambda·sin(phi). Past a quarter turn (near
+        // the poles far from the central meridian) E is the supplement of
+        // the principal arcsine, which alone put the image of (95 degrees
+        // from the central meridian, 88.5 N) 85 degrees away. Of the two, the
+        // longitude whose forward reproduces the point is the answer, to the
+        // iteration's own tolerance; a point neither reproduces has no image.
+        const double sinPhi = std::sin(phi);
+        const double principal = QVMath::ASin(X * C);
+        const double supplement = std::copysign(QVMath::Pi, principal) - principal;
+        const double x = falseEasting + a * X, y = falseNorthing + a * (A - ml0);
+        double miss = HUGE_VAL;
+        for (double E : {principal, supplement}) {
+            LocatorZ image(lambda0 + E / sinPhi, phi, 0.0);
+            if (QVPolyconic::forward(image) == ConversionFailure)
+                continue;
+            const double distance = std::hypot(image.x - x, image.y - y);
+            if (distance < miss) {
+                miss = distance;
+                theta = E / sinPhi;
+            }
+        }
+        if (!(miss <= a * QVMath::ProjectPrecision))
+            return ConversionFailure;
     }
     return finish(p, limitAnswer(p, lambda0, theta, phi, status, false));
 }

@@ -481,15 +481,62 @@ TEST(Polyconic, InverseNeverAnswersALatitudeBeyondThePoles)
             if (s == 1)
                 continue;
             ++answered;
-            EXPECT_LE(std::fabs(q.y), QVMath::PiHalf) << dl << " " << lat;
-            // Within 80 degrees of the central meridian the map does not
-            // fold and every point comes back.
-            if (dl <= 80.0) {
-                EXPECT_NEAR(q.x, (-96.0 + dl) * kDeg, 1e-9) << dl << " " << lat;
-                EXPECT_NEAR(q.y, lat * kDeg, 1e-9) << dl << " " << lat;
-            }
+            // The parallels are nested circles, so the map never folds: an
+            // answered point is the point itself (here to a millimetre).
+            const double a = poly.geo.getEquatorialRadius();
+            EXPECT_LE(std::hypot(a * std::cos(lat * kDeg) * (q.x - (-96.0 + dl) * kDeg), a * (q.y - lat * kDeg)), 1e-3)
+                << dl << " " << lat;
         }
     EXPECT_GT(answered, 8 * 45);
+}
+
+TEST(Polyconic, InverseTakesTheBranchWhoseForwardReproducesThePoint)
+{
+    // The longitude came from asin(X C)/sin(phi), the principal arcsine of
+    // sin E with E = dlambda sin(phi); near the poles beyond a quarter turn
+    // from the central meridian E is its supplement. The image of (105 E,
+    // 88.5 N) came back at 95.0617 E with status 0, 29 km off.
+    Projected poly(22, {10.0, 30.0, 1e5, 2e5});
+    LocatorZ q;
+    ASSERT_EQ(poly.forward(105.0, 88.5, q), 0);
+    EXPECT_NEAR(q.x, 266949.453, 1e-3);
+    EXPECT_NEAR(q.y, 6896401.225, 1e-3);
+    ASSERT_EQ(poly.inverse(266949.453, 6896401.225, q), 0);
+    EXPECT_NEAR(q.x, 105.0 * kDeg, 1e-7);
+    EXPECT_NEAR(q.y, 88.5 * kDeg, 1e-9);
+
+    // 231 images 95 to 180 degrees from the central meridian at 88.5 to 90
+    // degrees of latitude (42 came back elsewhere with status 0), mirrored
+    // into the other three quadrants.
+    int answered = 0;
+    double worst = 0.0;
+    for (double east : {1.0, -1.0})
+        for (double north : {1.0, -1.0})
+            for (int i = 0; i <= 20; ++i)
+                for (int j = 0; j <= 10; ++j) {
+                    const double dl = east * (95.0 + 85.0 * i / 20.0), lat = north * (88.5 + 1.5 * j / 10.0);
+                    SCOPED_TRACE(testing::Message() << dl << " " << lat);
+                    LocatorZ image;
+                    ASSERT_EQ(poly.forward(10.0 + dl, lat, image), 0);
+                    q = image;
+                    const int status = poly.projection->inverse(q);
+                    if (status == 1)
+                        continue;
+                    ++answered;
+                    // The meridian opposite the centre may come out a rounding
+                    // step beyond it: clamped.
+                    EXPECT_EQ(status, std::fabs(dl) == 180.0 ? status : 0);
+                    // On the ground, where Newton's method converges only
+                    // linearly at the pole itself: half a metre there.
+                    const double a = poly.geo.getEquatorialRadius();
+                    const double ground =
+                        std::hypot(a * std::cos(lat * kDeg) * QVMath::AdjustLongitude(q.x - (10.0 + dl) * kDeg),
+                                   a * (q.y - lat * kDeg));
+                    EXPECT_LE(ground, std::fabs(lat) == 90.0 ? 1.0 : 1e-3);
+                    worst = std::max(worst, std::fabs(lat) == 90.0 ? 0.0 : ground);
+                }
+    EXPECT_GT(answered, 4 * 60);
+    std::printf("[ sweep    ] %d of %d answered, worst %.3g m off the pole\n", answered, 4 * 231, worst);
 }
 
 TEST(Cylindrical, StandardParallelLimitsAndInverseClamps)
