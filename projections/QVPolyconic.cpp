@@ -21,10 +21,16 @@ int QVPolyconic::forward(LocatorZ& p)
         return ConversionFailure;
     double dl = p.x - lambda0, phi = p.y;
     ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    place(dl, phi, p);
+    return finish(p, status);
+}
+
+void QVPolyconic::place(double dl, double phi, LocatorZ& p) const
+{
     if (std::fabs(phi) <= QVMath::Precision) {
         p.x = falseEasting + a * dl;
         p.y = falseNorthing - a * ml0;
-        return finish(p, status);
+        return;
     }
     double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
     double m = radiusOfParallel(sinPhi, cosPhi);
@@ -32,7 +38,6 @@ int QVPolyconic::forward(LocatorZ& p)
     p.x = falseEasting + a * m * std::sin(E) / sinPhi;
     p.y = falseNorthing +
           a * (meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
-    return finish(p, status);
 }
 
 int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) const
@@ -68,6 +73,26 @@ int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) con
     return ConversionSuccess;
 }
 
+void QVPolyconic::bisectLatitude(double A, double B, double& c, double& phi) const
+{
+    // The equation of Newton's step, c1, is odd in (phi, A): it is solved
+    // for |A| on 0..pi/2, where it runs from -2|A| at the equator to +inf at
+    // the pole, and the root mirrored.
+    const double sign = A < 0.0 ? -1.0 : 1.0;
+    A *= sign;
+    double lo = 0.0, hi = QVMath::PiHalf;
+    while (hi - lo > IterationStop) {
+        const double mid = 0.5 * (lo + hi);
+        const double sinMid = std::sin(mid);
+        const double C = std::tan(mid) * std::sqrt(1.0 - es * sinMid * sinMid);
+        const double ml = meridianLengthFromEquator(e0, e1, e2, e3, mid);
+        (2.0 * ml + C * (ml * ml + B) - 2.0 * A * (C * ml + 1.0) < 0.0 ? lo : hi) = mid;
+    }
+    phi = sign * 0.5 * (lo + hi);
+    const double sinPhi = std::sin(phi);
+    c = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
+}
+
 int QVPolyconic::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
@@ -88,7 +113,7 @@ int QVPolyconic::inverse(LocatorZ& p)
         }
         double C = 0.0;
         if (computeLatitude(A, B, C, phi) != ConversionSuccess)
-            return ConversionFailure;
+            bisectLatitude(A, B, C, phi);
         // X·C is sin E with E = dlambda·sin(phi). Past a quarter turn (near
         // the poles far from the central meridian) E is the supplement of
         // the principal arcsine, which alone put the image of (95 degrees
@@ -101,9 +126,10 @@ int QVPolyconic::inverse(LocatorZ& p)
         const double x = falseEasting + a * X, y = falseNorthing + a * (A - ml0);
         double miss = HUGE_VAL;
         for (double E : {principal, supplement}) {
-            LocatorZ image(lambda0 + E / sinPhi, phi, 0.0);
-            if (QVPolyconic::forward(image) == ConversionFailure)
-                continue;
+            // The meridian opposite the centre may come out a rounding step
+            // beyond pi: it is tested at pi (and answered there with status 2).
+            LocatorZ image;
+            place(std::clamp(E / sinPhi, -QVMath::Pi, QVMath::Pi), phi, image);
             const double distance = std::hypot(image.x - x, image.y - y);
             if (distance < miss) {
                 miss = distance;

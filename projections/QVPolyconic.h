@@ -17,8 +17,20 @@ public:
     // tan(phi)·sqrt(1 - e² sin² phi) and phi, or ConversionFailure when it
     // does not converge or converges on a root beyond the poles.
     int computeLatitude(double A, double B, double& c, double& phi) const;
+    // The same latitude by bisection, where Newton's method fails: far from
+    // the central meridian it may not converge, or settle on the root
+    // mirrored in a pole (91.00007 degrees for 89 N, 110 degrees from the
+    // central meridian). The parallels of a hemisphere are nested circles
+    // that fill its side of the equator's image, so every point there lies
+    // on exactly one: the root is unique and lies between the equator and
+    // the pole of the point's side (A's sign).
+    void bisectLatitude(double A, double B, double& c, double& phi) const;
 
 private:
+    // The image of the point dl from the central meridian at latitude phi
+    // (both within range).
+    void place(double dl, double phi, LocatorZ& p) const;
+
     static constexpr int Iterations = 15;
     double falseEasting, falseNorthing;
     double lambda0, phi0;

@@ -463,31 +463,60 @@ TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPiWhichLiesOffTheMap)
     }
 }
 
-TEST(Polyconic, InverseNeverAnswersALatitudeBeyondThePoles)
+TEST(Polyconic, InverseAnswersEveryPointOfTheMapAndNothingBeyondIt)
 {
     // Far from the central meridian Newton's method can settle on a root
     // that is no latitude: the image of (86.35 E of the central meridian,
-    // 29.41 S) once came back at -47 radians with success.
+    // 29.41 S) once came back at -47 radians with success, then failed. The
+    // latitude is now found by bisection where Newton's method fails.
     Projected poly(22, {-96.0, 30.0, 0.0, 0.0});
+    const double a = poly.geo.getEquatorialRadius();
     LocatorZ p, q;
     ASSERT_EQ(poly.forward(-96.0 + 86.349, -29.412, p), 0);
-    EXPECT_EQ(poly.inverse(p.x, p.y, q), 1);
-    int answered = 0;
-    for (double dl = 10.0; dl <= 180.0; dl += 10.0)
+    ASSERT_EQ(poly.inverse(p.x, p.y, q), 0);
+    EXPECT_NEAR(q.x, (-96.0 + 86.349) * kDeg, 1e-12);
+    EXPECT_NEAR(q.y, -29.412 * kDeg, 1e-12);
+    // The parallels are nested circles, so the map never folds: every image
+    // comes back as its point (here to a millimetre on the ground).
+    Base ellipsoid(&poly.geo, nullptr);
+    const double e0 = ellipsoid.e0fn(), e1 = ellipsoid.e1fn(), e2 = ellipsoid.e2fn(), e3 = ellipsoid.e3fn();
+    const double ml0 = ProjectionCommon::meridianLengthFromEquator(e0, e1, e2, e3, 30.0 * kDeg);
+    for (double dl = -180.0; dl <= 180.0; dl += 10.0)
         for (double lat = -89.0; lat <= 89.0; lat += 4.0) {
+            SCOPED_TRACE(testing::Message() << dl << " " << lat);
             ASSERT_EQ(poly.forward(-96.0 + dl, lat, p), 0);
             q = p;
-            int s = poly.projection->inverse(q);
-            if (s == 1)
-                continue;
-            ++answered;
-            // The parallels are nested circles, so the map never folds: an
-            // answered point is the point itself (here to a millimetre).
-            const double a = poly.geo.getEquatorialRadius();
-            EXPECT_LE(std::hypot(a * std::cos(lat * kDeg) * (q.x - (-96.0 + dl) * kDeg), a * (q.y - lat * kDeg)), 1e-3)
-                << dl << " " << lat;
+            const int status = poly.projection->inverse(q);
+            // The meridian opposite the centre may come out a rounding step
+            // beyond it: clamped.
+            if (std::fabs(dl) < 180.0) {
+                EXPECT_EQ(status, 0);
+            } else {
+                EXPECT_NE(status, 1);
+            }
+            EXPECT_LE(std::hypot(a * std::cos(lat * kDeg) * QVMath::AdjustLongitude(q.x - (-96.0 + dl) * kDeg),
+                                 a * (q.y - lat * kDeg)),
+                      1e-3);
         }
-    EXPECT_GT(answered, 8 * 45);
+    // On each parallel's circle the map covers the arc |E| <= pi |sin(phi)|
+    // about the central meridian: 1 km beyond its ends, and the far side of
+    // the circle, are off the map and have no image. (Within a few degrees
+    // of the poles the two ends come within metres of each other.)
+    for (double lat = -85.0; lat <= 85.0; lat += 5.0) {
+        if (lat == 0.0)
+            continue;
+        SCOPED_TRACE(lat);
+        const double phi = lat * kDeg, sinPhi = std::sin(phi);
+        const double m = ellipsoid.radiusOfParallel(sinPhi, std::cos(phi));
+        const double M = ProjectionCommon::meridianLengthFromEquator(e0, e1, e2, e3, phi);
+        const double beyond = 1000.0 * std::fabs(sinPhi) / (a * m);
+        for (double E : {QVMath::Pi, QVMath::Pi * sinPhi + std::copysign(beyond, sinPhi),
+                         -QVMath::Pi * sinPhi - std::copysign(beyond, sinPhi)}) {
+            const double x = a * m * std::sin(E) / sinPhi;
+            const double y = a * (M - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
+            EXPECT_EQ(poly.inverse(x, y, q), 1) << E;
+        }
+    }
 }
 
 TEST(Polyconic, InverseTakesTheBranchWhoseForwardReproducesThePoint)
@@ -506,9 +535,9 @@ TEST(Polyconic, InverseTakesTheBranchWhoseForwardReproducesThePoint)
     EXPECT_NEAR(q.y, 88.5 * kDeg, 1e-9);
 
     // 231 images 95 to 180 degrees from the central meridian at 88.5 to 90
-    // degrees of latitude (42 came back elsewhere with status 0), mirrored
-    // into the other three quadrants.
-    int answered = 0;
+    // degrees of latitude, mirrored into the other three quadrants: 168 came
+    // back elsewhere with status 0, and Newton's method failed for 672 (many
+    // settle on the root mirrored in the pole), which bisection finds.
     double worst = 0.0;
     for (double east : {1.0, -1.0})
         for (double north : {1.0, -1.0})
@@ -520,12 +549,13 @@ TEST(Polyconic, InverseTakesTheBranchWhoseForwardReproducesThePoint)
                     ASSERT_EQ(poly.forward(10.0 + dl, lat, image), 0);
                     q = image;
                     const int status = poly.projection->inverse(q);
-                    if (status == 1)
-                        continue;
-                    ++answered;
                     // The meridian opposite the centre may come out a rounding
                     // step beyond it: clamped.
-                    EXPECT_EQ(status, std::fabs(dl) == 180.0 ? status : 0);
+                    if (std::fabs(dl) < 180.0) {
+                        EXPECT_EQ(status, 0);
+                    } else {
+                        EXPECT_NE(status, 1);
+                    }
                     // On the ground, where Newton's method converges only
                     // linearly at the pole itself: half a metre there.
                     const double a = poly.geo.getEquatorialRadius();
@@ -535,8 +565,7 @@ TEST(Polyconic, InverseTakesTheBranchWhoseForwardReproducesThePoint)
                     EXPECT_LE(ground, std::fabs(lat) == 90.0 ? 1.0 : 1e-3);
                     worst = std::max(worst, std::fabs(lat) == 90.0 ? 0.0 : ground);
                 }
-    EXPECT_GT(answered, 4 * 60);
-    std::printf("[ sweep    ] %d of %d answered, worst %.3g m off the pole\n", answered, 4 * 231, worst);
+    std::printf("[ sweep    ] worst %.3g m on the ground off the poles\n", worst);
 }
 
 TEST(Cylindrical, StandardParallelLimitsAndInverseClamps)
