@@ -48,11 +48,10 @@ int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) con
     phi = A;
     double step = HUGE_VAL;
     for (int round = 0; round < Iterations; ++round) {
-        double sinPhi = std::sin(phi), sin2Phi = std::sin(2.0 * phi);
-        double C = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
-        double ml = meridianLengthFromEquator(e0, e1, e2, e3, phi);
+        double sin2Phi = std::sin(2.0 * phi);
+        double C = 0.0, ml = 0.0;
+        double c1 = circleEquation(A, B, phi, C, ml);
         double mlp = e0 - 2.0 * e1 * std::cos(2.0 * phi) + 4.0 * e2 * std::cos(4.0 * phi) - 6.0 * e3 * std::cos(6.0 * phi);
-        double c1 = 2.0 * ml + C * (ml * ml + B) - 2.0 * A * (C * ml + 1.0);
         double c2 = es * sin2Phi * (ml * ml + B - 2.0 * A * ml) / (2.0 * C);
         double c3 = 2.0 * (A - ml) * (C * mlp - 2.0 / sin2Phi) - 2.0 * mlp;
         double d = c1 / (c2 + c3);
@@ -68,29 +67,36 @@ int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) con
     // that is a failure too.
     if (!(step <= QVMath::ProjectPrecision) || !(std::fabs(phi) <= QVMath::PiHalf))
         return ConversionFailure;
-    double sinPhi = std::sin(phi);
-    c = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
+    c = circleFactor(phi);
     return ConversionSuccess;
+}
+
+double QVPolyconic::circleFactor(double phi) const
+{
+    double sinPhi = std::sin(phi);
+    return std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
+}
+
+double QVPolyconic::circleEquation(double A, double B, double phi, double& C, double& ml) const
+{
+    C = circleFactor(phi);
+    ml = meridianLengthFromEquator(e0, e1, e2, e3, phi);
+    return 2.0 * ml + C * (ml * ml + B) - 2.0 * A * (C * ml + 1.0);
 }
 
 void QVPolyconic::bisectLatitude(double A, double B, double& c, double& phi) const
 {
-    // The equation of Newton's step, c1, is odd in (phi, A): it is solved
-    // for |A| on 0..pi/2, where it runs from -2|A| at the equator to +inf at
-    // the pole, and the root mirrored.
+    // The equation is odd in (phi, A): it is solved for |A| on 0..pi/2, where
+    // it runs from -2|A| at the equator to +inf at the pole, and the root
+    // mirrored.
     const double sign = A < 0.0 ? -1.0 : 1.0;
-    A *= sign;
-    double lo = 0.0, hi = QVMath::PiHalf;
+    double lo = 0.0, hi = QVMath::PiHalf, C = 0.0, ml = 0.0;
     while (hi - lo > IterationStop) {
         const double mid = 0.5 * (lo + hi);
-        const double sinMid = std::sin(mid);
-        const double C = std::tan(mid) * std::sqrt(1.0 - es * sinMid * sinMid);
-        const double ml = meridianLengthFromEquator(e0, e1, e2, e3, mid);
-        (2.0 * ml + C * (ml * ml + B) - 2.0 * A * (C * ml + 1.0) < 0.0 ? lo : hi) = mid;
+        (circleEquation(sign * A, B, mid, C, ml) < 0.0 ? lo : hi) = mid;
     }
     phi = sign * 0.5 * (lo + hi);
-    const double sinPhi = std::sin(phi);
-    c = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
+    c = circleFactor(phi);
 }
 
 int QVPolyconic::inverse(LocatorZ& p)
@@ -116,8 +122,8 @@ int QVPolyconic::inverse(LocatorZ& p)
             bisectLatitude(A, B, C, phi);
         // X·C is sin E with E = dlambda·sin(phi). Past a quarter turn (near
         // the poles far from the central meridian) E is the supplement of
-        // the principal arcsine, which alone put the image of (95 degrees
-        // from the central meridian, 88.5 N) 85 degrees away. Of the two, the
+        // the principal arcsine, which alone brought the image of (95 degrees
+        // from the central meridian, 88.5 N) back 10 degrees off. Of the two, the
         // longitude whose forward reproduces the point is the answer, to the
         // iteration's own tolerance; a point neither reproduces has no image.
         const double sinPhi = std::sin(phi);

@@ -17,6 +17,7 @@ public:
     // tan(phi)·sqrt(1 - e² sin² phi) and phi, or ConversionFailure when it
     // does not converge or converges on a root beyond the poles.
     int computeLatitude(double A, double B, double& c, double& phi) const;
+private:
     // The same latitude by bisection, where Newton's method fails: far from
     // the central meridian it may not converge, or settle on the root
     // mirrored in a pole (91.00007 degrees for 89 N, 110 degrees from the
@@ -26,10 +27,14 @@ public:
     // the pole of the point's side (A's sign).
     void bisectLatitude(double A, double B, double& c, double& phi) const;
 
-private:
     // The image of the point dl from the central meridian at latitude phi
     // (both within range).
     void place(double dl, double phi, LocatorZ& p) const;
+    // C = tan(phi)·sqrt(1 - e² sin² phi), and the equation whose root in
+    // phi is the latitude (the point lies on the parallel's circle), with C
+    // and the meridian arc ml of phi.
+    double circleFactor(double phi) const;
+    double circleEquation(double A, double B, double phi, double& C, double& ml) const;
 
     static constexpr int Iterations = 15;
     double falseEasting, falseNorthing;
