@@ -17,6 +17,7 @@ public:
     // tan(phi)·sqrt(1 - e² sin² phi) and phi, or ConversionFailure when it
     // does not converge or converges on a root beyond the poles.
     int computeLatitude(double A, double B, double& c, double& phi) const;
+
 private:
     // The same latitude by bisection, where Newton's method fails: far from
     // the central meridian it may not converge, or settle on the root
