@@ -207,6 +207,58 @@ TEST(TransverseMercator, EdgesOfTheSeries)
     EXPECT_EQ(q.x, 15.0 * kDeg);
 }
 
+TEST(TransverseMercator, SeriesTenAndTwentyDegreesFromTheCentralMeridian)
+{
+    // From tests/projections/make_transverse_mercator_values.py: the forward
+    // series, and the inverse series at the forward's values as printed,
+    // evaluated in 40-digit arithmetic. The last terms of both series weigh
+    // here (the 330 e'^2 of the forward moves (10 E, 30 N) by 0.12 m and
+    // (20 E, 30 N) by 7.8 m), where within 3 degrees of the central meridian
+    // they are below a millimetre.
+    struct Value {
+        double lon, lat;     // degrees
+        double x, y;         // metres
+        double lambda, phi;  // the inverse of (x, y), radians
+    };
+    struct Case {
+        std::vector<double> parameters;
+        std::vector<Value> values;
+    };
+    const Case cases[] = {
+        {{0.0, 0.0, 0.9996, 500000.0, 0.0},
+         {
+             {10.0, 30.0, 1466939.881958, 3361248.741755, 0.174533156130151, 0.523598758151399},
+             {20.0, 30.0, 2448565.701625, 3493325.401911, 0.349099135485717, 0.523593948475933},
+             {10.0, 0.0, 1618480.920345, 0.000000, 0.174532924857055, 0.000000000000000},
+             {20.0, 5.0, 2763064.032105, 588192.149343, 0.349067882821955, 0.087265228031206},
+             {-20.0, -45.0, -1075767.560401, -5181475.943555, -0.349122543602326, -0.785393394316135},
+             {20.0, 60.0, 1603888.565517, 6820843.887090, 0.349145326022033, 1.047193524556393},
+             {15.0, 75.0, 929065.775629, 8378211.302377, 0.261811661443513, 1.308996708169633},
+             {-10.0, -10.0, -601254.953126, -1122228.253067, -0.174532959241858, -0.174532916543901},
+         }},
+        {{-2.0, 49.0, 0.9996012717, 400000.0, -100000.0},
+         {
+             {8.0, 49.0, 1130895.929809, -51633.105585, 0.139626764357311, 0.855211316539740},
+             {18.0, 55.0, 1670029.093158, 752024.013456, 0.314231111371464, 0.959926750968567},
+             {-22.0, 40.0, -1312767.102606, -903173.718420, -0.384021492467303, 0.698126808743635},
+             {-12.0, 62.0, -122278.266307, 1387116.516200, -0.209440063363710, 1.082104122266358},
+         }},
+    };
+    for (const Case& c : cases) {
+        Projected tm = Make({"", 0, c.parameters, kWgs84, 0, 0, 0});
+        for (const Value& v : c.values) {
+            SCOPED_TRACE(testing::Message() << v.lon << " " << v.lat);
+            LocatorZ p;
+            ASSERT_EQ(tm.forward(v.lon, v.lat, p), 0);
+            EXPECT_NEAR(p.x, v.x, 1e-6);
+            EXPECT_NEAR(p.y, v.y, 1e-6);
+            ASSERT_EQ(tm.inverse(v.x, v.y, p), 0);
+            EXPECT_NEAR(p.x, v.lambda, 1e-14);
+            EXPECT_NEAR(p.y, v.phi, 1e-14);
+        }
+    }
+}
+
 TEST(Conics, OriginAndDegenerateCones)
 {
     struct Origin {
