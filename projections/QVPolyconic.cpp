@@ -21,23 +21,23 @@ int QVPolyconic::forward(LocatorZ& p)
         return ConversionFailure;
     double dl = p.x - lambda0, phi = p.y;
     ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
-    place(dl, phi, p);
-    return finish(p, status);
-}
-
-void QVPolyconic::place(double dl, double phi, LocatorZ& p) const
-{
     if (std::fabs(phi) <= QVMath::Precision) {
         p.x = falseEasting + a * dl;
         p.y = falseNorthing - a * ml0;
-        return;
+        return finish(p, status);
     }
     double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-    double m = radiusOfParallel(sinPhi, cosPhi);
     double E = dl * sinPhi;
-    p.x = falseEasting + a * m * std::sin(E) / sinPhi;
+    place(phi, sinPhi, cosPhi, std::sin(E), std::cos(E), p);
+    return finish(p, status);
+}
+
+void QVPolyconic::place(double phi, double sinPhi, double cosPhi, double sinE, double cosE, LocatorZ& p) const
+{
+    double m = radiusOfParallel(sinPhi, cosPhi);
+    p.x = falseEasting + a * m * sinE / sinPhi;
     p.y = falseNorthing +
-          a * (meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
+          a * (meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0 + m * (1.0 - cosE) / sinPhi);
 }
 
 int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) const
@@ -48,9 +48,10 @@ int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) con
     phi = A;
     double step = HUGE_VAL;
     for (int round = 0; round < Iterations; ++round) {
-        double sin2Phi = std::sin(2.0 * phi);
-        double C = 0.0, ml = 0.0;
-        double c1 = circleEquation(A, B, phi, C, ml);
+        double sinPhi = std::sin(phi), sin2Phi = std::sin(2.0 * phi);
+        double C = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
+        double ml = meridianLengthFromEquator(e0, e1, e2, e3, phi);
+        double c1 = circleEquation(A, B, C, ml);
         double mlp = e0 - 2.0 * e1 * std::cos(2.0 * phi) + 4.0 * e2 * std::cos(4.0 * phi) - 6.0 * e3 * std::cos(6.0 * phi);
         double c2 = es * sin2Phi * (ml * ml + B - 2.0 * A * ml) / (2.0 * C);
         double c3 = 2.0 * (A - ml) * (C * mlp - 2.0 / sin2Phi) - 2.0 * mlp;
@@ -77,23 +78,17 @@ double QVPolyconic::circleFactor(double phi) const
     return std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
 }
 
-double QVPolyconic::circleEquation(double A, double B, double phi, double& C, double& ml) const
-{
-    C = circleFactor(phi);
-    ml = meridianLengthFromEquator(e0, e1, e2, e3, phi);
-    return 2.0 * ml + C * (ml * ml + B) - 2.0 * A * (C * ml + 1.0);
-}
-
 void QVPolyconic::bisectLatitude(double A, double B, double& c, double& phi) const
 {
     // The equation is odd in (phi, A): it is solved for |A| on 0..pi/2, where
     // it runs from -2|A| at the equator to +inf at the pole, and the root
     // mirrored.
     const double sign = A < 0.0 ? -1.0 : 1.0;
-    double lo = 0.0, hi = QVMath::PiHalf, C = 0.0, ml = 0.0;
+    double lo = 0.0, hi = QVMath::PiHalf;
     while (hi - lo > IterationStop) {
         const double mid = 0.5 * (lo + hi);
-        (circleEquation(sign * A, B, mid, C, ml) < 0.0 ? lo : hi) = mid;
+        const double ml = meridianLengthFromEquator(e0, e1, e2, e3, mid);
+        (circleEquation(sign * A, B, circleFactor(mid), ml) < 0.0 ? lo : hi) = mid;
     }
     phi = sign * 0.5 * (lo + hi);
     c = circleFactor(phi);
@@ -123,27 +118,39 @@ int QVPolyconic::inverse(LocatorZ& p)
         // X·C is sin E with E = dlambda·sin(phi). Past a quarter turn (near
         // the poles far from the central meridian) E is the supplement of
         // the principal arcsine, which alone brought the image of (95 degrees
-        // from the central meridian, 88.5 N) back 10 degrees off. Of the two, the
-        // longitude whose forward reproduces the point is the answer, to the
-        // iteration's own tolerance; a point neither reproduces has no image.
-        const double sinPhi = std::sin(phi);
-        const double principal = QVMath::ASin(X * C);
-        const double supplement = std::copysign(QVMath::Pi, principal) - principal;
-        const double x = falseEasting + a * X, y = falseNorthing + a * (A - ml0);
-        double miss = HUGE_VAL;
-        for (double E : {principal, supplement}) {
-            // The meridian opposite the centre may come out a rounding step
-            // beyond pi: it is tested at pi (and answered there with status 2).
-            LocatorZ image;
-            place(std::clamp(E / sinPhi, -QVMath::Pi, QVMath::Pi), phi, image);
-            const double distance = std::hypot(image.x - x, image.y - y);
-            if (distance < miss) {
-                miss = distance;
-                theta = E / sinPhi;
+        // from the central meridian, 88.5 N) back 10 degrees off. Of the two,
+        // the longitude whose forward reproduces the point is the answer, to
+        // the iteration's own tolerance; a point neither reproduces has no
+        // image. (On the equator's line the forward draws x = a·dlambda.)
+        if (std::fabs(phi) > QVMath::Precision) {
+            const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+            const double sinE = std::clamp(X * C, -1.0, 1.0);
+            const double cosE = std::sqrt((1.0 - sinE) * (1.0 + sinE));
+            const double principal = std::asin(sinE);
+            const double edge = QVMath::Pi * std::fabs(sinPhi); // |E| of the meridian opposite the centre
+            const double x = falseEasting + a * X, y = falseNorthing + a * (A - ml0);
+            double miss = HUGE_VAL;
+            for (double side : {1.0, -1.0}) {
+                const double E = side > 0.0 ? principal : std::copysign(QVMath::Pi, principal) - principal;
+                LocatorZ image;
+                if (std::fabs(E) <= edge) {
+                    place(phi, sinPhi, cosPhi, sinE, side * cosE, image);
+                } else {
+                    // Beyond the meridian opposite the centre (by a rounding
+                    // step, or off the map): tested on that meridian, and
+                    // answered there with status 2.
+                    const double onEdge = std::copysign(edge, E);
+                    place(phi, sinPhi, cosPhi, std::sin(onEdge), std::cos(onEdge), image);
+                }
+                const double distance = std::hypot(image.x - x, image.y - y);
+                if (distance < miss) {
+                    miss = distance;
+                    theta = E / sinPhi;
+                }
             }
+            if (!(miss <= a * QVMath::ProjectPrecision))
+                return ConversionFailure;
         }
-        if (!(miss <= a * QVMath::ProjectPrecision))
-            return ConversionFailure;
     }
     return finish(p, limitAnswer(p, lambda0, theta, phi, status, false));
 }

@@ -28,14 +28,17 @@ private:
     // the pole of the point's side (A's sign).
     void bisectLatitude(double A, double B, double& c, double& phi) const;
 
-    // The image of the point dl from the central meridian at latitude phi
-    // (both within range).
-    void place(double dl, double phi, LocatorZ& p) const;
+    // The image of the point at latitude phi (off the equator, its sine and
+    // cosine given) whose E = dlambda·sin(phi) has the sine and cosine given.
+    void place(double phi, double sinPhi, double cosPhi, double sinE, double cosE, LocatorZ& p) const;
     // C = tan(phi)·sqrt(1 - e² sin² phi), and the equation whose root in
-    // phi is the latitude (the point lies on the parallel's circle), with C
+    // phi is the latitude (the point lies on the parallel's circle), from C
     // and the meridian arc ml of phi.
     double circleFactor(double phi) const;
-    double circleEquation(double A, double B, double phi, double& C, double& ml) const;
+    static double circleEquation(double A, double B, double C, double ml)
+    {
+        return 2.0 * ml + C * (ml * ml + B) - 2.0 * A * (C * ml + 1.0);
+    }
 
     static constexpr int Iterations = 15;
     double falseEasting, falseNorthing;
