@@ -41,10 +41,10 @@ int Run(GeoCoorSys* geo, PrjCoorSys* prj, std::vector<LocatorZ>& points, bool fo
     int failures = 0;
     if (forward)
         for (LocatorZ& p : points)
-            failures += projection.forward(p) == 1;
+            failures += projection.forward(p) == ConversionFailure;
     else
         for (LocatorZ& p : points)
-            failures += projection.inverse(p) == 1;
+            failures += projection.inverse(p) == ConversionFailure;
     return failures;
 }
 
