@@ -492,6 +492,29 @@ TEST(ObliqueMercator, LatitudesBeyondThePoleAreClamped)
     EXPECT_EQ(omerc.forward(-80.0, -130.0, p), 2);
 }
 
+namespace {
+
+// The inverse of the polyconic image of the point dl degrees from the
+// central meridian lon0 at lat: status 0 (on the meridian opposite the
+// centre, which may come out a rounding step beyond it, status 2 too);
+// answers how far from the point the answer lies on the ground, in metres.
+double PolyconicRoundTrip(const Projected& poly, double lon0, double dl, double lat)
+{
+    LocatorZ q;
+    EXPECT_EQ(poly.forward(lon0 + dl, lat, q), 0);
+    const int status = poly.projection->inverse(q);
+    if (std::fabs(dl) < 180.0) {
+        EXPECT_EQ(status, 0);
+    } else {
+        EXPECT_NE(status, 1);
+    }
+    const double a = poly.geo.getEquatorialRadius();
+    return std::hypot(a * std::cos(lat * kDeg) * QVMath::AdjustLongitude(q.x - (lon0 + dl) * kDeg),
+                      a * (q.y - lat * kDeg));
+}
+
+} // namespace
+
 TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPiWhichLiesOffTheMap)
 {
     // Farther than pi (in units of a) from the origin a point is pulled
@@ -536,19 +559,7 @@ TEST(Polyconic, InverseAnswersEveryPointOfTheMapAndNothingBeyondIt)
     for (double dl = -180.0; dl <= 180.0; dl += 10.0)
         for (double lat = -89.0; lat <= 89.0; lat += 4.0) {
             SCOPED_TRACE(testing::Message() << dl << " " << lat);
-            ASSERT_EQ(poly.forward(-96.0 + dl, lat, p), 0);
-            q = p;
-            const int status = poly.projection->inverse(q);
-            // The meridian opposite the centre may come out a rounding step
-            // beyond it: clamped.
-            if (std::fabs(dl) < 180.0) {
-                EXPECT_EQ(status, 0);
-            } else {
-                EXPECT_NE(status, 1);
-            }
-            EXPECT_LE(std::hypot(a * std::cos(lat * kDeg) * QVMath::AdjustLongitude(q.x - (-96.0 + dl) * kDeg),
-                                 a * (q.y - lat * kDeg)),
-                      1e-3);
+            EXPECT_LE(PolyconicRoundTrip(poly, -96.0, dl, lat), 1e-3);
         }
     // On each parallel's circle the map covers the arc |E| <= pi |sin(phi)|
     // about the central meridian: 1 km beyond its ends, and the far side of
@@ -597,23 +608,9 @@ TEST(Polyconic, InverseTakesTheBranchWhoseForwardReproducesThePoint)
                 for (int j = 0; j <= 10; ++j) {
                     const double dl = east * (95.0 + 85.0 * i / 20.0), lat = north * (88.5 + 1.5 * j / 10.0);
                     SCOPED_TRACE(testing::Message() << dl << " " << lat);
-                    LocatorZ image;
-                    ASSERT_EQ(poly.forward(10.0 + dl, lat, image), 0);
-                    q = image;
-                    const int status = poly.projection->inverse(q);
-                    // The meridian opposite the centre may come out a rounding
-                    // step beyond it: clamped.
-                    if (std::fabs(dl) < 180.0) {
-                        EXPECT_EQ(status, 0);
-                    } else {
-                        EXPECT_NE(status, 1);
-                    }
-                    // On the ground, where Newton's method converges only
-                    // linearly at the pole itself: half a metre there.
-                    const double a = poly.geo.getEquatorialRadius();
-                    const double ground =
-                        std::hypot(a * std::cos(lat * kDeg) * QVMath::AdjustLongitude(q.x - (10.0 + dl) * kDeg),
-                                   a * (q.y - lat * kDeg));
+                    // Newton's method converges only linearly at the pole
+                    // itself: half a metre there.
+                    const double ground = PolyconicRoundTrip(poly, 10.0, dl, lat);
                     EXPECT_LE(ground, std::fabs(lat) == 90.0 ? 1.0 : 1e-3);
                     worst = std::max(worst, std::fabs(lat) == 90.0 ? 0.0 : ground);
                 }

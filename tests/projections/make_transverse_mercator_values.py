@@ -27,32 +27,27 @@ def pi():
 PI = pi()
 
 
-def sin(x):
+def alternating_series(x, first):
+    # sum over n of (-1)^n x^(2n + first) / (2n + first)!: the sine for
+    # first = 1, the cosine for first = 0.
     getcontext().prec += 2
-    i, lasts, s, fact, num, sign = 1, 0, x, 1, x, 1
+    term = x if first else D(1)
+    s, lasts, i = term, 0, first
     while s != lasts:
         lasts = s
+        term *= -x * x / ((i + 1) * (i + 2))
         i += 2
-        fact *= i * (i - 1)
-        num *= x * x
-        sign *= -1
-        s += num / fact * sign
+        s += term
     getcontext().prec -= 2
     return +s
+
+
+def sin(x):
+    return alternating_series(x, 1)
 
 
 def cos(x):
-    getcontext().prec += 2
-    i, lasts, s, fact, num, sign = 0, 0, 1, 1, 1, 1
-    while s != lasts:
-        lasts = s
-        i += 2
-        fact *= i * (i - 1)
-        num *= x * x
-        sign *= -1
-        s += num / fact * sign
-    getcontext().prec -= 2
-    return +s
+    return alternating_series(x, 0)
 
 
 def tan(x):
