@@ -192,7 +192,8 @@ void InfoField::SetValue(const void* v, int typeCode)
         SetDateTime(ReadValue<int64_t>(v), false);
         break;
     default: {
-        const auto header = ReadValue<SemanticArrayHeader>(v);
+        SemanticArrayHeader header;
+        header.Load(v);
         SetArray(&header, false);
         break;
     }

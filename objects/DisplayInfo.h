@@ -50,7 +50,8 @@ public:
     void SetArray(const SemanticArrayHeader* value, bool noData);
     // The value of the type code at value (1 byte, 2 int, 3 short, 4
     // double, 5 text, 6 float, 7 64-bit integer, 8 bool as one byte, 9
-    // date-time as 64 bits, 10 array header). Null shows no data under the
+    // date-time as 64 bits, 10 array header in its 32 stored bytes), as the
+    // value stands in an attribute record. Null shows no data under the
     // given type; a type outside 1 to 10 shows no data and keeps the type.
     void SetValue(const void* value, int type);
 
