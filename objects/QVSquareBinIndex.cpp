@@ -258,6 +258,8 @@ std::vector<QXPointIndex*>* QVSquareBinIndex::SearchNeighbours(double x, double 
         return result;
     if (searchMode != SearchNearest && !(radius >= 0))
         return result;
+    // Room for a typical answer, saving the first few regrowths.
+    result->reserve(16);
 
     // The query's bin, as doubles: far points are held at kFarBins before
     // anything becomes an integer.
