@@ -38,29 +38,26 @@ struct Xy {
     double x, y;
 };
 
+// count points drawn uniformly over the square.
+std::vector<Xy> RandomXy(uint64_t seed, int count)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, kSide);
+    std::vector<Xy> points(static_cast<size_t>(count));
+    for (Xy& p : points)
+        p = {u(rng), u(rng)};
+    return points;
+}
+
 const std::vector<Xy>& PointsXy()
 {
-    static const std::vector<Xy> points = [] {
-        std::mt19937_64 rng(20260101);
-        std::uniform_real_distribution<double> u(0.0, kSide);
-        std::vector<Xy> p(kPoints);
-        for (Xy& v : p)
-            v = {u(rng), u(rng)};
-        return p;
-    }();
+    static const std::vector<Xy> points = RandomXy(20260101, kPoints);
     return points;
 }
 
 const std::vector<Xy>& QueriesXy()
 {
-    static const std::vector<Xy> queries = [] {
-        std::mt19937_64 rng(20260102);
-        std::uniform_real_distribution<double> u(0.0, kSide);
-        std::vector<Xy> q(kQueries);
-        for (Xy& v : q)
-            v = {u(rng), u(rng)};
-        return q;
-    }();
+    static const std::vector<Xy> queries = RandomXy(20260102, kQueries);
     return queries;
 }
 

@@ -322,31 +322,42 @@ void InfoObject::Release(InfoObject*& infoObj)
         infoObj->fields->RemoveAll();
 }
 
-// ---- InfoMapDir
+// ---- InfoNamedEntry, InfoMapDir, InfoLayer
 
-InfoMapDir::InfoMapDir() : fields(new CArray<InfoField*>()), objects(new CArray<InfoObject*>()) {}
+InfoNamedEntry::InfoNamedEntry() : fields(new CArray<InfoField*>()) {}
 
-InfoMapDir::InfoMapDir(const InfoMapDir& other) : InfoMapDir() { *this = other; }
+InfoNamedEntry::InfoNamedEntry(const InfoNamedEntry& other) : InfoNamedEntry() { *this = other; }
+
+InfoNamedEntry& InfoNamedEntry::operator=(const InfoNamedEntry& other)
+{
+    if (this != &other) {
+        id = other.id;
+        std::memcpy(name, other.name, sizeof name);
+        tag = other.tag;
+        CopyArray(fields, other.fields);
+    }
+    return *this;
+}
+
+InfoNamedEntry::~InfoNamedEntry() { delete fields; }
+
+void InfoNamedEntry::SetName(const CStringA& text) { CopyText(name, text.view()); }
+
+InfoMapDir::InfoMapDir() : objects(new CArray<InfoObject*>()) {}
+
+InfoMapDir::InfoMapDir(const InfoMapDir& other) : InfoNamedEntry(other), objects(nullptr)
+{
+    CopyArray(objects, other.objects);
+}
 
 InfoMapDir& InfoMapDir::operator=(const InfoMapDir& other)
 {
-    if (this == &other)
-        return *this;
-    id = other.id;
-    std::memcpy(name, other.name, sizeof name);
-    tag = other.tag;
-    CopyArray(fields, other.fields);
+    InfoNamedEntry::operator=(other);
     CopyArray(objects, other.objects);
     return *this;
 }
 
-InfoMapDir::~InfoMapDir()
-{
-    delete fields;
-    delete objects;
-}
-
-void InfoMapDir::SetName(const CStringA& text) { CopyText(name, text.view()); }
+InfoMapDir::~InfoMapDir() { delete objects; }
 
 void InfoMapDir::FillString(const CStringA& fieldName, const char* v, int32_t fieldId)
 {
@@ -359,31 +370,18 @@ void InfoMapDir::Release(InfoMapDir*& infoMap)
         infoMap->fields->RemoveAll();
 }
 
-// ---- InfoLayer
+InfoLayer::InfoLayer() : maps(new CArray<InfoMapDir*>()) {}
 
-InfoLayer::InfoLayer() : fields(new CArray<InfoField*>()), maps(new CArray<InfoMapDir*>()) {}
-
-InfoLayer::InfoLayer(const InfoLayer& other) : InfoLayer() { *this = other; }
+InfoLayer::InfoLayer(const InfoLayer& other) : InfoNamedEntry(other), maps(nullptr) { CopyArray(maps, other.maps); }
 
 InfoLayer& InfoLayer::operator=(const InfoLayer& other)
 {
-    if (this == &other)
-        return *this;
-    id = other.id;
-    std::memcpy(name, other.name, sizeof name);
-    tag = other.tag;
-    CopyArray(fields, other.fields);
+    InfoNamedEntry::operator=(other);
     CopyArray(maps, other.maps);
     return *this;
 }
 
-InfoLayer::~InfoLayer()
-{
-    delete fields;
-    delete maps;
-}
-
-void InfoLayer::SetName(const CStringA& text) { CopyText(name, text.view()); }
+InfoLayer::~InfoLayer() { delete maps; }
 
 void InfoLayer::Release(InfoLayer*& infoObj)
 {

@@ -116,42 +116,52 @@ public:
     unsigned short dataSize = 0;
 };
 
-class InfoMapDir {
+// What a map and a layer descriptor share: identifier, name, a tag stored
+// for the caller, and the fields.
+class InfoNamedEntry {
+public:
+    // The first 259 bytes of name.
+    void SetName(const CStringA& name);
+
+    int32_t id = -1;
+    char name[InfoField::TextSize] = {};
+    int32_t tag = 0;
+    CArray<InfoField*>* fields;
+
+protected:
+    InfoNamedEntry();
+    InfoNamedEntry(const InfoNamedEntry& other);
+    InfoNamedEntry& operator=(const InfoNamedEntry& other);
+    // Deletes the field array (not its elements).
+    ~InfoNamedEntry();
+};
+
+class InfoMapDir : public InfoNamedEntry {
 public:
     InfoMapDir();
     InfoMapDir(const InfoMapDir& other);
     InfoMapDir& operator=(const InfoMapDir& other);
     ~InfoMapDir();
 
-    void SetName(const CStringA& name);
     // Appends a new text field (groupType 0, not editable).
     void FillString(const CStringA& name, const char* value, int32_t id);
     // Empties the map's field array without deleting the fields.
     static void Release(InfoMapDir*& infoMap);
 
-    int32_t id = -1;
-    char name[InfoField::TextSize] = {};
-    int32_t tag = 0;
-    CArray<InfoField*>* fields;
     CArray<InfoObject*>* objects;
 };
 
-class InfoLayer {
+class InfoLayer : public InfoNamedEntry {
 public:
     InfoLayer();
     InfoLayer(const InfoLayer& other);
     InfoLayer& operator=(const InfoLayer& other);
-    // Deletes both arrays (a released layer has no map array).
+    // Deletes the map array too (a released layer has none).
     ~InfoLayer();
 
-    void SetName(const CStringA& name);
     // Empties the layer's map array, deletes it and leaves maps null.
     static void Release(InfoLayer*& infoObj);
 
-    int32_t id = -1;
-    char name[InfoField::TextSize] = {};
-    int32_t tag = 0;
-    CArray<InfoField*>* fields;
     CArray<InfoMapDir*>* maps;
 };
 

@@ -3,6 +3,8 @@
 // every step against a plain model of objects and styles. Bad indices are
 // part of the sequences. Under the asan preset this also shows that nothing
 // is freed twice, leaked or read after it was freed.
+#include "TestObjects.h"
+
 #include "objects/Point.h"
 #include "objects/PolyLine.h"
 #include "objects/QVObjectCollection.h"
@@ -19,12 +21,7 @@ using namespace Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-// A style whose clone is null; all of them are equal to one another.
-class NoCloneStyle : public QVStyle {
-public:
-    NoCloneStyle() { type = StylesEnum(7); }
-    QVStyle* GetClone() const override { return nullptr; }
-};
+using testing_support::NoCloneStyle;
 
 constexpr COLORREF kNoClone = 0xFF000000;
 

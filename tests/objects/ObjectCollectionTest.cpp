@@ -21,12 +21,7 @@ using namespace Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-// A style whose clone is null, under a type code that names no class.
-class NoCloneStyle : public QVStyle {
-public:
-    NoCloneStyle() { type = StylesEnum(7); }
-    QVStyle* GetClone() const override { return nullptr; }
-};
+using testing_support::NoCloneStyle;
 
 struct ReleaseCollection {
     void operator()(QVObjectCollection* c) const { QVObjectCollection::ReleaseObjectCollection(c); }
@@ -525,8 +520,7 @@ TEST(ObjectCollection, ClearKeepsTheElementSchemas)
 {
     QVObjectCollection c;
     Fill(c);
-    QVStyle* thematic = new NoCloneStyle();
-    c.AddStyle(thematic);
+    c.AddStyle(new NoCloneStyle());
     c.RebuildPointIndex(1);
     c.Clear();
     EXPECT_EQ(c.GetCount(), 0);

@@ -36,6 +36,19 @@ void AddPoint(QVObjectCollection& col, double x, double y)
     col.AddObject(p);
 }
 
+// n points drawn in [0, width) x [0, height), added to col in order.
+std::vector<std::pair<double, double>> AddRandomPoints(QVObjectCollection& col, std::mt19937_64& rng, int n,
+                                                       double width, double height)
+{
+    std::uniform_real_distribution<double> x(0, width), y(0, height);
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < n; ++i) {
+        points.emplace_back(x(rng), y(rng));
+        AddPoint(col, points.back().first, points.back().second);
+    }
+    return points;
+}
+
 std::vector<uint64_t> Ids(const std::vector<QXPointIndex*>& r)
 {
     std::vector<uint64_t> ids;
@@ -154,12 +167,8 @@ TEST(SquareBinIndex, TooManyBinsAreCoarsenedAndStillSearch)
     // 1e6 by 1e6 with bins of 1e-3 would be 1e18 bins.
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> u(0, 1e6);
-    std::vector<std::pair<double, double>> points;
     QVObjectCollection col;
-    for (int i = 0; i < 3000; ++i) {
-        points.emplace_back(u(rng), u(rng));
-        AddPoint(col, points.back().first, points.back().second);
-    }
+    const auto points = AddRandomPoints(col, rng, 3000, 1e6, 1e6);
     QVSquareBinIndex index;
     index.RebuildIndex(&col, 1e-3);
     ASSERT_TRUE(index.HasBins());
@@ -183,13 +192,9 @@ TEST(SquareBinIndex, TooManyBinsAreCoarsenedAndStillSearch)
 TEST(SquareBinIndex, RadiusSearchEqualsBruteForceInsideAndOutsideTheGrid)
 {
     std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> u(0, 100), around(-60, 160), r(0, 30);
-    std::vector<std::pair<double, double>> points;
+    std::uniform_real_distribution<double> around(-60, 160), r(0, 30);
     QVObjectCollection col;
-    for (int i = 0; i < 2000; ++i) {
-        points.emplace_back(u(rng), u(rng) * 0.5);
-        AddPoint(col, points.back().first, points.back().second);
-    }
+    const auto points = AddRandomPoints(col, rng, 2000, 100, 50);
     for (double binRadius : {-1.0, 0.3, 2.0, 7.5, 1000.0}) {
         col.RebuildPointIndex(binRadius);
         for (int q = 0; q < 1500; ++q) {
@@ -292,12 +297,8 @@ TEST(SquareBinIndex, NearestInRadiusTakesTheLimitOrAllWithinTheRadius)
 {
     std::mt19937_64 rng(3);
     std::uniform_real_distribution<double> u(0, 50);
-    std::vector<std::pair<double, double>> points;
     QVObjectCollection col;
-    for (int i = 0; i < 800; ++i) {
-        points.emplace_back(u(rng), u(rng));
-        AddPoint(col, points.back().first, points.back().second);
-    }
+    const auto points = AddRandomPoints(col, rng, 800, 50, 50);
     col.RebuildPointIndex(1.5);
     for (int q = 0; q < 400; ++q) {
         const double x = u(rng) * 1.2 - 5, y = u(rng), radius = u(rng) / 5;
