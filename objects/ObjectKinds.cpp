@@ -6,7 +6,6 @@
 #include "objects/Region.h"
 #include "objects/Unmapped.h"
 
-
 namespace Quorvane::Telvix::Core::Strakon {
 
 namespace {
@@ -99,15 +98,16 @@ void SetListA(BaseObject& object, double minA, double maxA)
 
 BaseObject* CreatePointZStruct(QVSystem::ObjectsEnum type) { return new PointZStruct(type, 0); }
 
-// The range accessors a row names.
+// The range accessors a row names: heights (Z) and attribute values (A) of a
+// point or of a vertex list.
 template <class T>
-constexpr RangeAccess kPointHeight{&GetPointZ<T>, &SetPointZ<T>};
+constexpr RangeAccess kPointZ{&GetPointZ<T>, &SetPointZ<T>};
 template <class T>
-constexpr RangeAccess kFloatPointHeight{&GetPointZ<T>, &SetPointZRounded<T>};
-constexpr RangeAccess kPointValue{&GetPointZAA, &SetPointZAA};
+constexpr RangeAccess kFloatPointZ{&GetPointZ<T>, &SetPointZRounded<T>};
+constexpr RangeAccess kPointA{&GetPointZAA, &SetPointZAA};
 template <class M>
-constexpr RangeAccess kListHeights{&GetListZ<M>, &SetListZ<M>};
-constexpr RangeAccess kListValues{&GetListA, &SetListA};
+constexpr RangeAccess kListZ{&GetListZ<M>, &SetListZ<M>};
+constexpr RangeAccess kListA{&GetListA, &SetListA};
 
 // One row per class that has landed. Family rows go first (the grid family,
 // matched by its bit 0x40000, will be the first), since the first row that
@@ -115,23 +115,21 @@ constexpr RangeAccess kListValues{&GetListA, &SetListA};
 // the one its own code finds. A code without a row answers null from the
 // factory and false from the range accessors.
 const ObjectKind kObjectKinds[] = {
-    {.code = QVSystem::PointZAlias, .create = &CreateObject<PointZ>, .z = kPointHeight<PointZ>},
-    {.code = QVSystem::PointZ, .create = &CreateObject<PointZ>, .z = kPointHeight<PointZ>},
+    {.code = QVSystem::PointZAlias, .create = &CreateObject<PointZ>, .z = kPointZ<PointZ>},
+    {.code = QVSystem::PointZ, .create = &CreateObject<PointZ>, .z = kPointZ<PointZ>},
     {.code = QVSystem::Point, .create = &CreateObject<Point>},
-    {.code = QVSystem::PointZA, .create = &CreateObject<PointZA>, .z = kPointHeight<PointZA>, .a = kPointValue},
-    {.code = QVSystem::PointZStruct, .create = &CreatePointZStruct, .z = kFloatPointHeight<PointZStruct>},
-    {.code = QVSystem::PointLAS, .create = &CreatePointZStruct, .z = kFloatPointHeight<PointZStruct>},
-    {.code = QVSystem::PointZAttr, .create = &CreateObject<PointZAttr>, .z = kFloatPointHeight<PointZAttr>},
+    {.code = QVSystem::PointZA, .create = &CreateObject<PointZA>, .z = kPointZ<PointZA>, .a = kPointA},
+    {.code = QVSystem::PointZStruct, .create = &CreatePointZStruct, .z = kFloatPointZ<PointZStruct>},
+    {.code = QVSystem::PointLAS, .create = &CreatePointZStruct, .z = kFloatPointZ<PointZStruct>},
+    {.code = QVSystem::PointZAttr, .create = &CreateObject<PointZAttr>, .z = kFloatPointZ<PointZAttr>},
     {.code = QVSystem::Multipoint, .create = &CreateObject<MultiPoint>},
-    {.code = QVSystem::MultipointZ, .create = &CreateObject<MultiPointZ>, .z = kListHeights<MultiPointZ>},
-    {.code = QVSystem::MultipointZA, .create = &CreateObject<MultiPointZA>, .z = kListHeights<MultiPointZA>,
-     .a = kListValues},
+    {.code = QVSystem::MultipointZ, .create = &CreateObject<MultiPointZ>, .z = kListZ<MultiPointZ>},
+    {.code = QVSystem::MultipointZA, .create = &CreateObject<MultiPointZA>, .z = kListZ<MultiPointZA>, .a = kListA},
     {.code = QVSystem::Line, .create = &CreateObject<Line>},
-    {.code = QVSystem::LineZ, .create = &CreateObject<LineZ>, .z = kListHeights<MultiPointZ>},
+    {.code = QVSystem::LineZ, .create = &CreateObject<LineZ>, .z = kListZ<MultiPointZ>},
     {.code = QVSystem::PolyLine, .create = &CreateObject<PolyLine>},
-    {.code = QVSystem::PolyLineZ, .create = &CreateObject<PolyLineZ>, .z = kListHeights<MultiPointZ>},
-    {.code = QVSystem::PolylineZA, .create = &CreateObject<PolyLineZA>, .z = kListHeights<MultiPointZA>,
-     .a = kListValues},
+    {.code = QVSystem::PolyLineZ, .create = &CreateObject<PolyLineZ>, .z = kListZ<MultiPointZ>},
+    {.code = QVSystem::PolylineZA, .create = &CreateObject<PolyLineZA>, .z = kListZ<MultiPointZA>, .a = kListA},
     {.code = QVSystem::Region, .create = &CreateObject<Region>},
     {.code = QVSystem::RegionZL, .create = &CreateObject<RegionZL>},
     {.code = QVSystem::Unmapped, .create = &CreateObject<Unmapped>},
