@@ -6,6 +6,7 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,15 +23,24 @@ bool IsSourceFile(const fs::path& path)
     return extensions.count(path.extension().string()) != 0;
 }
 
-std::set<fs::path> TargetSources()
-{
+// The list configuring wrote: every target's sources, and the folders whose
+// targets could not be made on this machine (a missing package).
+struct TargetSources {
     std::set<fs::path> sources;
-    std::ifstream list(STRAKON_TARGET_SOURCES);
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty())
-            sources.insert(fs::weakly_canonical(line));
-    return sources;
-}
+    std::set<fs::path> unbuilt;
+
+    TargetSources()
+    {
+        const std::string unbuiltMark = "unbuilt ";
+        std::ifstream list(STRAKON_TARGET_SOURCES);
+        for (std::string line; std::getline(list, line);) {
+            if (line.starts_with(unbuiltMark))
+                unbuilt.insert(fs::weakly_canonical(line.substr(unbuiltMark.size())));
+            else if (!line.empty())
+                sources.insert(fs::weakly_canonical(line));
+        }
+    }
+};
 
 // Source files under the root, skipping hidden entries (.git, editor caches)
 // and build trees (any folder holding a CMakeCache.txt, and this build's own).
@@ -58,15 +68,21 @@ std::vector<fs::path> SourceFiles(const fs::path& root, const fs::path& binaryDi
 
 TEST(Sources, EveryOneBelongsToATarget)
 {
-    const std::set<fs::path> built = TargetSources();
+    const TargetSources built;
     // The list is this configuration's: it holds this very file.
-    ASSERT_EQ(built.count(fs::weakly_canonical(__FILE__)), 1u) << "no current list at " STRAKON_TARGET_SOURCES;
+    ASSERT_EQ(built.sources.count(fs::weakly_canonical(__FILE__)), 1u) << "no list at " STRAKON_TARGET_SOURCES;
 
     const fs::path root = fs::canonical(STRAKON_SOURCE_DIR);
     std::string stray;
-    for (const fs::path& file : SourceFiles(root, fs::weakly_canonical(STRAKON_BINARY_DIR)))
-        if (!built.count(file))
-            stray += "  " + fs::relative(file, root).string() + "\n";
+    for (const fs::path& file : SourceFiles(root, fs::weakly_canonical(STRAKON_BINARY_DIR))) {
+        if (built.sources.count(file))
+            continue;
+        if (built.unbuilt.count(file.parent_path())) {
+            std::printf("not built on this machine: %s\n", fs::relative(file, root).c_str());
+            continue;
+        }
+        stray += "  " + fs::relative(file, root).string() + "\n";
+    }
     EXPECT_TRUE(stray.empty()) << "source files that no target builds:\n"
                                << stray
                                << "a library source goes under its subsystem folder, a test under "
