@@ -41,6 +41,7 @@ const BackTie kBackTies[] = {
     {"objects/ObjectKinds.cpp", "topology/", "the object factory creates the classes of topology by type code"},
     {"objects/", "projections/ReprojectionPoints.h",
      "the Reproject operations of the objects convert their vertices through the reprojection engine"},
+    {"objects/", "projections/ConversionStatus.h", "the Reproject operations answer the engine's conversion status"},
     {"objects/", "projections/GeoCoorSys.h", "a collection keeps copies of its coordinate-system descriptors"},
     {"objects/", "projections/PrjCoorSys.h", "a collection keeps copies of its coordinate-system descriptors"},
 };
