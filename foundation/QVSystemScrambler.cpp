@@ -11,6 +11,7 @@
 #include "platform/WinFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <random>
 
@@ -49,10 +50,12 @@ void transformInto(uint8_t* to, const uint8_t* from, size_t count, int64_t key, 
 {
     // Position j uses key byte (j + offset) % 8; blocks start at multiples
     // of the block size, a multiple of 8, so one block of key bytes serves
-    // every block.
+    // every block: twice the key turned by the offset (byte i of the key is
+    // bits 8i to 8i + 7).
+    const uint64_t turned = std::rotr(static_cast<uint64_t>(key), static_cast<int>(8 * (offset % 8)));
     uint8_t keyBytes[sizeof(Lanes)];
-    for (uint32_t j = 0; j < sizeof(Lanes); ++j)
-        keyBytes[j] = keyByte(key, j + offset);
+    std::memcpy(keyBytes, &turned, 8);
+    std::memcpy(keyBytes + 8, &turned, 8);
     Lanes k;
     std::memcpy(&k, keyBytes, sizeof k);
 

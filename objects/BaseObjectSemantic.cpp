@@ -406,7 +406,7 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
     // whole, since its header still announces items that no chain holds and
     // would reload as zeros. A header without item bytes loses nothing.
     bool saved = true;
-    for (int32_t i = 0; i < fdl->GetCount(); ++i) {
+    for (int32_t i = 0, count = fdl->GetCount(); i < count; ++i) {
         SemanticArrayHeader header;
         if (fdl->GetField(i)->getType() != QVSystem::TypeArray || !GetField(fdl, i, header))
             continue;
@@ -497,12 +497,13 @@ bool BaseObject::LoadArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
 {
     if (!file || !fdl)
         return false;
-    for (int32_t i = 0; i < fdl->GetCount(); ++i) {
+    for (int32_t i = 0, count = fdl->GetCount(); i < count; ++i) {
         if (fdl->GetField(i)->getType() != QVSystem::TypeArray)
             continue;
         // No header or no items: nothing to read, and no buffer either.
         SemanticArrayHeader header;
-        if (!GetField(fdl, i, header) || header.GetSizeInBytes() == 0 || !LoadArray(file, key, fdl, i))
+        if (!GetField(fdl, i, header) || header.numberItems == 0 || header.GetSizeInBytes() == 0 ||
+            !LoadArray(file, key, fdl, i))
             ReleaseArray(i);
     }
     return true;
