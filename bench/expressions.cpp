@@ -1,7 +1,9 @@
 // Calculate over 1,000,000 packed records beside muparser evaluating the
 // same numeric expressions over the same values, and beside hand-written
 // loops (the limit). Records: [a] Double, [b] Int32, [c] Int16, [s] a
-// 16-byte String field, back to back (30 bytes), all present.
+// 16-byte String field, back to back (30 bytes), all present. Goals (time
+// ratios): at most 1 / 1.5 of muparser's time, at most 10 times the hand
+// loops'.
 #include "bench/RatioReporter.h"
 #include "expressions/ParserExpression.h"
 
@@ -217,11 +219,11 @@ int main(int argc, char** argv)
 #endif
     return bench_support::RunWithRatios(argc, argv,
                                         {
-                                            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.0},
-                                            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic", 1.0},
-                                            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 0.1},
-                                            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 0.1},
-                                            {"string vs hand loop", "BM_OursString", "BM_HandString", 0.1},
-                                        },
-                                        3);
+                                            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.0 / 1.5},
+                                            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic",
+                                             1.0 / 1.5},
+                                            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 10.0},
+                                            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 10.0},
+                                            {"string vs hand loop", "BM_OursString", "BM_HandString", 10.0},
+                                        });
 }

@@ -3,7 +3,11 @@
 // area and perimeter, distances (GEOS), the save and load of a million-vertex
 // polyline through a file (plain write and read of the same bytes), and the
 // convex hull of a million random points and of 100,000 points on a circle
-// (GEOS). Each ours row reports the counter ours/peer = our time / peer time.
+// (GEOS). Goals (time ratios ours / peer): point-in-region and distance at
+// most half of GEOS's prepared forms, the other GEOS rows at most 1, the
+// save and load at most twice the plain write and read.
+#include "bench/FileRows.h"
+#include "bench/RatioReporter.h"
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "platform/File.h"
@@ -142,55 +146,18 @@ const PolyLine& BigLine()
     return line;
 }
 
-// ---- Timing and the ratios
+// ---- Timing
 
-std::map<std::string, double>& PeerTimes()
+// Runs work once per iteration under a manual timer; then, outside the
+// timing, settle (what a row that writes a file does with it).
+template <class Work, class Settle = void (*)()>
+void Timed(benchmark::State& state, Work work, Settle settle = [] {})
 {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-// Filed in the order of the rows; a row run again replaces its ratio.
-std::vector<std::pair<std::string, double>>& Ratios()
-{
-    static std::vector<std::pair<std::string, double>> ratios;
-    return ratios;
-}
-
-void FileRatio(const std::string& name, double ratio)
-{
-    for (auto& [filed, value] : Ratios())
-        if (filed == name) {
-            value = ratio;
-            return;
-        }
-    Ratios().emplace_back(name, ratio);
-}
-
-// Runs work once per iteration under a manual timer and files its time as
-// the peer's, or reports ours against it.
-template <class Work>
-void Timed(benchmark::State& state, const std::string& name, bool peer, Work work)
-{
-    double total = 0.0;
-    int64_t runs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         work();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-    }
-    const double mean = total / double(runs);
-    if (peer) {
-        PeerTimes()[name] = mean;
-        return;
-    }
-    const auto it = PeerTimes().find(name);
-    if (it != PeerTimes().end() && it->second > 0) {
-        state.counters["ours/peer"] = mean / it->second;
-        FileRatio(name, mean / it->second);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        settle();
     }
 }
 
@@ -200,7 +167,7 @@ void OursContaining(benchmark::State& state)
 {
     const Region& r = TheRegion();
     const auto& q = Queries(kQueries);
-    Timed(state, "Containing 1M points", false, [&] {
+    Timed(state, [&] {
         int64_t inside = 0;
         for (const Locator& p : q)
             inside += r.Containing(p.x, p.y);
@@ -211,20 +178,20 @@ void OursContaining(benchmark::State& state)
 void OursArea(benchmark::State& state)
 {
     const Region& r = TheRegion();
-    Timed(state, "GetArea", false, [&] { benchmark::DoNotOptimize(r.GetArea()); });
+    Timed(state, [&] { benchmark::DoNotOptimize(r.GetArea()); });
 }
 
 void OursPerimeter(benchmark::State& state)
 {
     const Region& r = TheRegion();
-    Timed(state, "GetPerimeter", false, [&] { benchmark::DoNotOptimize(r.GetPerimeter()); });
+    Timed(state, [&] { benchmark::DoNotOptimize(r.GetPerimeter()); });
 }
 
 void OursDistance(benchmark::State& state)
 {
     const Region& r = TheRegion();
     const auto& q = Queries(kDistanceQueries);
-    Timed(state, "Distance 2,000 points", false, [&] {
+    Timed(state, [&] {
         double sum = 0;
         for (const Locator& p : q)
             sum += r.Distance(&p);
@@ -242,7 +209,7 @@ void OursSaveLoad(benchmark::State& state)
     PolyLine line = BigLine();
     const std::string path = ScratchPath("strakon-bench-features-ours.bin");
     const int64_t key = 0x5A17C3E9013B7D24;
-    Timed(state, "Save+Load 1M-vertex polyline", false, [&] {
+    Timed(state, [&] {
         CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
         const uint32_t n = line.Save(&file, key, false);
         file.SeekToBegin();
@@ -250,16 +217,16 @@ void OursSaveLoad(benchmark::State& state)
         back.Load(&file, key, false);
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(back.GetCount());
-    });
+    }, [&] { bench_support::SettleFile(path); });
     std::filesystem::remove(path);
 }
 
 using PointSet = const MultiPoint& (*)();
 
-void OursHull(benchmark::State& state, PointSet set, const char* name)
+void OursHull(benchmark::State& state, PointSet set)
 {
     MultiPoint points = set();
-    Timed(state, name, false, [&] {
+    Timed(state, [&] {
         ConvexHullMaker maker;
         std::unique_ptr<Line> hull(maker.CreateConvexBound(&points));
         benchmark::DoNotOptimize(hull.get());
@@ -274,12 +241,12 @@ void PlainWriteRead(benchmark::State& state)
     const size_t bytes = 8 + 4 * size_t(line.GetCountParts()) + sizeof(Locator) * size_t(line.GetCount());
     std::vector<uint8_t> out(bytes, 0x5A), in(bytes);
     const std::string path = ScratchPath("strakon-bench-features-plain.bin");
-    Timed(state, "Save+Load 1M-vertex polyline", true, [&] {
+    Timed(state, [&] {
         CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
         file.Write(out.data(), UINT(bytes));
         file.SeekToBegin();
         benchmark::DoNotOptimize(file.Read(in.data(), UINT(bytes)));
-    });
+    }, [&] { bench_support::SettleFile(path); });
     std::filesystem::remove(path);
 }
 
@@ -325,7 +292,7 @@ void GeosContaining(benchmark::State& state)
     GEOSGeometry* probe = GEOSGeom_createPointFromXY_r(Geos(), 0, 0);
     benchmark::DoNotOptimize(GEOSPreparedContains_r(Geos(), prepared, probe));
     GEOSGeom_destroy_r(Geos(), probe);
-    Timed(state, "Containing 1M points", true, [&] {
+    Timed(state, [&] {
         int64_t inside = 0;
         for (const Locator& p : q) {
             GEOSGeometry* point = GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y);
@@ -339,7 +306,7 @@ void GeosContaining(benchmark::State& state)
 
 void GeosArea(benchmark::State& state)
 {
-    Timed(state, "GetArea", true, [&] {
+    Timed(state, [&] {
         double a = 0;
         GEOSArea_r(Geos(), GeosPolygon(), &a);
         benchmark::DoNotOptimize(a);
@@ -348,7 +315,7 @@ void GeosArea(benchmark::State& state)
 
 void GeosLength(benchmark::State& state)
 {
-    Timed(state, "GetPerimeter", true, [&] {
+    Timed(state, [&] {
         double l = 0;
         GEOSLength_r(Geos(), GeosPolygon(), &l);
         benchmark::DoNotOptimize(l);
@@ -358,7 +325,7 @@ void GeosLength(benchmark::State& state)
 void GeosDistance(benchmark::State& state)
 {
     const auto& q = Queries(kDistanceQueries);
-    Timed(state, "Distance 2,000 points", true, [&] {
+    Timed(state, [&] {
         double sum = 0;
         for (const Locator& p : q) {
             GEOSGeometry* point = GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y);
@@ -371,10 +338,10 @@ void GeosDistance(benchmark::State& state)
     });
 }
 
-void GeosHull(benchmark::State& state, PointSet set, const char* name)
+void GeosHull(benchmark::State& state, PointSet set)
 {
     GEOSGeometry* multi = GeosMultiPoint(set());
-    Timed(state, name, true, [&] {
+    Timed(state, [&] {
         GEOSGeometry* hull = GEOSConvexHull_r(Geos(), multi);
         benchmark::DoNotOptimize(hull);
         GEOSGeom_destroy_r(Geos(), hull);
@@ -404,24 +371,28 @@ BENCHMARK(OursDistance)->Name("Distance/ours")->UseManualTime()->Unit(benchmark:
 BENCHMARK(PlainWriteRead)->Name("SaveLoad/plain-write-read")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OursSaveLoad)->Name("SaveLoad/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosHull, random, &RandomPoints, "Hull 1M random points")->Name("HullRandom/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GeosHull, random, &RandomPoints)->Name("HullRandom/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
-BENCHMARK_CAPTURE(OursHull, random, &RandomPoints, "Hull 1M random points")->Name("HullRandom/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursHull, random, &RandomPoints)->Name("HullRandom/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosHull, circle, &CirclePoints, "Hull 100k points on a circle")->Name("HullCircle/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GeosHull, circle, &CirclePoints)->Name("HullCircle/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
-BENCHMARK_CAPTURE(OursHull, circle, &CirclePoints, "Hull 100k points on a circle")->Name("HullCircle/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursHull, circle, &CirclePoints)->Name("HullCircle/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
 #ifndef STRAKON_HAVE_GEOS
     std::puts("GEOS not found: the GEOS rows and their ratios are left out.");
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\ntime ours / time peer (below 1 is faster than the peer):\n");
-    for (const auto& [name, ratio] : Ratios())
-        std::printf("  %-32s %8.3f\n", name.c_str(), ratio);
-    return 0;
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"Containing 1M points", "Containing/ours", "Containing/GEOS-prepared", 0.5},
+            {"GetArea", "GetArea/ours", "GetArea/GEOS", 1.0},
+            {"GetPerimeter", "GetPerimeter/ours", "GetPerimeter/GEOS", 1.0},
+            {"Distance 2,000 points", "Distance/ours", "Distance/GEOS", 0.5},
+            {"Save+Load 1M-vertex polyline", "SaveLoad/ours", "SaveLoad/plain-write-read", 2.0},
+            {"Hull 1M random points", "HullRandom/ours", "HullRandom/GEOS", 1.0},
+            {"Hull 100k points on a circle", "HullCircle/ours", "HullCircle/GEOS", 1.0},
+        });
 }

@@ -1,6 +1,8 @@
 // Xml::Load and Xml::Save of 20,000 records of 8 fields against pugixml
-// reading the same file into the same records and writing them by hand.
-// Prints the time ratios ours / peer after the run (goal: at most 2).
+// reading the same file into the same records and writing them by hand
+// (goal: a time ratio ours / peer of at most 1.5), and against pugixml's
+// parse alone.
+#include "bench/RatioReporter.h"
 #include "xml/Serializer.h"
 #include "xml/XmlStorage.h"
 
@@ -14,7 +16,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -211,35 +212,6 @@ BENCHMARK(PeerParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerSaveRow)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        struct Row { const char* label; const char* ours; const char* peer; };
-        const Row rows[] = {
-            {"Xml::Load / pugixml read into records", "OursLoad", "PeerLoadRow"},
-            {"Xml::Load / pugixml parse alone", "OursLoad", "PeerParseOnly"},
-            {"Xml::Save / pugixml build and write", "OursSave", "PeerSaveRow"},
-        };
-        std::printf("\ntime ours / peer (goal <= 2.0 against the records peers):\n");
-        for (const Row& row : rows) {
-            auto o = seconds_.find(row.ours), p = seconds_.find(row.peer);
-            if (o != seconds_.end() && p != seconds_.end() && p->second > 0)
-                std::printf("  %-40s %6.2f\n", row.label, o->second / p->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,26 +222,14 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, 1 << 28);
-    // The median of interleaved repetitions, unless the command line says.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (char* a : args)
-        given |= std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-    if (!given) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-        args.push_back(aggregates.data());
-    }
-    argc = int(args.size());
-    benchmark::Initialize(&argc, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
+    const int status = bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"Xml::Load vs pugixml read into records", "OursLoad", "PeerLoadRow", 1.5},
+            {"Xml::Load vs pugixml parse alone", "OursLoad", "PeerParseOnly", bench_support::kNoGoal},
+            {"Xml::Save vs pugixml build and write", "OursSave", "PeerSaveRow", 1.5},
+        });
     for (const char* suffix : {"", ".ours", ".peer"})
         std::remove((FilePath() + suffix).c_str());
-    return 0;
+    return status;
 }
