@@ -28,8 +28,8 @@ int QVPolyconic::forward(LocatorZ& p)
     }
     double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
     double E = dl * sinPhi;
-    place(radiusOfParallel(sinPhi, cosPhi), meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0,
-          sinPhi, std::sin(E), std::cos(E), p);
+    place(cosPhi / (sinPhi * std::sqrt(1.0 - es * sinPhi * sinPhi)),
+          meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0, std::sin(E), std::cos(E), p);
     return finish(p, status);
 }
 
@@ -151,13 +151,15 @@ int QVPolyconic::inverse(LocatorZ& p)
         // the iteration's own tolerance; a point neither reproduces has no
         // image. (On the equator's line the forward draws x = a·dlambda.)
         if (std::fabs(phi) > QVMath::Precision) {
-            const double sinE = std::clamp(X * circleFactor(sinPhi, cosPhi), -1.0, 1.0);
+            const double C = circleFactor(sinPhi, cosPhi);
+            const double sinE = std::clamp(X * C, -1.0, 1.0);
             const double cosE = std::sqrt((1.0 - sinE) * (1.0 + sinE));
             const double principal = std::asin(sinE);
             const double edge = QVMath::Pi * std::fabs(sinPhi); // |E| of the meridian opposite the centre
             const double x = falseEasting + a * X, y = falseNorthing + a * (A - ml0);
-            // The radius and the meridian arc of the parallel serve both.
-            const double m = radiusOfParallel(sinPhi, cosPhi);
+            // The circle's radius (1 / C) and the meridian arc of the
+            // parallel serve both.
+            const double radius = 1.0 / C;
             const double arc = meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0;
             double miss = HUGE_VAL;
             for (double side : {1.0, -1.0}) {
@@ -169,13 +171,13 @@ int QVPolyconic::inverse(LocatorZ& p)
                 const double E = side > 0.0 ? principal : std::copysign(QVMath::Pi, principal) - principal;
                 LocatorZ image;
                 if (std::fabs(E) <= edge) {
-                    place(m, arc, sinPhi, sinE, side * cosE, image);
+                    place(radius, arc, sinE, side * cosE, image);
                 } else {
                     // Beyond the meridian opposite the centre (by a rounding
                     // step, or off the map): tested on that meridian, and
                     // answered there with status 2.
                     const double onEdge = std::copysign(edge, E);
-                    place(m, arc, sinPhi, std::sin(onEdge), std::cos(onEdge), image);
+                    place(radius, arc, std::sin(onEdge), std::cos(onEdge), image);
                 }
                 const double distance = std::sqrt((image.x - x) * (image.x - x) + (image.y - y) * (image.y - y));
                 if (distance < miss - TieDistance * a) {

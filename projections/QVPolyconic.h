@@ -34,13 +34,14 @@ private:
     // the pole of the point's side (A's sign).
     void bisectLatitude(double A, double X2, double& phi, double& sinPhi, double& cosPhi) const;
 
-    // The image of the point off the equator at the latitude whose radius of
-    // parallel is m, meridian arc from the origin's parallel arc and sine
-    // sinPhi, and whose E = dlambda·sin(phi) has the sine and cosine given.
-    void place(double m, double arc, double sinPhi, double sinE, double cosE, LocatorZ& p) const
+    // The image of the point off the equator on the parallel whose circle has
+    // the radius m(phi)/sin(phi) = cos(phi)/(sin(phi)·sqrt(1 - e² sin² phi))
+    // and whose meridian arc from the origin's parallel is arc (both in
+    // units of a), at E = dlambda·sin(phi) of the sine and cosine given.
+    void place(double radius, double arc, double sinE, double cosE, LocatorZ& p) const
     {
-        p.x = falseEasting + a * m * sinE / sinPhi;
-        p.y = falseNorthing + a * (arc + m * (1.0 - cosE) / sinPhi);
+        p.x = falseEasting + a * radius * sinE;
+        p.y = falseNorthing + a * (arc + radius * (1.0 - cosE));
     }
     // C = tan(phi)·sqrt(1 - e² sin² phi) from the sine and cosine of phi,
     // and the equation whose root in phi is the latitude (the point lies on
