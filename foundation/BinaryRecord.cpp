@@ -134,6 +134,10 @@ void Reader::Block(std::unique_ptr<uint8_t[]>& buffer, size_t count)
 {
     if (!Holds(count))
         return;
+    if (count == 0) {
+        buffer.reset();
+        return;
+    }
     std::unique_ptr<uint8_t[]> read(new uint8_t[count]);
     if (Take(read.get(), count))
         buffer = std::move(read);

@@ -151,7 +151,7 @@ public:
         if (Take(read.data(), count * sizeof(T)))
             values.swap(read);
     }
-    // count bytes into a new buffer that replaces buffer.
+    // count bytes into a new buffer that replaces buffer (none for 0).
     void Block(std::unique_ptr<uint8_t[]>& buffer, size_t count);
 
     // Texts. Each keeps the bytes it read as they are, zeros included.
