@@ -341,7 +341,7 @@ TEST(FeatureRecord, DamagedMultipointCountsAreRefused)
         SCOPED_TRACE(c.what);
         MultiPointZ object;
         object.AddLocator(1, 2, 3);
-        LoadFile(object, c.record, K, false);
+        EXPECT_NO_THROW(LoadFile(object, c.record, K, false));
         ASSERT_EQ(object.GetCount(), 1);
         EXPECT_EQ(object.GetLocator(0)->z, 3.0);
         if (c.record[3] == 0xFF || c.record[3] == 0x7F) { // the memory form checks what it can
@@ -368,6 +368,10 @@ TEST(FeatureRecord, DamagedPolylineCountsAreRefused)
         {"24N beyond 32 bits", Cat()({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F}).zeros(64).bytes, true},
         {"4P beyond 32 bits", Cat()({0xFF, 0xFF, 0xFF, 0x3F, 0, 0, 0, 0}).zeros(64).bytes, true},
         {"runs beyond the bytes left", Cat()({1, 0, 0, 0, 3, 0, 0, 0})({3, 0, 0, 0}).zeros(40).bytes, false},
+        {"part counts adding up to less than N", Cat()({1, 0, 0, 0, 3, 0, 0, 0})({2, 0, 0, 0}).zeros(72).bytes, true},
+        // The vertices alone fit in the bytes left; with the part counts they do not.
+        {"runs that fit only without the part bytes", Cat()({1, 0, 0, 0, 1, 0, 0, 0})({1, 0, 0, 0}).zeros(20).bytes,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,9 +382,9 @@ TEST(FeatureRecord, DamagedPolylineCountsAreRefused)
             object.AddLocator(1, 2, 3);
             object.AddLocator(1, 4, 5, 6);
             if (form == 0)
-                LoadFile(object, c.record, 0, false);
+                EXPECT_NO_THROW(LoadFile(object, c.record, 0, false));
             else
-                object.Load(c.record.data(), 0, false);
+                EXPECT_NO_THROW(object.Load(c.record.data(), 0, false));
             EXPECT_EQ(object.GetCountParts(), 2);
             EXPECT_EQ(object.GetCount(), 2);
             EXPECT_EQ(object.GetLocatorMP(1)->z, 6.0);
