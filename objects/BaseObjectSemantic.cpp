@@ -91,6 +91,10 @@ uint32_t BaseObject::GetTotalDataSize(const QVFieldDescriptionList& fdl)
 
 bool BaseObject::InitData(uint32_t newDataSize, uint16_t newDataCount)
 {
+    // The block's length must fit the 32 bits it is reported in: a larger
+    // record is refused and the one held stays.
+    if (uint64_t(newDataSize) + SemanticHeaderSize + DataCheckSize(newDataCount) > UINT32_MAX)
+        return false;
     dataSize = newDataSize;
     dataCount = newDataCount;
     data.reset(newDataSize > 0 ? new uint8_t[newDataSize]() : nullptr);

@@ -669,3 +669,31 @@ TEST(SemanticArrays, BlockBoundsCountTheHead)
         EXPECT_TRUE(object.ExistArray(1)); // the buffer held stays
     }
 }
+
+// A record whose stored block would pass 4 GiB is refused where its size is
+// set: the block's length is reported in 32 bits and would wrap (a data size
+// of 0xFFFFFFFF with no field would report 9 bytes).
+TEST(SemanticRecord, SizesWhoseBlockPasses32BitsAreRefused)
+{
+    QVFieldDescriptionList fdl = SmallSchema();
+    Unmapped object;
+    FillSmall(object, fdl);
+    struct Case {
+        uint32_t dataSize;
+        uint16_t dataCount;
+    };
+    const Case cases[] = {{0xFFFFFFFFu, 0}, {0xFFFFFFF6u, 0}, {0xFFFFFFF5u, 8}, {0xFFFFFFFFu, 0xFFFF}, {0xFFFFE000u, 0xFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataSize);
+        EXPECT_GT(uint64_t(c.dataSize) + BaseObject::SemanticHeaderSize + BaseObject::DataCheckSize(c.dataCount),
+                  uint64_t(UINT32_MAX));
+        EXPECT_FALSE(object.InitData(c.dataSize, c.dataCount));
+        EXPECT_EQ(object.getDataSize(), 10u);
+        EXPECT_EQ(object.getDataCount(), 3);
+        EXPECT_EQ(object.getTotalDataSize(), 21u);
+        EXPECT_EQ(IntAt(object, fdl, 0), 0x01020304);
+    }
+    // The widest mask is no reason to refuse.
+    EXPECT_TRUE(object.InitData(0, 0xFFFF));
+    EXPECT_EQ(object.getTotalDataSize(), 10u + 8192u);
+}
