@@ -11,16 +11,10 @@ namespace Quorvane::Telvix::Core::Strakon::record {
 
 namespace {
 
-// Scrambled bytes are transformed in pieces whose lengths are multiples of 8
-// (the key repeats every 8 bytes, so the pieces give one run's bytes) and
-// small enough to stay in cache between reading and transforming.
+// Scrambled bytes are read and transformed in pieces whose lengths are
+// multiples of 8 (the key repeats every 8 bytes, so the pieces give one run's
+// bytes), small enough to stay in cache between the two steps.
 constexpr uint64_t kPiece = 256 * 1024;
-
-void ScrambleInPlace(uint8_t* at, uint64_t count, int64_t key)
-{
-    for (uint64_t done = 0; done < count; done += kPiece)
-        QVSystem::Encrypt(at + done, int32_t(std::min(kPiece, count - done)), key, 0u);
-}
 
 } // namespace
 
@@ -112,8 +106,15 @@ void Reader::Tag(std::string_view expected)
 
 void Reader::Scrambled(void* data, uint64_t count, int64_t key)
 {
-    if (Take(data, count) && key != 0)
-        ScrambleInPlace(static_cast<uint8_t*>(data), count, key);
+    if (!Holds(count))
+        return;
+    auto* at = static_cast<uint8_t*>(data);
+    for (uint64_t done = 0; done < count; done += kPiece) {
+        const uint64_t n = std::min(kPiece, count - done);
+        if (!Take(at + done, n))
+            return;
+        QVSystem::Encrypt(at + done, int32_t(n), key, 0u);
+    }
 }
 
 bool Reader::Holds(uint64_t bytes)
