@@ -76,26 +76,31 @@ int32_t ExactOrientation(double ax, double ay, double bx, double by, double cx, 
 
 } // namespace
 
-int32_t Orientation(double ax, double ay, double bx, double by, double cx, double cy)
+namespace detail {
+
+int32_t OrientationNear(double ax, double ay, double bx, double by, double cx, double cy)
 {
-    const double left = (ax - cx) * (by - cy);
-    const double right = (ay - cy) * (bx - cx);
-    const double det = left - right;
-    // The rounding bound of the determinant formed from differences
-    // (3 + 16 u) u (|left| + |right|), u = 2^-53, as robust predicates use;
-    // when left and right have opposite signs (or one is 0) no cancellation
-    // occurs and the rounded sign is right.
-    constexpr double u = 0x1p-53;
-    constexpr double bound = (3.0 + 16.0 * u) * u;
-    if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || (left == 0.0 && right == 0.0))
-        return Sign(det);
-    const double limit = bound * (std::fabs(left) + std::fabs(right));
-    if (det > limit || -det > limit)
-        return Sign(det);
     if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by) ||
         !std::isfinite(cx) || !std::isfinite(cy))
-        return Sign(det);
+        return Sign((ax - cx) * (by - cy) - (ay - cy) * (bx - cx));
     return ExactOrientation(ax, ay, bx, by, cx, cy);
 }
+
+int32_t AgainstCrossingNear(double ax, double ay, double bx, double by, double x, double y)
+{
+    // Not finite (a not-a-number propagates into the sum), or beyond the
+    // range where the expansion is exact: the point against the abscissa as
+    // the walk rounds it.
+    constexpr double exactRange = 0x1p500;
+    const double size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + std::fabs(x) + std::fabs(y);
+    if (!(size < exactRange)) {
+        const double xi = ax + (y - ay) * (bx - ax) / (by - ay);
+        return x < xi ? -1 : (x == xi ? 0 : 1);
+    }
+    const int32_t side = ExactOrientation(ax, ay, bx, by, x, y);
+    return by > ay ? -side : side;
+}
+
+} // namespace detail
 
 } // namespace Quorvane::Telvix::Core::Strakon::ring_measures

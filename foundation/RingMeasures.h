@@ -24,13 +24,43 @@ namespace Quorvane::Telvix::Core::Strakon::ring_measures {
 
 // ---- Orientation
 
+namespace detail {
+
+// The rounding bound of the orientation determinant formed from
+// differences, relative to the sum of its two products: (3 + 16 u) u with
+// u = 2^-53, as robust predicates use.
+inline constexpr double kOrientationError = (3.0 + 16.0 * 0x1p-53) * 0x1p-53;
+inline constexpr int32_t kUndecided = 2;
+
+// The side by the rounded determinant where its error bound decides it,
+// else kUndecided.
+inline int32_t RoundedOrientation(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    const double left = (ax - cx) * (by - cy);
+    const double right = (ay - cy) * (bx - cx);
+    const double det = left - right;
+    if (std::fabs(det) > kOrientationError * (std::fabs(left) + std::fabs(right)))
+        return det > 0.0 ? 1 : -1;
+    return kUndecided;
+}
+
+// The side where the rounded determinant cannot tell: an exact expansion
+// (RingMeasures.cpp).
+int32_t OrientationNear(double ax, double ay, double bx, double by, double cx, double cy);
+
+} // namespace detail
+
 // The side of c against the directed line a -> b: 1 left, -1 right, 0 on the
-// line. An error-bounded determinant decides where it can and an exact
-// expansion of the determinant where it cannot, so the answer is exact for
+// line. The rounded determinant decides where its error bound allows, an
+// exact expansion of the determinant elsewhere, so the answer is exact for
 // finite coordinates that are 0 or between 2^-450 and 2^500 in magnitude
-// (where no product overflows or underflows); a coordinate that is not
-// finite answers 0.
-int32_t Orientation(double ax, double ay, double bx, double by, double cx, double cy);
+// (where no product overflows or underflows). With a coordinate that is not
+// finite, the sign of the rounded determinant (0 when it is not a number).
+inline int32_t Orientation(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    const int32_t side = detail::RoundedOrientation(ax, ay, bx, by, cx, cy);
+    return side != detail::kUndecided ? side : detail::OrientationNear(ax, ay, bx, by, cx, cy);
+}
 
 template <PlaneLocator P, PlaneLocator Q, PlaneLocator R>
 int32_t Orientation(const P& a, const Q& b, const R& c)
@@ -40,23 +70,32 @@ int32_t Orientation(const P& a, const Q& b, const R& c)
 
 // ---- Areas and moments
 
+namespace detail {
+
+// The shoelace term (b.x - a.x)(b.y + a.y) of edge a -> b with y taken
+// relative to oy: the terms of a ring sum to the same (twice its area, with
+// the sign of a clockwise ring) without the cancellation of large y. x only
+// enters through its difference, which needs no shift.
+template <PlaneLocator L>
+double ShoelaceTerm(const L& a, const L& b, double oy)
+{
+    return (b.x - a.x) * ((b.y - oy) + (a.y - oy));
+}
+
+} // namespace detail
+
 // The signed area: positive for a counter-clockwise ring, 0 for fewer than
-// three vertices. The shoelace terms (cur.x - prev.x)(cur.y + prev.y) of
-// every edge, the closing edge first, summed on coordinates relative to the
-// first vertex: the same sum without the cancellation of large coordinates.
+// three vertices. The shoelace terms of every edge, the closing edge first,
+// y relative to the first vertex.
 template <PlaneLocator L>
 double SignedArea(const L* v, int32_t count)
 {
     if (count < 3)
         return 0.0;
-    const double ox = v[0].x, oy = v[0].y;
-    double px = v[count - 1].x - ox, py = v[count - 1].y - oy;
-    double sum = 0.0;
-    for (int32_t i = 0; i < count; ++i) {
-        const double x = v[i].x - ox, y = v[i].y - oy;
-        sum += (x - px) * (y + py);
-        px = x, py = y;
-    }
+    const double oy = v[0].y;
+    double sum = detail::ShoelaceTerm(v[count - 1], v[0], oy);
+    for (int32_t i = 1; i < count; ++i)
+        sum += detail::ShoelaceTerm(v[i - 1], v[i], oy);
     return -sum / 2.0;
 }
 
@@ -86,8 +125,8 @@ struct RingMoments {
     double MomentY(const Locator& p) const { return my + area * (origin.y - p.y); }
 };
 
-// Green's theorem along each edge prev -> cur, on coordinates relative to
-// the first vertex: the area as in SignedArea, x by the integral of x^2 / 2
+// Green's theorem along each edge a -> b, on coordinates relative to the
+// first vertex: the area as in SignedArea, x by the integral of x^2 / 2
 // along y, y by minus that of y^2 / 2 along x.
 template <PlaneLocator L>
 RingMoments Moments(const L* v, int32_t count)
@@ -95,16 +134,18 @@ RingMoments Moments(const L* v, int32_t count)
     RingMoments m;
     if (count < 3)
         return m;
-    m.origin = Locator(v[0].x, v[0].y);
+    const double ox = v[0].x, oy = v[0].y;
     double area = 0.0, sx = 0.0, sy = 0.0;
-    double px = v[count - 1].x - m.origin.x, py = v[count - 1].y - m.origin.y;
-    for (int32_t i = 0; i < count; ++i) {
-        const double x = v[i].x - m.origin.x, y = v[i].y - m.origin.y;
-        area += (x - px) * (y + py);
-        sx += (y - py) * (x * x + x * px + px * px);
-        sy += (x - px) * (y * y + y * py + py * py);
-        px = x, py = y;
-    }
+    auto edge = [&](const L& a, const L& b) {
+        area += detail::ShoelaceTerm(a, b, oy);
+        const double x0 = a.x - ox, y0 = a.y - oy, x1 = b.x - ox, y1 = b.y - oy;
+        sx += (y1 - y0) * (x1 * x1 + x1 * x0 + x0 * x0);
+        sy += (x1 - x0) * (y1 * y1 + y1 * y0 + y0 * y0);
+    };
+    edge(v[count - 1], v[0]);
+    for (int32_t i = 1; i < count; ++i)
+        edge(v[i - 1], v[i]);
+    m.origin = Locator(ox, oy);
     m.area = -area / 2.0;
     m.mx = sx / 6.0;
     m.my = -sy / 6.0;
@@ -232,48 +273,32 @@ int32_t SkipWhile(const L* v, int32_t k, int32_t c, Test test)
 
 inline bool Between(double x, double a, double b) { return (a <= x && x <= b) || (b <= x && x <= a); }
 
-// Bound of the rounding of the crossing abscissa below, relative to
-// |a.x| + |q|: five roundings reach q and one more the sum, each within
-// 2^-53, so 2^-50 leaves room.
-inline constexpr double kAbscissaError = 0x1p-50;
-// Coordinates up to this magnitude keep Orientation exact.
-inline constexpr double kExactRange = 0x1p500;
+// The side against an edge's crossing where the rounded determinant cannot
+// tell (RingMeasures.cpp).
+int32_t AgainstCrossingNear(double ax, double ay, double bx, double by, double x, double y);
 
 // The point against the crossing of edge a -> b with the horizontal line
 // through it, the edge leaving the line's other side or starting on it:
-// -1 left of the crossing, 0 on the edge, 1 right of it. The abscissa is
-// computed as the walk always did; only when the point lies within its
-// rounding does the exact orientation decide.
+// -1 left of the crossing, 0 on the edge, 1 right of it. Left of the
+// crossing is left of an upward edge and right of a downward one: the
+// orientation of the point against the edge, exact.
 inline int32_t AgainstCrossing(double ax, double ay, double bx, double by, double x, double y)
 {
-    const double p = (y - ay) * (bx - ax);
-    const double q = p / (by - ay);
-    const double xi = ax + q;
-    if (p == 0.0 && (y == ay || bx == ax)) // a on the line or a vertical edge: xi = a.x exactly
-        return x < xi ? -1 : (x == xi ? 0 : 1);
-    // The bound holds while the product and the quotient are normal numbers
-    // (sums and differences that underflow are exact).
-    const double bound = kAbscissaError * (std::fabs(ax) + std::fabs(q));
-    if (std::fabs(x - xi) > bound && std::fabs(p) >= DBL_MIN && std::fabs(q) >= DBL_MIN)
-        return x < xi ? -1 : 1;
-    // Not finite (a not-a-number propagates into the sum), or out of the
-    // exact range: as computed.
-    const double size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + std::fabs(x) + std::fabs(y);
-    if (!(size < kExactRange))
-        return x < xi ? -1 : (x == xi ? 0 : 1);
-    // Left of the crossing means left of an upward edge, right of a downward one.
-    const int32_t side = Orientation(ax, ay, bx, by, x, y);
-    return by > ay ? -side : side;
+    const int32_t side = RoundedOrientation(ax, ay, bx, by, x, y);
+    if (side != kUndecided) [[likely]]
+        return (side > 0) == (by > ay) ? -1 : 1;
+    return AgainstCrossingNear(ax, ay, bx, by, x, y);
 }
 
 } // namespace detail
 
 // The crossing walk of one ring of count >= 3 vertices along the horizontal
 // line through (x, y): the number of crossings right of the point, or
-// OnBoundary when the point lies on the ring (a vertex, a horizontal edge,
-// or a slanted edge, decided exactly). Every comparison is exact; the
-// crossings counted right of the point follow the rounded abscissa except
-// within its rounding, where the exact orientation decides.
+// OnBoundary when the point lies on the ring (a vertex, a horizontal edge or
+// a slanted edge). Every decision is exact: comparisons of coordinates, and
+// the side of the point against each crossing edge, its orientation (with a
+// coordinate that is not finite or beyond 2^500, the rounded abscissa of the
+// crossing decides).
 template <PlaneLocator L>
 int32_t CrossingsRight(const L* v, int32_t c, double x, double y)
 {

@@ -84,4 +84,12 @@ std::vector<P> LatticeStar(std::mt19937_64& draw, int n, double cx, double cy, i
     return ring;
 }
 
+// The point a + t (b - a) rounded to the nearest multiples of step: a point
+// within rounding of the edge's line, on either side of it or on it.
+template <class P>
+P NearEdgePoint(const P& a, const P& b, double t, double step)
+{
+    return P(std::round((a.x + t * (b.x - a.x)) / step) * step, std::round((a.y + t * (b.y - a.y)) / step) * step);
+}
+
 } // namespace testing_support

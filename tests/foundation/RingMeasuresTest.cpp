@@ -114,7 +114,7 @@ TEST(RingMeasures, MomentsAndCentroids)
         const std::vector<Locator> t = {{c(draw), c(draw)}, {c(draw), c(draw)}, {c(draw), c(draw)}};
         const rm::RingMoments m = rm::Moments(t.data(), 3);
         const double area = rm::SignedArea(t.data(), 3);
-        EXPECT_NEAR(m.area, area, 1e-12 * std::fabs(area));
+        EXPECT_EQ(m.area, area); // one sum for both
         const Locator centroid = m.Centroid();
         EXPECT_NEAR(centroid.x, (t[0].x + t[1].x + t[2].x) / 3, 1e-9);
         EXPECT_NEAR(centroid.y, (t[0].y + t[1].y + t[2].y) / 3, 1e-9);
@@ -263,6 +263,19 @@ TEST(RingMeasures, OrientationIsExact)
         ++decided;
     }
     EXPECT_GT(onLine, decided / 40);
+
+    // A third point with a fine x where the line a -> b crosses the y axis:
+    // there the differences round, and the rounded sign is sometimes wrong.
+    std::uniform_int_distribution<int64_t> big(1, int64_t(1) << 28);
+    std::uniform_real_distribution<double> jitter(-1e-9, 1e-9);
+    for (int k = 0; k < 20000; ++k) {
+        const Locator a(-double(big(draw)), double(big(draw) - (int64_t(1) << 27)));
+        const Locator b(double(big(draw)), double(big(draw) - (int64_t(1) << 27)));
+        const double t = -a.x / (b.x - a.x) + jitter(draw);
+        const Locator c(std::ldexp(std::round(std::ldexp(a.x + t * (b.x - a.x), 30)), -30),
+                        std::ldexp(std::round(std::ldexp(a.y + t * (b.y - a.y), 24)), -24));
+        ASSERT_EQ(rm::Orientation(a, b, c), ExactSide(a, b, c, 30)) << k;
+    }
 
     // Exact edge points at 2^40 and one rounding step beside them.
     const Locator a(0x1p40 + 8.0, 0x1p40 - 24.0), b(0x1p40 + 8.0 + 3.0 * 0x1p30, 0x1p40 - 24.0 + 5.0 * 0x1p30);

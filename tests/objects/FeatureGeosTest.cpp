@@ -89,7 +89,8 @@ TEST(FeatureGeos, RegionAreaPerimeterDistanceAndContainment)
 TEST(FeatureGeos, RegionCoversEdgePointsAtLargeCoordinatesAsGeos)
 {
     // Lattice stars of radius 2^24 to 2^40, some 2^40 from the origin: the
-    // points exactly on an edge, and one step of the doubles beside them.
+    // points exactly on an edge, one step of the doubles beside them, and
+    // points rounded to that step next to an edge.
     GeosContext geos;
     std::mt19937_64 draw(40);
     int covered = 0, probes = 0;
@@ -109,6 +110,10 @@ TEST(FeatureGeos, RegionCoversEdgePointsAtLargeCoordinatesAsGeos)
             const Locator& a = ring[i];
             const Locator& b = ring[(i + 1) % ring.size()];
             for (int j = 1; j < 8; ++j) {
+                const Locator near = testing_support::NearEdgePoint(a, b, j / 8.0 + 0.01, step);
+                auto point = geos.Point(near.x, near.y);
+                ASSERT_EQ(region.Containing(near.x, near.y), GEOSPreparedCovers_r(geos.get(), prepared, point.get()) == 1)
+                    << k << " edge " << i << " near " << j;
                 const double x = a.x + (b.x - a.x) / 8 * j, y = a.y + (b.y - a.y) / 8 * j;
                 for (const double dx : {0.0, -step, step}) {
                     auto point = geos.Point(x + dx, y);

@@ -316,11 +316,13 @@ TEST(Region, ExactEdgePointsAreInsideAtLargeCoordinates)
     EXPECT_TRUE(triangle.Containing(std::nextafter(mid.x, 1e300), mid.y));
 
     // Stars of radius 2^20 to 2^40, some centred 2^40 away: the points on
-    // their edges are inside, and points one step beside an edge (the
-    // spacing of doubles at the ring's largest coordinate) answer by their
-    // exact side of it (no other edge lies nearer the middle of an edge).
+    // their edges are inside; points one step beside an edge (the spacing of
+    // doubles at the ring's largest coordinate), and points rounded to that
+    // spacing next to an edge (where the rounded side is often wrong), answer
+    // by their exact side of it (no other edge lies near the middle of an edge).
     std::mt19937_64 draw(1226);
-    int onEdge = 0, beside = 0, besideInside = 0;
+    std::uniform_real_distribution<double> along(0.1, 0.9);
+    int onEdge = 0, beside = 0, besideInside = 0, near = 0, nearInside = 0;
     for (int k = 0; k < 400; ++k) {
         const int bits = 20 + k % 21;
         const double offset = k % 3 == 0 ? 0x1p40 : 0.0;
@@ -334,6 +336,13 @@ TEST(Region, ExactEdgePointsAreInsideAtLargeCoordinates)
         for (size_t i = 0; i < n; ++i) {
             const Locator& a = ring[i];
             const Locator& b = ring[(i + 1) % n];
+            for (int j = 0; j < 4; ++j) {
+                const Locator q = testing_support::NearEdgePoint(a, b, along(draw), step);
+                const bool inside = testing_support::ExactSide(a, b, q, -e) >= 0;
+                ASSERT_EQ(r.Containing(q.x, q.y), inside) << "ring " << k << " edge " << i << " near " << j;
+                ++near;
+                nearInside += inside;
+            }
             for (int j = 1; j < 8; ++j) {
                 const Locator p(a.x + (b.x - a.x) / 8 * j, a.y + (b.y - a.y) / 8 * j);
                 ASSERT_EQ(testing_support::ExactSide(a, b, p, 0), 0);
@@ -353,6 +362,37 @@ TEST(Region, ExactEdgePointsAreInsideAtLargeCoordinates)
     }
     EXPECT_GT(onEdge, 10000);
     EXPECT_EQ(besideInside * 2, beside);
+    EXPECT_GT(nearInside, near / 4);
+    EXPECT_LT(nearInside, near - near / 4);
+
+    // Next to where an edge of a star around the origin crosses the y axis,
+    // points with x to 2^-30 and y about 2^27: the differences of the side
+    // test round there, and now and then its rounded sign is the wrong one.
+    std::uniform_real_distribution<double> jitter(-1e-9, 1e-9);
+    int probes = 0, inside = 0;
+    for (int k = 0; k < 300; ++k) {
+        const std::vector<Locator> ring = testing_support::LatticeStar<Locator>(draw, 3 + k % 9, 0, 0, 28);
+        Region r;
+        for (const Locator& v : ring)
+            r.AddLocator(v.x, v.y);
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const Locator& a = ring[i];
+            const Locator& b = ring[(i + 1) % ring.size()];
+            if ((a.x < 0) == (b.x < 0))
+                continue;
+            for (int j = 0; j < 50; ++j) {
+                const double t = -a.x / (b.x - a.x) + jitter(draw);
+                const Locator q(std::ldexp(std::round(std::ldexp(a.x + t * (b.x - a.x), 30)), -30),
+                                std::ldexp(std::round(std::ldexp(a.y + t * (b.y - a.y), 24)), -24));
+                const bool expected = testing_support::ExactSide(a, b, q, 30) >= 0;
+                ASSERT_EQ(r.Containing(q.x, q.y), expected) << "ring " << k << " edge " << i << " probe " << j;
+                ++probes;
+                inside += expected;
+            }
+        }
+    }
+    EXPECT_GT(inside, probes / 4);
+    EXPECT_LT(inside, probes - probes / 4);
 }
 
 TEST(Region, AreasFarFromTheOriginAreExact)
