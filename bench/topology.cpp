@@ -104,8 +104,10 @@ void BM_DeleteNodes(benchmark::State& state)
         net.reset();
         state.ResumeTiming();
     }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kDeleted);
 }
-BENCHMARK(BM_DeleteNodes)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Every deletion renumbers the whole net, so this row takes minutes: once.
+BENCHMARK(BM_DeleteNodes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 void BM_MapView(benchmark::State& state)
 {

@@ -150,6 +150,12 @@ int32_t Node::GetArc(int32_t index) const
 
 void Node::DecArcInNode(int32_t arc) { DecAbove(arcs, arc); }
 
+void Node::DecArcsInNode(int32_t higher, int32_t lower)
+{
+    for (int32_t& i : arcs)
+        i -= int32_t(i > higher) + int32_t(i > lower);
+}
+
 bool Node::ReplaceArc(int32_t arc, int32_t replacement)
 {
     auto at = std::find(arcs.begin(), arcs.end(), arc);

@@ -72,6 +72,9 @@ public:
     int32_t GetArcsCount() const { return int32_t(arcs.size()); }
     // Every listed index above arc drops by one (the container removed arc).
     void DecArcInNode(int32_t arc);
+    // The same for two removed arcs in one pass: DecArcInNode(higher), then
+    // DecArcInNode(lower), for higher > lower.
+    void DecArcsInNode(int32_t higher, int32_t lower);
     // The first entry equal to arc becomes replacement; false when none is.
     bool ReplaceArc(int32_t arc, int32_t replacement);
     const std::vector<int32_t>& getArcs() const { return arcs; }

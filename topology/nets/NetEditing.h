@@ -1,6 +1,7 @@
 // The editing logic of the arc-node containers, written once over their
 // element types: a node type N (getLocation, the arc list: AddArc,
-// RemoveArc, ReplaceArc, DecArcInNode, getArcs, GetArcsCount) and an arc
+// RemoveArc, ReplaceArc, DecArcInNode, DecArcsInNode, getArcs, GetArcsCount)
+// and an arc
 // type A (the node indices, DecNodeInArc, GetOtherNodeIndex, AddVertex,
 // getVertices, SetNodes). The `control` searches, the renumbering after
 // every removal, splitting an arc at a new node, deleting a node (removing
@@ -118,20 +119,45 @@ int32_t FindArc(ElementIndex& index, const std::vector<A*>& arcs, int32_t first,
 
 // ---- Renumbering after a removal
 
+// The passes over a whole net visit every element and are bound by memory:
+// the elements a few steps ahead are fetched early (for nodes their arc
+// lists as well, once the node itself has arrived).
+template <class A, class Fn>
+void ForEachArc(std::vector<A*>& arcs, Fn fn)
+{
+    const size_t n = arcs.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 16 < n)
+            __builtin_prefetch(arcs[i + 16]);
+        if (A* arc = arcs[i])
+            fn(*arc);
+    }
+}
+
+template <class N, class Fn>
+void ForEachNode(std::vector<N*>& nodes, Fn fn)
+{
+    const size_t n = nodes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 16 < n)
+            __builtin_prefetch(nodes[i + 16]);
+        if (i + 8 < n && nodes[i + 8])
+            __builtin_prefetch(nodes[i + 8]->getArcs().data());
+        if (N* node = nodes[i])
+            fn(*node);
+    }
+}
+
 template <class A>
 void DecNodeInArcs(std::vector<A*>& arcs, int32_t node)
 {
-    for (A* arc : arcs)
-        if (arc)
-            arc->DecNodeInArc(node);
+    ForEachArc(arcs, [node](A& arc) { arc.DecNodeInArc(node); });
 }
 
 template <class N>
 void DecArcInNodes(std::vector<N*>& nodes, int32_t arc)
 {
-    for (N* node : nodes)
-        if (node)
-            node->DecArcInNode(arc);
+    ForEachNode(nodes, [arc](N& node) { node.DecArcInNode(arc); });
 }
 
 // Whether an arc runs between the two nodes in either direction.
@@ -272,18 +298,10 @@ void DeleteNode(std::vector<N*>& nodes, std::vector<A*>& arcs, int32_t node, H& 
     if (!target || target->GetArcsCount() > 2 || !ListIsTrue(*target, node, arcs))
         return;
     const std::vector<int32_t> list = target->getArcs();
-    auto removeNode = [&] {
+    if (list.empty()) {
         Erase(nodes, node);
         DecNodeInArcs(arcs, node);
         hooks.NodeRemoved(node);
-    };
-    auto removeArc = [&](int32_t a) {
-        Erase(arcs, a);
-        DecArcInNodes(nodes, a);
-    };
-
-    if (list.empty()) {
-        removeNode();
         hooks.ArcsRenumbered();
         return;
     }
@@ -307,15 +325,28 @@ void DeleteNode(std::vector<N*>& nodes, std::vector<A*>& arcs, int32_t node, H& 
     // A bridge needs two neighbours other than the node itself (an arc that
     // returns to the node has none there).
     const bool bridgeable = ends[0] != node && ends[1] != node && At(nodes, ends[0]) && At(nodes, ends[1]);
-    const bool connected = ConnectedNodes(arcs, ends[0], ends[1]);
+    // Each renumbering visits the whole net, so the passes are shared: one
+    // over the arcs asks whether an arc joins the neighbours (with the
+    // indices as they were) and renumbers the node ends, one over the nodes
+    // renumbers for both removed arcs at once.
+    bool connected = false;
+    ForEachArc(arcs, [&](A& arc) {
+        const int32_t f = arc.getFirstNodeIndex(), l = arc.getLastNodeIndex();
+        connected = connected || (f == ends[0] && l == ends[1]) || (f == ends[1] && l == ends[0]);
+        arc.DecNodeInArc(node);
+    });
+    // (a and b still name the node as an end: only higher indices moved.)
     A* bridge = bridgeable && !connected ? hooks.NewBridge(*arcs[size_t(a)], *arcs[size_t(b)], node) : nullptr;
     if (N* n = At(nodes, ends[0]))
         n->RemoveArc(a);
     if (N* n = At(nodes, ends[1]))
         n->RemoveArc(b);
-    removeNode();
-    removeArc(a > b ? a : b);
-    removeArc(a > b ? b : a);
+    Erase(nodes, node);
+    hooks.NodeRemoved(node);
+    const int32_t higher = a > b ? a : b, lower = a > b ? b : a;
+    Erase(arcs, higher);
+    Erase(arcs, lower);
+    ForEachNode(nodes, [&](N& n) { n.DecArcsInNode(higher, lower); });
     int32_t added = -1;
     if (bridge) {
         added = int32_t(arcs.size());

@@ -113,6 +113,15 @@ TEST(Elements, NodeLocationAndArcList)
     EXPECT_EQ(node.GetArc(-1), -1);
     EXPECT_TRUE(node.ReplaceArc(8, 4));
     EXPECT_FALSE(node.ReplaceArc(8, 4));
+    // Two removals in one pass: the same as one after the other, higher first.
+    Node twice, once;
+    for (int32_t arc : {0, 3, 4, 5, 6, 9, 3})
+        twice.AddArc(arc), once.AddArc(arc);
+    twice.DecArcsInNode(5, 3);
+    once.DecArcInNode(5);
+    once.DecArcInNode(3);
+    EXPECT_EQ(twice.getArcs(), once.getArcs());
+    EXPECT_EQ(twice.getArcs(), (std::vector<int32_t>{0, 3, 3, 4, 4, 7, 3}));
 
     // Clearing keeps the location, empties the list, puts the extent at the origin.
     node.ClearSpatial();
