@@ -63,30 +63,22 @@ std::unique_ptr<Net> Build(bool control)
     return net;
 }
 
-void BM_BuildWithControl(benchmark::State& state)
+void BuildRow(benchmark::State& state, bool control)
 {
     ArcLists();
     for (auto _ : state) {
-        std::unique_ptr<Net> net = Build(true);
+        std::unique_ptr<Net> net = Build(control);
         benchmark::DoNotOptimize(net->GetNodesCount());
         state.PauseTiming();
         net.reset();
         state.ResumeTiming();
     }
 }
+
+void BM_BuildWithControl(benchmark::State& state) { BuildRow(state, true); }
 BENCHMARK(BM_BuildWithControl)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_BuildWithoutControl(benchmark::State& state)
-{
-    ArcLists();
-    for (auto _ : state) {
-        std::unique_ptr<Net> net = Build(false);
-        benchmark::DoNotOptimize(net->GetNodesCount());
-        state.PauseTiming();
-        net.reset();
-        state.ResumeTiming();
-    }
-}
+void BM_BuildWithoutControl(benchmark::State& state) { BuildRow(state, false); }
 BENCHMARK(BM_BuildWithoutControl)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Inner chain points (degree two), spread over the whole net.

@@ -16,39 +16,27 @@ using net_editing::At;
 
 Cover::Cover() : Net(QVSystem::Cover) {}
 
-Cover::Cover(const Cover& other) : Net(other) { CopyPolygonsFrom(other); }
+Cover::Cover(const Cover& other) : Net(other), bounds(other.bounds)
+{
+    element_vectors::CopyAll(polygons, other.polygons);
+}
 
 Cover& Cover::operator=(const Cover& other)
 {
     if (this != &other) {
         Net::operator=(other);
-        DeletePolygons();
-        CopyPolygonsFrom(other);
+        element_vectors::CopyAll(polygons, other.polygons);
+        bounds = other.bounds;
     }
     return *this;
 }
 
 Cover::~Cover() { Clear(); }
 
-void Cover::DeletePolygons()
-{
-    for (Polygon* polygon : polygons)
-        delete polygon;
-    polygons.clear();
-    bounds.clear();
-}
-
-void Cover::CopyPolygonsFrom(const Cover& other)
-{
-    polygons.reserve(other.polygons.size());
-    for (const Polygon* polygon : other.polygons)
-        polygons.push_back(polygon ? new Polygon(*polygon) : nullptr);
-    bounds = other.bounds;
-}
-
 void Cover::ClearSpatial()
 {
-    DeletePolygons();
+    element_vectors::DeleteAll(polygons);
+    bounds.clear();
     Net::ClearSpatial();
 }
 
@@ -56,73 +44,32 @@ BaseObject* Cover::GetGeoClone() const { return CloneOf(*this); }
 
 const Cover* Cover::SameShape(const BaseObject* object) const
 {
-    if (!Net::SameShape(object))
-        return nullptr;
-    const auto* source = dynamic_cast<const Cover*>(object);
+    const auto* source = dynamic_cast<const Cover*>(Net::SameShape(object));
     return source && source->polygons.size() == polygons.size() ? source : nullptr;
 }
 
-void Cover::CopyBaseData(const BaseObject* object)
+void Cover::CopyElementParts(const NodeSet& source, element_vectors::Part part)
 {
-    const Cover* source = SameShape(object);
-    if (!source)
-        return;
-    Net::CopyBaseData(object);
-    for (size_t i = 0; i < polygons.size(); ++i)
-        if (polygons[i])
-            polygons[i]->CopyBaseData(source->polygons[i]);
+    Net::CopyElementParts(source, part);
+    element_vectors::CopyPart(polygons, static_cast<const Cover&>(source).polygons, part);
 }
 
-void Cover::CopySemanticData(const BaseObject* object)
+// The bounds go with the geometry.
+void Cover::CopyElementsSpatial(const NodeSet& source)
 {
-    const Cover* source = SameShape(object);
-    if (!source)
-        return;
-    Net::CopySemanticData(object);
-    for (size_t i = 0; i < polygons.size(); ++i)
-        if (polygons[i])
-            polygons[i]->CopySemanticData(source->polygons[i]);
+    Net::CopyElementsSpatial(source);
+    element_vectors::CopySpatial(polygons, static_cast<const Cover&>(source).polygons);
+    bounds = static_cast<const Cover&>(source).bounds;
 }
 
-void Cover::CopySpatialData(const BaseObject* object)
+bool Cover::ResetElementStyles(int32_t* refStyles, int countStyles)
 {
-    if (!object || object == this || object->getType() != getType())
-        return;
-    const auto* source = dynamic_cast<const Cover*>(object);
-    if (!source)
-        return;
-    Net::CopySpatialData(object); // clears the polygons and bounds too
-    polygons.reserve(source->polygons.size());
-    for (const Polygon* from : source->polygons) {
-        Polygon* polygon = nullptr;
-        if (from) {
-            polygon = new Polygon();
-            polygon->CopySpatialData(from);
-        }
-        polygons.push_back(polygon);
-    }
-    bounds = source->bounds;
+    const bool netAnswered = Net::ResetElementStyles(refStyles, countStyles);
+    const bool polygonsAnswered = element_vectors::ResetStyles(polygons, refStyles, countStyles);
+    return netAnswered || polygonsAnswered;
 }
 
-bool Cover::ResetStyles(int32_t* refStyles, int countStyles)
-{
-    if (!refStyles || countStyles <= 0)
-        return false;
-    bool any = Net::ResetStyles(refStyles, countStyles);
-    for (Polygon* polygon : polygons)
-        if (polygon)
-            any |= polygon->ResetStyles(refStyles, countStyles);
-    return any;
-}
-
-void Cover::PolygonResize(int32_t size)
-{
-    const size_t count = Size(size);
-    for (size_t i = count; i < polygons.size(); ++i)
-        delete polygons[i];
-    polygons.resize(count, nullptr);
-}
-
+void Cover::PolygonResize(int32_t size) { element_vectors::Resize(polygons, size); }
 void Cover::PolygonReserve(int32_t size) { polygons.reserve(Size(size)); }
 
 Bound* Cover::GetBound(int32_t index)

@@ -42,13 +42,6 @@ public:
     // meets it.
     QVObjectCollection* GetGeoCloneForMapView(const QXBox* extent, int32_t* refStyles,
                                               int32_t countStyles) const override;
-    // As the net's, for sources with as many polygons too.
-    void CopyBaseData(const BaseObject* object) override;
-    // The net part, a new polygon per source polygon (arc list, extent,
-    // heights) and the bounds.
-    void CopySpatialData(const BaseObject* object) override;
-    void CopySemanticData(const BaseObject* object) override;
-    bool ResetStyles(int32_t* refStyles, int countStyles) override;
 
     // ---- Polygons; a polygon's index is its position.
     int32_t GetPolygonsCount() const { return int32_t(polygons.size()); }
@@ -120,9 +113,14 @@ public:
 
 protected:
     void ArcsEdited(const ArcEdit& edit) override;
+    // The polygons (and, with the spatial data, the bounds) after the net's
+    // elements.
+    const Cover* SameShape(const BaseObject* object) const override;
+    void CopyElementParts(const NodeSet& source, element_vectors::Part part) override;
+    void CopyElementsSpatial(const NodeSet& source) override;
+    bool ResetElementStyles(int32_t* refStyles, int countStyles) override;
 
 private:
-    const Cover* SameShape(const BaseObject* object) const;
     bool AllArcs(std::span<const int32_t> list) const;
     int32_t FindPolygon(std::span<const int32_t> list) const;
     // Appends a polygon that claims the listed arcs (all checked).
@@ -132,8 +130,6 @@ private:
     // The rings of a polygon walked along its arcs, each turned so that the
     // polygon lies on its left.
     std::vector<std::vector<Locator>> Rings(const Polygon& polygon) const;
-    void DeletePolygons();
-    void CopyPolygonsFrom(const Cover& other);
 
     std::vector<Polygon*> polygons;
     std::vector<Bound> bounds;

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -21,41 +22,31 @@ NodeSet::NodeSet() : Object2D(QVSystem::NodeSet) {}
 
 NodeSet::NodeSet(QVSystem::ObjectsEnum type) : Object2D(type) {}
 
-NodeSet::NodeSet(const NodeSet& other) : Object2D(other) { CopyNodesFrom(other); }
+NodeSet::NodeSet(const NodeSet& other)
+    : Object2D(other), extentZMin(other.extentZMin), extentZMax(other.extentZMax)
+{
+    element_vectors::CopyAll(nodes, other.nodes);
+}
 
 NodeSet& NodeSet::operator=(const NodeSet& other)
 {
     if (this != &other) {
         Object2D::operator=(other);
-        DeleteNodes();
-        CopyNodesFrom(other);
+        ClearSpatial(); // every vector of a derived container too: it copies its own next
+        extent = other.extent;
+        extentZMin = other.extentZMin;
+        extentZMax = other.extentZMax;
+        element_vectors::CopyAll(nodes, other.nodes);
     }
     return *this;
 }
 
 NodeSet::~NodeSet() { Clear(); }
 
-void NodeSet::DeleteNodes()
-{
-    for (Node* node : nodes)
-        delete node;
-    nodes.clear();
-    nodeIndex.Drop();
-}
-
-void NodeSet::CopyNodesFrom(const NodeSet& other)
-{
-    extent = other.extent;
-    extentZMin = other.extentZMin;
-    extentZMax = other.extentZMax;
-    nodes.reserve(other.nodes.size());
-    for (const Node* node : other.nodes)
-        nodes.push_back(node ? new Node(*node) : nullptr);
-}
-
 void NodeSet::ClearSpatial()
 {
-    DeleteNodes();
+    element_vectors::DeleteAll(nodes);
+    nodeIndex.Drop();
     extent = Box2D(0.0, 0.0, 0.0, 0.0);
     extentZMin = extentZMax = 0.0;
 }
@@ -70,48 +61,48 @@ const NodeSet* NodeSet::SameShape(const BaseObject* object) const
     return source && source->nodes.size() == nodes.size() ? source : nullptr;
 }
 
+void NodeSet::CopyElementParts(const NodeSet& source, element_vectors::Part part)
+{
+    element_vectors::CopyPart(nodes, source.nodes, part);
+}
+
+void NodeSet::CopyElementsSpatial(const NodeSet& source) { element_vectors::CopySpatial(nodes, source.nodes); }
+
+bool NodeSet::ResetElementStyles(int32_t* refStyles, int countStyles)
+{
+    return element_vectors::ResetStyles(nodes, refStyles, countStyles);
+}
+
 void NodeSet::CopyBaseData(const BaseObject* object)
 {
-    const NodeSet* source = SameShape(object);
-    if (!source)
-        return;
-    BaseObject::CopyBaseData(object);
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i])
-            nodes[i]->CopyBaseData(source->nodes[i]);
+    if (const NodeSet* source = SameShape(object)) {
+        BaseObject::CopyBaseData(object);
+        CopyElementParts(*source, &BaseObject::CopyBaseData);
+    }
 }
 
 void NodeSet::CopySemanticData(const BaseObject* object)
 {
-    const NodeSet* source = SameShape(object);
-    if (!source)
-        return;
-    BaseObject::CopySemanticData(object);
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i])
-            nodes[i]->CopySemanticData(source->nodes[i]);
+    if (const NodeSet* source = SameShape(object)) {
+        BaseObject::CopySemanticData(object);
+        CopyElementParts(*source, &BaseObject::CopySemanticData);
+    }
 }
 
 void NodeSet::CopySpatialData(const BaseObject* object)
 {
     if (!object || object == this || object->getType() != getType())
         return;
+    // The same code is the same class; the cast guards against a class
+    // filed under another's code.
     const auto* source = dynamic_cast<const NodeSet*>(object);
-    if (!source)
+    if (!source || typeid(*source) != typeid(*this))
         return;
     ClearSpatial();
     extent = source->extent;
     extentZMin = source->extentZMin;
     extentZMax = source->extentZMax;
-    nodes.reserve(source->nodes.size());
-    for (const Node* from : source->nodes) {
-        Node* node = nullptr;
-        if (from) {
-            node = new Node();
-            node->CopySpatialData(from);
-        }
-        nodes.push_back(node);
-    }
+    CopyElementsSpatial(*source);
 }
 
 void NodeSet::Load(const void*, int64_t, bool) {}
@@ -123,11 +114,9 @@ bool NodeSet::ResetStyles(int32_t* refStyles, int countStyles)
 {
     if (!refStyles || countStyles <= 0)
         return false;
-    bool any = BaseObject::ResetStyles(refStyles, countStyles);
-    for (Node* node : nodes)
-        if (node)
-            any |= node->ResetStyles(refStyles, countStyles);
-    return any;
+    const bool own = BaseObject::ResetStyles(refStyles, countStyles);
+    const bool elements = ResetElementStyles(refStyles, countStyles);
+    return own || elements;
 }
 
 void NodeSet::RecalcExtent()
@@ -260,10 +249,7 @@ std::vector<Node*>* NodeSet::GetNodes()
 void NodeSet::NodeResize(int32_t size)
 {
     nodeIndex.Drop();
-    const size_t count = Size(size);
-    for (size_t i = count; i < nodes.size(); ++i)
-        delete nodes[i];
-    nodes.resize(count, nullptr);
+    element_vectors::Resize(nodes, size);
 }
 
 void NodeSet::NodeReserve(int32_t size) { nodes.reserve(Size(size)); }
@@ -398,38 +384,23 @@ Net::Net() : NodeSet(QVSystem::Net) {}
 
 Net::Net(QVSystem::ObjectsEnum type) : NodeSet(type) {}
 
-Net::Net(const Net& other) : NodeSet(other) { CopyArcsFrom(other); }
+Net::Net(const Net& other) : NodeSet(other) { element_vectors::CopyAll(arcs, other.arcs); }
 
 Net& Net::operator=(const Net& other)
 {
     if (this != &other) {
         NodeSet::operator=(other);
-        DeleteArcs();
-        CopyArcsFrom(other);
+        element_vectors::CopyAll(arcs, other.arcs);
     }
     return *this;
 }
 
 Net::~Net() { Clear(); }
 
-void Net::DeleteArcs()
-{
-    for (Arc* arc : arcs)
-        delete arc;
-    arcs.clear();
-    arcIndex.Drop();
-}
-
-void Net::CopyArcsFrom(const Net& other)
-{
-    arcs.reserve(other.arcs.size());
-    for (const Arc* arc : other.arcs)
-        arcs.push_back(arc ? new Arc(*arc) : nullptr);
-}
-
 void Net::ClearSpatial()
 {
-    DeleteArcs();
+    element_vectors::DeleteAll(arcs);
+    arcIndex.Drop();
     NodeSet::ClearSpatial();
 }
 
@@ -437,62 +408,27 @@ BaseObject* Net::GetGeoClone() const { return CloneOf(*this); }
 
 const Net* Net::SameShape(const BaseObject* object) const
 {
-    if (!NodeSet::SameShape(object))
-        return nullptr;
-    const auto* source = dynamic_cast<const Net*>(object);
+    const auto* source = dynamic_cast<const Net*>(NodeSet::SameShape(object));
     return source && source->arcs.size() == arcs.size() ? source : nullptr;
 }
 
-void Net::CopyBaseData(const BaseObject* object)
+void Net::CopyElementParts(const NodeSet& source, element_vectors::Part part)
 {
-    const Net* source = SameShape(object);
-    if (!source)
-        return;
-    NodeSet::CopyBaseData(object);
-    for (size_t i = 0; i < arcs.size(); ++i)
-        if (arcs[i])
-            arcs[i]->CopyBaseData(source->arcs[i]);
+    NodeSet::CopyElementParts(source, part);
+    element_vectors::CopyPart(arcs, static_cast<const Net&>(source).arcs, part);
 }
 
-void Net::CopySemanticData(const BaseObject* object)
+void Net::CopyElementsSpatial(const NodeSet& source)
 {
-    const Net* source = SameShape(object);
-    if (!source)
-        return;
-    NodeSet::CopySemanticData(object);
-    for (size_t i = 0; i < arcs.size(); ++i)
-        if (arcs[i])
-            arcs[i]->CopySemanticData(source->arcs[i]);
+    NodeSet::CopyElementsSpatial(source);
+    element_vectors::CopySpatial(arcs, static_cast<const Net&>(source).arcs);
 }
 
-void Net::CopySpatialData(const BaseObject* object)
+bool Net::ResetElementStyles(int32_t* refStyles, int countStyles)
 {
-    if (!object || object == this || object->getType() != getType())
-        return;
-    const auto* source = dynamic_cast<const Net*>(object);
-    if (!source)
-        return;
-    NodeSet::CopySpatialData(object); // clears the arcs too
-    arcs.reserve(source->arcs.size());
-    for (const Arc* from : source->arcs) {
-        Arc* arc = nullptr;
-        if (from) {
-            arc = new Arc();
-            arc->CopySpatialData(from);
-        }
-        arcs.push_back(arc);
-    }
-}
-
-bool Net::ResetStyles(int32_t* refStyles, int countStyles)
-{
-    if (!refStyles || countStyles <= 0)
-        return false;
-    bool any = NodeSet::ResetStyles(refStyles, countStyles);
-    for (Arc* arc : arcs)
-        if (arc)
-            any |= arc->ResetStyles(refStyles, countStyles);
-    return any;
+    const bool nodesAnswered = NodeSet::ResetElementStyles(refStyles, countStyles);
+    const bool arcsAnswered = element_vectors::ResetStyles(arcs, refStyles, countStyles);
+    return nodesAnswered || arcsAnswered;
 }
 
 void Net::FitArc(Arc& arc) const
@@ -635,10 +571,7 @@ std::vector<Arc*>* Net::GetArcs()
 void Net::ArcResize(int32_t size)
 {
     arcIndex.Drop();
-    const size_t count = Size(size);
-    for (size_t i = count; i < arcs.size(); ++i)
-        delete arcs[i];
-    arcs.resize(count, nullptr);
+    element_vectors::Resize(arcs, size);
 }
 
 void Net::ArcReserve(int32_t size) { arcs.reserve(Size(size)); }

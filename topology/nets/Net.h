@@ -18,6 +18,7 @@
 
 #include "objects/ObjectBases.h"
 #include "topology/nets/ElementIndex.h"
+#include "topology/nets/ElementVectors.h"
 #include "topology/nets/Elements.h"
 #include "topology/nets/NetEditing.h"
 
@@ -37,11 +38,11 @@ public:
     // Deletes the nodes; the extent becomes the point (0, 0), the heights 0.0.
     void ClearSpatial() override;
     BaseObject* GetGeoClone() const override;
-    // The set's own, then node i's from source node i; only for a source of
-    // the same kind with as many nodes.
+    // The container's own, then element i's from the source's element i;
+    // only for a source of the same kind with as many elements of every kind.
     void CopyBaseData(const BaseObject* object) override;
-    // Clears this set, then copies the extent, the heights and a new node
-    // for every source node (its spatial data).
+    // Clears this container, then copies the extent, the heights and a new
+    // element for every source element (its spatial data).
     void CopySpatialData(const BaseObject* object) override;
     void CopySemanticData(const BaseObject* object) override;
     // The containers store nothing themselves.
@@ -49,8 +50,8 @@ public:
     void Load(CFile* file, int64_t key, bool optimization) override;
     uint32_t Save(void* pointer, int64_t key, bool optimization) override;
     uint32_t Save(CFile* file, int64_t key, bool optimization) override;
-    // False for a null table or none; otherwise the set's own remapping and
-    // every node's, true when any of them answered true.
+    // False for a null table or none; otherwise the container's own
+    // remapping and every element's, true when any of them answered true.
     bool ResetStyles(int32_t* refStyles, int countStyles) override;
     // Each node's own, then the extent and heights from the nodes (nothing
     // for an empty set).
@@ -128,8 +129,15 @@ protected:
     {
         return net_editing::FindNode(nodeIndex, nodes, locator, test);
     }
-    // The source as this set's kind with as many nodes, or null.
-    const NodeSet* SameShape(const BaseObject* object) const;
+    // The source as this container's kind with as many elements of every
+    // kind, or null.
+    virtual const NodeSet* SameShape(const BaseObject* object) const;
+    // Each element vector's share of the copies and of ResetStyles: the
+    // source's element at the same position (the source is of this kind);
+    // a container with more vectors adds them.
+    virtual void CopyElementParts(const NodeSet& source, element_vectors::Part part);
+    virtual void CopyElementsSpatial(const NodeSet& source);
+    virtual bool ResetElementStyles(int32_t* refStyles, int countStyles);
     // A number of elements as a vector size (0 for a negative one).
     static size_t Size(int32_t count) { return count > 0 ? size_t(count) : 0; }
 
@@ -138,10 +146,6 @@ protected:
     double extentZMax = 0.0;
     // The node positions by location, for the `control` searches.
     ElementIndex nodeIndex;
-
-private:
-    void CopyNodesFrom(const NodeSet& other);
-    void DeleteNodes();
 };
 
 class Net : public NodeSet {
@@ -165,11 +169,6 @@ public:
     // net's extent misses extent or no arc meets it.
     QVObjectCollection* GetGeoCloneForMapView(const QXBox* extent, int32_t* refStyles,
                                               int32_t countStyles) const override;
-    // As the node set's, for sources with as many nodes and arcs too.
-    void CopyBaseData(const BaseObject* object) override;
-    void CopySpatialData(const BaseObject* object) override;
-    void CopySemanticData(const BaseObject* object) override;
-    bool ResetStyles(int32_t* refStyles, int countStyles) override;
     // The node set's, then each arc fitted to its nodes and vertices, the
     // net growing by them (nothing without nodes).
     void RecalcExtent() override;
@@ -265,7 +264,10 @@ protected:
     // The style a display copy takes (own, or the container's when negative),
     // marking it in refStyles when it lies in [0, countStyles).
     int32_t DisplayStyle(int32_t own, int32_t* refStyles, int32_t countStyles) const;
-    const Net* SameShape(const BaseObject* object) const;
+    const Net* SameShape(const BaseObject* object) const override;
+    void CopyElementParts(const NodeSet& source, element_vectors::Part part) override;
+    void CopyElementsSpatial(const NodeSet& source) override;
+    bool ResetElementStyles(int32_t* refStyles, int countStyles) override;
 
     std::vector<Arc*> arcs;
     // The arc positions by node pair, for the `control` searches.
@@ -273,8 +275,6 @@ protected:
 
 private:
     struct Editing;
-    void CopyArcsFrom(const Net& other);
-    void DeleteArcs();
 };
 
 } // namespace Quorvane::Telvix::Core::Strakon

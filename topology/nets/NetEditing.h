@@ -184,10 +184,28 @@ void Erase(std::vector<E*>& elements, int32_t index)
 
 // ---- Adding arcs
 
+// Joins arc (its interior vertices already in) to nodes first and last,
+// fits its extent, enters it into both nodes' lists (twice into one node
+// for a loop) and appends it; answers its index.
+template <class N, class A, class H>
+int32_t AppendArc(std::vector<N*>& nodes, std::vector<A*>& arcs, A* arc, int32_t first, int32_t last, H& hooks)
+{
+    arc->putFirstNodeIndex(first);
+    arc->putLastNodeIndex(last);
+    hooks.FitArc(*arc);
+    const int32_t index = int32_t(arcs.size());
+    nodes[size_t(first)]->AddArc(index);
+    nodes[size_t(last)]->AddArc(index);
+    arcs.push_back(arc);
+    hooks.ArcAppended(index);
+    return index;
+}
+
 // An arc through vertices: the end vertices become its nodes (with control
 // the lowest node bytewise equal to each, searched before any node is added;
 // a new node for each end without one, the start first), the others its
-// interior vertices. -1 for fewer than two vertices.
+// interior vertices; the container grows by it. -1 for fewer than two
+// vertices.
 template <class N, class A, class H>
 int32_t AddArc(std::vector<N*>& nodes, std::vector<A*>& arcs, const LocatorZArray& vertices, bool control, H& hooks)
 {
@@ -201,17 +219,10 @@ int32_t AddArc(std::vector<N*>& nodes, std::vector<A*>& arcs, const LocatorZArra
     if (end < 0)
         end = hooks.AppendNode(vertices[n - 1]);
     A* arc = hooks.NewArc();
-    arc->putFirstNodeIndex(start);
-    arc->putLastNodeIndex(end);
     for (int32_t i = 1; i < n - 1; ++i)
         arc->AddVertex(vertices[i]);
-    hooks.FitArc(*arc);
+    const int32_t index = AppendArc(nodes, arcs, arc, start, end, hooks);
     hooks.GrowByArc(*arc);
-    const int32_t index = int32_t(arcs.size());
-    nodes[size_t(start)]->AddArc(index);
-    nodes[size_t(end)]->AddArc(index);
-    arcs.push_back(arc);
-    hooks.ArcAppended(index);
     return index;
 }
 
@@ -227,16 +238,7 @@ int32_t AddArc(std::vector<N*>& nodes, std::vector<A*>& arcs, int32_t first, int
         if (found >= 0)
             return found;
     }
-    A* arc = hooks.NewArc();
-    arc->putFirstNodeIndex(first);
-    arc->putLastNodeIndex(last);
-    hooks.FitArc(*arc);
-    const int32_t index = int32_t(arcs.size());
-    nodes[size_t(first)]->AddArc(index);
-    nodes[size_t(last)]->AddArc(index);
-    arcs.push_back(arc);
-    hooks.ArcAppended(index);
-    return index;
+    return AppendArc(nodes, arcs, hooks.NewArc(), first, last, hooks);
 }
 
 // ---- Splitting, deleting, merging
