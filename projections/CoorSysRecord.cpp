@@ -54,6 +54,7 @@ void GeoCoorSys::Load(CFile* file)
 {
     CoorSysRecord::Load(*this, file, [this](CoorSysRecord::Reader& in) {
         GeoCoorSys r(*this); // DatumId and TelvixCode are not in the record
+        r.datumId_ = Undefined; // the record names no datum row
         r.geoCoorSysName_ = in.text(NameLimit);
         r.coorSysType_ = in.i32();
         r.datumName_ = in.text(TextLimit);
