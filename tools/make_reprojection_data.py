@@ -50,8 +50,9 @@ What it takes, and the rules it follows:
 - Parameter names are EPSG's (EPSG parameter codes in data/epsg_codes.tsv);
   projection kinds carry EPSG's method names where EPSG has the method.
 - Units: the angular and linear units in common use, with EPSG's conversion
-  factors as the PROJ database stores them (so a degree is 0.0174532925199433
-  rad). Prime meridians: all of EPSG's, in degrees (grads and sexagesimal
+  factors to 15 significant digits, the precision of EPSG's own factors (its
+  degree is 3.14159265358979 / 180 rad, so a degree is 0.0174532925199433
+  rad, the value the descriptors use). Prime meridians: all of EPSG's, in degrees (grads and sexagesimal
   values converted exactly).
 - Folders: the geographic systems are grouped by the continent of the centre
   of their area of use (a coarse rule, for display only); the projected ones
@@ -223,6 +224,11 @@ def ftot(x):
     if len(digits) <= whole:
         return sign + digits + "0" * (whole - len(digits)) + ("." if whole < 7 else "")
     return sign + digits[:whole] + "." + digits[whole:]
+
+
+def significant15(x):
+    """A conversion factor as EPSG gives it: 15 significant digits."""
+    return float("%.15g" % x)
 
 
 def escape(text):
@@ -410,7 +416,7 @@ def main():
     aunit_of = {}
     for i, code in enumerate(ANGLE_UNITS, 1):
         name, _, factor = db.units[code]
-        aunit.append({"id": i, "name": name, "rvalue": float(factor), "isCustom": False})
+        aunit.append({"id": i, "name": name, "rvalue": significant15(factor), "isCustom": False})
         aunit_of[code] = i
         codes.append(("aunit", i, "EPSG:%d" % code, name))
     for code in DEGREE_CODES:
@@ -419,7 +425,7 @@ def main():
     lunit_of = {}
     for i, code in enumerate(LINEAR_UNITS, 1):
         name, _, factor = db.units[code]
-        lunit.append({"id": i, "name": name, "mvalue": float(factor), "isCustom": False})
+        lunit.append({"id": i, "name": name, "mvalue": significant15(factor), "isCustom": False})
         lunit_of[code] = i
         codes.append(("lunit", i, "EPSG:%d" % code, name))
 
