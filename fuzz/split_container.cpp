@@ -4,8 +4,10 @@
 // System::Exception, a short or cut file the QFileExceptionW*.
 #include "foundation/QFileW.h"
 #include "foundation/QVSystem.h"
+#include "platform/FileSystem.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
+#include "projections/PrjBase.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,28 @@ struct RemoveFolderAtExit {
     }
 } removeFolderAtExit;
 
+// The same bytes as the coordinate-system database's container: scrambled
+// with a key set for the purpose into a data folder's "project.tpb" and
+// opened as the database, which takes exactly 13 parts; any other container
+// (split parts that do not match) cannot be opened and says so.
+void OpenAsDatabase(const std::string& container)
+{
+    static platform::PrivateDirectory data; // removed with the file at exit
+    static const std::wstring database = platform::Utf8ToWide(data.File("project.tpb"));
+    const PrjBase::Key key = {7, 1, 7, 1, 7, 1, 7, 1};
+    PrjBase::ResetForTests(CStringW(platform::Utf8ToWide(data.Path())));
+    PrjBase::SetDatabaseKey(key);
+    QVSystem::EncryptFileA(platform::Utf8ToWide(container).c_str(), database.c_str(), key.data());
+    try {
+        PrjBase* db = PrjBase::getInstance();
+        db->GetMaxGeoCoorSystemID();
+    } catch (const System::Exception& e) {
+        if (e.Message().rfind(L"File " + database + L" cannot be opened", 0) != 0)
+            std::abort();
+    }
+    PrjBase::ResetForTests();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,5 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // a part can only hold bytes of the input
         std::filesystem::remove(platform::WideToUtf8(name.view()), ec);
     }
+    OpenAsDatabase(box);
     return 0;
 }

@@ -440,3 +440,25 @@ TEST_F(DatabaseTest, SphereAndDatumShiftsOfDescriptors)
     // The sphere's datum has a row of zeros.
     EXPECT_EQ(sphere.ShiftSimple(&wgs).x, 0.0);
 }
+
+TEST_F(DatabaseTest, RowsNamingIdsAbove65535StillFindThem)
+{
+    // The 16-bit ids bind the facade's callers; a row's own references are
+    // whole ids (70000 is not 70000 - 65536 = 4464).
+    Tables t = SmallTables();
+    t["datum"] = Table("datum", {{{"id", "3"}, {"name", "WGS 84"}, {"spheroid", "1"}},
+                                 {{"id", "4464"}, {"name", "the wrong datum"}, {"spheroid", "1"}},
+                                 {{"id", "70000"}, {"name", "Pulkovo 1942"}, {"spheroid", "70001"}}});
+    t["spheroid"] = Table("spheroid", {{{"id", "1"}, {"name", "WGS 84"}, {"equatorialradius", "6378137"}},
+                                       {{"id", "70001"}, {"name", "Krassowsky 1940"}, {"equatorialradius", "6378245"}}});
+    t["transformation"] = Table("transformation", {{{"datum1", "3"}}, {{"datum1", "4464"}}, {{"datum1", "70000"}, {"ry2", "28"}}});
+    t["gcs"] = Table("gcs", {{{"id", "118"}, {"name", "WGS 84"}, {"datum", "3"}, {"aunit", "1"}, {"primemeridian", "1"}},
+                             {{"id", "5"}, {"name", "Pulkovo 1942"}, {"datum", "70000"}, {"aunit", "1"}, {"primemeridian", "1"}}});
+    Open(t);
+    GeoCoorSys geo = LoadedGeo(5);
+    EXPECT_EQ(geo.getCoorSysType(), 5);
+    EXPECT_EQ(geo.getDatumId(), 70000);
+    EXPECT_EQ(geo.getDatumName(), "Pulkovo 1942");
+    EXPECT_EQ(geo.getSpheroidType(), 70001);
+    EXPECT_EQ(geo.getShiftSimpleX(), 28.0);
+}
