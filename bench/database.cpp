@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,10 +123,86 @@ void PeerParse(benchmark::State& state)
         }
 }
 
+// The peer reading the same 13 files into records of the same fields: each
+// field element's text converted by its type, as the tables declare them.
+enum class Kind { Int, Double, Bool, Text };
+struct Field {
+    const char* name;
+    Kind kind;
+};
+struct PeerRecord {
+    std::vector<double> numbers;
+    std::vector<std::string> texts;
+};
+
+const std::vector<std::vector<Field>>& PeerFields()
+{
+    using K = Kind;
+    static const std::vector<std::vector<Field>> fields = {
+        {{"id", K::Int}, {"name", K::Text}, {"rvalue", K::Double}, {"isCustom", K::Bool}},
+        {{"id", K::Int}, {"name", K::Text}, {"spheroid", K::Int}, {"isCustom", K::Bool}},
+        {{"id", K::Int}, {"name", K::Text}, {"path", K::Int}, {"datum", K::Int}, {"aunit", K::Int},
+         {"primemeridian", K::Int}, {"isCustom", K::Bool}},
+        {{"id", K::Int}, {"name", K::Text}, {"level", K::Int}, {"order", K::Int}},
+        {{"id", K::Int}, {"name", K::Text}, {"mvalue", K::Double}, {"isCustom", K::Bool}},
+        {{"id", K::Int}, {"name", K::Text}, {"path", K::Int}, {"prj", K::Int}, {"gcs", K::Int}, {"param1", K::Double},
+         {"param2", K::Double}, {"param3", K::Double}, {"param4", K::Double}, {"param5", K::Double},
+         {"param6", K::Double}, {"param7", K::Double}, {"param8", K::Double}, {"lunit", K::Int}},
+        {{"id", K::Int}, {"name", K::Text}, {"level", K::Int}, {"order", K::Int}},
+        {{"id", K::Int}, {"name", K::Text}, {"fromgreenwich", K::Double}, {"isCustom", K::Bool}},
+        {{"id", K::Int}, {"code", K::Int}, {"name", K::Text}, {"param1", K::Text}, {"param2", K::Text},
+         {"param3", K::Text}, {"param4", K::Text}, {"param5", K::Text}, {"param6", K::Text}, {"param7", K::Text},
+         {"param8", K::Text}},
+        {{"id", K::Int}, {"name", K::Text}},
+        {{"id", K::Int}, {"name", K::Text}, {"equatorialradius", K::Double}, {"reverseflattening", K::Double},
+         {"isCustom", K::Bool}},
+        {{"id", K::Int}, {"name", K::Text}, {"value", K::Double}},
+        {{"datum1", K::Int}, {"zone1", K::Int}, {"datum2", K::Int}, {"zone2", K::Int}, {"dx1", K::Double},
+         {"dy1", K::Double}, {"dz1", K::Double}, {"dx2", K::Double}, {"dy2", K::Double}, {"dz2", K::Double},
+         {"rx2", K::Double}, {"ry2", K::Double}, {"rz2", K::Double}, {"ds2", K::Double}, {"nd", K::Double}},
+    };
+    return fields;
+}
+
+void PeerRead(benchmark::State& state)
+{
+    std::vector<std::string> paths;
+    for (const char* stem : kStems)
+        paths.push_back(SourceTable(stem));
+    for (auto _ : state) {
+        size_t records = 0;
+        for (size_t t = 0; t < 13; ++t) {
+            pugi::xml_document doc;
+            if (!doc.load_file(paths[t].c_str()))
+                std::abort();
+            const std::vector<Field>& fields = PeerFields()[t];
+            std::vector<PeerRecord> table;
+            for (pugi::xml_node row : doc.document_element().children(kStems[t])) {
+                PeerRecord r;
+                r.numbers.resize(fields.size());
+                r.texts.resize(fields.size());
+                for (size_t f = 0; f < fields.size(); ++f) {
+                    const char* text = row.child_value(fields[f].name);
+                    switch (fields[f].kind) {
+                    case Kind::Int: r.numbers[f] = std::strtol(text, nullptr, 10); break;
+                    case Kind::Double: r.numbers[f] = std::strtod(text, nullptr); break;
+                    case Kind::Bool: r.numbers[f] = std::strcmp(text, "true") == 0; break;
+                    case Kind::Text: r.texts[f] = text; break;
+                    }
+                }
+                table.push_back(std::move(r));
+            }
+            records += table.size();
+        }
+        benchmark::DoNotOptimize(records);
+    }
+}
+
 // ---- loading every system by id -----------------------------------------------
 
-void LoadEverySystem(benchmark::State& state, Q::PrjBase* db)
+void LoadEverySystem(benchmark::State& state, bool exposeTables)
 {
+    Q::PrjBase* db = OpenShipped();
     const int maxGeo = db->GetMaxGeoCoorSystemID(), maxPrj = db->GetMaxProjectionSystemID();
     std::vector<int> geoIds, prjIds;
     for (int id = 0; id <= maxGeo; ++id)
@@ -134,6 +211,19 @@ void LoadEverySystem(benchmark::State& state, Q::PrjBase* db)
     for (int id = 0; id <= maxPrj; ++id)
         if (db->getPrjCoorSys(id))
             prjIds.push_back(id);
+    // Nothing handed out: a new instance.
+    db = OpenShipped();
+    if (exposeTables) {
+        db->GetLinearUnitTable();
+        db->GetAngleUnitTable();
+        db->GetPrimeMeridianTable();
+        db->GetPrjTypeTable();
+        db->GetSpheroidTable();
+        db->GetDatumTable();
+        db->GetGeoCoorSysTable();
+        db->GetPrjCoorSysTable();
+        db->GetDatumTransformationTable();
+    }
     Q::GeoCoorSys geo;
     Q::PrjCoorSys prj;
     for (auto _ : state) {
@@ -148,7 +238,7 @@ void LoadEverySystem(benchmark::State& state, Q::PrjBase* db)
 
 void OursLoadById(benchmark::State& state)
 {
-    LoadEverySystem(state, OpenShipped());
+    LoadEverySystem(state, false);
     Q::PrjBase::ResetForTests();
 }
 
@@ -156,17 +246,7 @@ void OursLoadById(benchmark::State& state)
 // searches row by row.
 void PlainScanLoadById(benchmark::State& state)
 {
-    Q::PrjBase* db = OpenShipped();
-    db->GetLinearUnitTable();
-    db->GetAngleUnitTable();
-    db->GetPrimeMeridianTable();
-    db->GetPrjTypeTable();
-    db->GetSpheroidTable();
-    db->GetDatumTable();
-    db->GetGeoCoorSysTable();
-    db->GetPrjCoorSysTable();
-    db->GetDatumTransformationTable();
-    LoadEverySystem(state, db);
+    LoadEverySystem(state, true);
     Q::PrjBase::ResetForTests();
 }
 
@@ -194,6 +274,7 @@ void OneLoadEightTimes(benchmark::State& state) { OneLoad(state, true); }
 
 BENCHMARK(OursOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursLoadById)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainScanLoadById)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OneLoadShipped);
@@ -205,6 +286,7 @@ int main(int argc, char** argv)
 {
     return bench_support::RunWithRatios(argc, argv,
                                         {{"open / bare pugixml parse", "OursOpen", "PeerParse", 0.33},
+                                         {"open / pugixml into records", "OursOpen", "PeerRead", 0.33},
                                          {"loads by id / plain scans", "OursLoadById", "PlainScanLoadById", 1.0},
                                          {"one load: 8x table / shipped", "OneLoadEightTimes", "OneLoadShipped", 0.8}},
                                         5);
