@@ -177,15 +177,16 @@ bool ParserExpression::IsCorrect(SymbolType lastSymbol, SymbolType nextSymbol)
     return kFollowTable.cell[lastSymbol][nextSymbol] == 1;
 }
 
-// Operator-precedence parsing. Seen as a whole, every step scans the working
-// sequence (an end token, the tokens, markers for the reduced handles) from
-// the front: the last terminal before a "<" relation opens the handle, the
-// first ">" closes it, and the handle is replaced by a marker. A reduction
-// changes nothing before the handle, so that scan would only walk again
-// over relations it has already seen. Here the part already scanned is kept
-// on a stack, with the positions where the open "<" relations begin, and the
-// scan goes on from the terminal before the new marker: the same handles in
-// the same order, and the same faults, in time linear in the text.
+// Operator-precedence parsing. Each step delimits the next handle in the
+// working sequence (an end token, the tokens, and markers for the handles
+// already reduced): read from the front, the last terminal followed by a "<"
+// relation opens it and the first ">" closes it, and it becomes a marker. A
+// reduction changes nothing before its handle, so reading again from the
+// front would only walk over relations already seen. Instead the part read
+// stays on a stack, with the places where its open "<" relations begin, and
+// reading goes on from the terminal before the new marker: the handles,
+// their order and the faults are those of reading from the front each time,
+// in time linear in the text.
 bool ParserExpression::SyntaxAnalisysPO()
 {
     std::vector<StackEntry> stack;
