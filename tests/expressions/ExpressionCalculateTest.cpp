@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -670,68 +671,59 @@ TEST(ExpressionCalculate, SharedIndexesNeverReadPastTheirSize)
     struct Case {
         std::vector<Decl> registered; // in registration order, all at index 0
         const char* text;
+        T want;
         PE::ParseResult prepared;
-        const char* error; // the failing attribute, or the value read
+        const char* shown; // the failing attribute, or the value read
     };
-    const auto I64 = QVSystem::TypeInt64;
+    const auto I64 = QVSystem::TypeInt64, B = QVSystem::TypeBoolean;
+    const Decl z8{"[z]", I64, 8}, b1{"[b]", QVSystem::TypeByte, 1};
     const Case cases[] = {
-        {{{"[z]", I64, 8}, {"[b]", QVSystem::TypeByte, 1}}, "[z] + 1", PE::ParseTypeError, "[z]"},
-        {{{"[z]", I64, 8}, {"[b]", QVSystem::TypeByte, 1}}, "[b] + 1", PE::ParseOk, "43"},
-        {{{"[z]", I64, 8}, {"[b]", QVSystem::TypeByte, 1}}, "[b] + [z]", PE::ParseTypeError, "[z]"},
-        {{{"[b]", QVSystem::TypeByte, 1}, {"[z]", I64, 8}}, "[b] + [z]", PE::ParseOk, "84"},
-        {{{"[d]", QVSystem::TypeDouble, 8}, {"[i]", QVSystem::TypeInt16, 2}}, "[d] > 0", PE::ParseTypeError,
+        {{z8, b1}, "[z] + 1", I64, PE::ParseTypeError, "[z]"},
+        {{z8, b1}, "[b] + 1", I64, PE::ParseOk, "43"},
+        {{z8, b1}, "[b] + [z]", I64, PE::ParseTypeError, "[z]"},
+        {{b1, z8}, "[b] + [z]", I64, PE::ParseOk, "84"}, // both read the 8 bytes
+        {{{"[d]", QVSystem::TypeDouble, 8}, {"[i]", QVSystem::TypeInt16, 2}}, "[d] > 0", B, PE::ParseTypeError,
          "[d]"},
-        {{{"[d]", QVSystem::TypeDouble, 8}, {"[i]", QVSystem::TypeInt16, 2}}, "[i] + 0", PE::ParseOk, "42"},
-        {{{"[n]", QVSystem::TypeInt32, 4}, {"[s]", QVSystem::TypeString, 0xFFFFFFFFu}}, "[n] = 1",
+        {{{"[d]", QVSystem::TypeDouble, 8}, {"[i]", QVSystem::TypeInt16, 2}}, "[i] + 0", I64, PE::ParseOk, "42"},
+        {{{"[n]", QVSystem::TypeInt32, 4}, {"[s]", QVSystem::TypeString, 0xFFFFFFFFu}}, "[n] = 1", B,
          PE::ParseTypeError, "[n]"},
-        {{{"[n]", QVSystem::TypeInt32, 4}, {"[s]", QVSystem::TypeString, 0xFFFFFFFFu}}, "[s] = ''", PE::ParseOk,
+        {{{"[n]", QVSystem::TypeInt32, 4}, {"[s]", QVSystem::TypeString, 0xFFFFFFFFu}}, "[s] = ''", B, PE::ParseOk,
          "1"},
-        {{{"[arr]", QVSystem::TypeArray, 32}, {"[n]", QVSystem::TypeInt32, 4}}, "([arr])", PE::ParseTypeError,
-         "[arr]"},
-        {{{"[t]", QVSystem::TypeBoolean, 1}, {"[s]", QVSystem::TypeString, 0}}, "[t]", PE::ParseTypeError, "[t]"},
+        {{{"[arr]", QVSystem::TypeArray, 32}, {"[n]", QVSystem::TypeInt32, 4}}, "([arr])", QVSystem::TypeArray,
+         PE::ParseTypeError, "[arr]"},
+        {{{"[t]", B, 1}, {"[s]", QVSystem::TypeString, 0}}, "[t]", B, PE::ParseTypeError, "[t]"},
         // Re-registering the wider attribute gives the room back.
-        {{{"[z]", I64, 8}, {"[b]", QVSystem::TypeByte, 1}, {"[z]", I64, 8}}, "[z] + 1", PE::ParseOk, "43"},
+        {{z8, b1, z8}, "[z] + 1", I64, PE::ParseOk, "43"},
     };
     for (const Case& c : cases) {
         PE e(c.text);
-        unsigned id = 1;
+        // Declarations first, then sizes, so a repeated name keeps its id.
+        std::map<std::string, unsigned> ids;
         for (const Decl& d : c.registered)
-            e.SetAttributeInfo(d.name, QVSystem::GroupSemantic, d.type, 100 + id++);
-        // Declarations first, then sizes, so a repeated name keeps one id.
+            if (ids.emplace(d.name, unsigned(101 + ids.size())).second)
+                e.SetAttributeInfo(d.name, QVSystem::GroupSemantic, d.type, ids.at(d.name));
         for (const Decl& d : c.registered)
             e.SetAttributeSize(d.name, 0, d.size, 0);
-        const T want = std::string(c.text).find_first_of("=>") != std::string::npos ? QVSystem::TypeBoolean
-                       : std::string(c.text) == "([arr])"                           ? QVSystem::TypeArray
-                       : std::string(c.text) == "[t]"                               ? QVSystem::TypeBoolean
-                                                                                     : QVSystem::TypeInt64;
-        ASSERT_EQ(e.Parse(want), PE::ParseOk) << c.text;
+        ASSERT_EQ(e.Parse(c.want), PE::ParseOk) << c.text;
         ASSERT_EQ(e.PrepareToCalculate(), c.prepared) << c.text;
         if (c.prepared != PE::ParseOk) {
-            EXPECT_STREQ(e.GetErrorString(), c.error) << c.text;
-            unsigned expectedId = 0;
-            for (unsigned i = 0; i < c.registered.size(); ++i)
-                if (std::string(c.registered[i].name) == c.error && expectedId == 0)
-                    expectedId = 101 + i;
-            EXPECT_EQ(e.GetErrorPosition(), int(expectedId)) << c.text;
+            EXPECT_STREQ(e.GetErrorString(), c.shown) << c.text;
+            EXPECT_EQ(e.GetErrorPosition(), int(ids.at(c.shown))) << c.text;
             continue;
         }
         const unsigned size = e.GetSizeAttributes();
         std::vector<unsigned char> record(size, 0);
         if (size)
             record[0] = 42;
+        unsigned char empty = 0; // an empty record still needs a valid pointer
         const unsigned char mask = 0;
         unsigned char out[64] = {};
         bool nd = true;
-        // An empty record still needs a valid pointer; nothing is read.
-        unsigned char empty = 0;
         ASSERT_EQ(e.Calculate(size ? record.data() : &empty, &mask, out, nd), PE::ParseOk) << c.text;
-        const std::string value =
-            want == QVSystem::TypeBoolean ? std::to_string(unsigned(out[0])) : std::to_string([&] {
-                int64_t v;
-                std::memcpy(&v, out, 8);
-                return v;
-            }());
-        EXPECT_EQ(value, c.error) << c.text;
+        int64_t v = out[0];
+        if (c.want == I64)
+            std::memcpy(&v, out, 8);
+        EXPECT_EQ(std::to_string(v), c.shown) << c.text;
     }
 }
 
