@@ -222,8 +222,12 @@ void BM_ParseBalancedSum(benchmark::State& s)
 {
     RunParse(s, BalancedSum, PE::ParseOk);
 }
-#define STRAKON_PARSE_SIZES(bm)                                                                                \
-    BENCHMARK(bm)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond)
+#define STRAKON_PARSE_SIZES(bm)                                                                                        \
+    BENCHMARK(bm)                                                                                                      \
+        ->RangeMultiplier(4)                                                                                           \
+        ->Range(64 << 10, 4 << 20)                                                                                     \
+        ->Complexity(benchmark::oN)                                                                                    \
+        ->Unit(benchmark::kMillisecond)
 STRAKON_PARSE_SIZES(BM_ParseNestedProducts);
 STRAKON_PARSE_SIZES(BM_ParseNestedBrackets);
 STRAKON_PARSE_SIZES(BM_ParseBalancedSum);

@@ -78,29 +78,29 @@ public:
     // value of a rule node of the parse tree. A handle is reduced by the rule
     // with the smallest key whose right side it matches.
     enum RuleKey : int32_t {
-        RulePlus = 1,          // E + E
-        RuleMinus = 2,         // E - E
-        RuleMultiply = 3,      // E * E
-        RuleDivide = 4,        // E / E
-        RuleLess = 5,          // E < E
-        RuleLessEqual = 6,     // E <= E
-        RuleGreater = 7,       // E > E
-        RuleGreaterEqual = 8,  // E >= E
-        RuleEqual = 9,         // E = E
-        RuleNotEqual = 10,     // E <> E
-        RuleOr = 11,           // E OR E
-        RuleAnd = 12,          // E AND E
-        RuleUnaryPlus = 13,    // unary+ E
-        RuleUnaryMinus = 14,   // unary- E
-        RuleNot = 15,          // NOT E
-        RuleAbs = 16,          // ABS ( E )
-        RuleBrackets = 17,     // ( E )
-        RuleInteger = 18,      // integer literal
-        RuleReal = 19,         // real literal
-        RuleString = 20,       // string literal
-        RuleBoolean = 21,      // TRUE or FALSE
-        RuleNoData = 22,       // NODATA
-        RuleAttribute = 23,    // bracketed attribute name
+        RulePlus = 1,         // E + E
+        RuleMinus = 2,        // E - E
+        RuleMultiply = 3,     // E * E
+        RuleDivide = 4,       // E / E
+        RuleLess = 5,         // E < E
+        RuleLessEqual = 6,    // E <= E
+        RuleGreater = 7,      // E > E
+        RuleGreaterEqual = 8, // E >= E
+        RuleEqual = 9,        // E = E
+        RuleNotEqual = 10,    // E <> E
+        RuleOr = 11,          // E OR E
+        RuleAnd = 12,         // E AND E
+        RuleUnaryPlus = 13,   // unary+ E
+        RuleUnaryMinus = 14,  // unary- E
+        RuleNot = 15,         // NOT E
+        RuleAbs = 16,         // ABS ( E )
+        RuleBrackets = 17,    // ( E )
+        RuleInteger = 18,     // integer literal
+        RuleReal = 19,        // real literal
+        RuleString = 20,      // string literal
+        RuleBoolean = 21,     // TRUE or FALSE
+        RuleNoData = 22,      // NODATA
+        RuleAttribute = 23,   // bracketed attribute name
     };
 
     // The deepest parse tree a text may build, counted in rule nodes from the

@@ -142,8 +142,7 @@ struct Program {
     // the node's checked result; answers in `result` what the node gives on
     // the records where it succeeds (an OR whose types do not fit may still
     // answer a Boolean), which its parent is built for.
-    void AddNode(PE& parser, const PE::ParseTree& node, int key, const Checked* ops, size_t count,
-                 Checked& result);
+    void AddNode(PE& parser, const PE::ParseTree& node, int key, const Checked* ops, size_t count, Checked& result);
 
     std::map<std::string, uint32_t> slotOf; // operand key -> slot
     std::vector<uint32_t> pending;          // slots of the nodes not yet consumed

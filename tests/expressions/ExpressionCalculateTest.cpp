@@ -599,9 +599,9 @@ TEST(ExpressionCalculate, OrWhoseTypesDoNotFitRecoversPerRecord)
     const Case cases[] = {
         {"FALSE OR (([a] / 0) OR TRUE)", 5, false, 0, "b1"},
         {"FALSE OR (([z] * 2) OR [a] < 2)", 1, true, 0, "b1"},
-        {"FALSE OR (([z] * 2) OR [a] < 2)", 1, false, 3, "b0"},  // 6 OR TRUE: a type fault, forgiven
-        {"FALSE OR (([z] * 2) OR [a] < 2)", 5, true, 0, "b0"},   // the Boolean side answers false
-        {"FALSE OR ([a] < 2 OR ([z] * 2))", 1, true, 0, "b1"},   // the Boolean side on the left
+        {"FALSE OR (([z] * 2) OR [a] < 2)", 1, false, 3, "b0"}, // 6 OR TRUE: a type fault, forgiven
+        {"FALSE OR (([z] * 2) OR [a] < 2)", 5, true, 0, "b0"},  // the Boolean side answers false
+        {"FALSE OR ([a] < 2 OR ([z] * 2))", 1, true, 0, "b1"},  // the Boolean side on the left
         {"FALSE OR (([a] / 1) OR TRUE)", 5, false, 0, "b0"},
         {"TRUE OR (([a] / 1) OR TRUE)", 5, false, 0, "b1"},
         // Operators above the recovering OR see its Boolean.

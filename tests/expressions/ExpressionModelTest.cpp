@@ -292,7 +292,8 @@ std::string RandomText(std::mt19937& rng, int depth)
 {
     static const char* leaves[] = {"[a]", "[m]", "[g]", "[f]", "[t]", "[s]", "[pic]", "TRUE", "FALSE",
                                    "NODATA", "0", "2", "0.0", "1.5", "'ab'", "'x'"};
-    static const char* ops[] = {" + ", " - ", " / ", " < ", " <= ", " > ", " >= ", " = ", " <> ", " AND ", " OR ", " OR "};
+    static const char* ops[] = {" + ",  " - ", " / ",  " < ",   " <= ", " > ",
+                                " >= ", " = ", " <> ", " AND ", " OR ", " OR "};
     auto pick = [&](size_t n) { return size_t(rng() % n); };
     auto operand = [&] {
         if (depth == 1 || pick(3) == 0)
