@@ -5,7 +5,6 @@
 // loaded again. Any outcome but a crash or a leak is fine: a table that does
 // not load leaves the ones before it, queries then find nothing.
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
 #include "projections/GeoCoorSys.h"
@@ -13,6 +12,7 @@
 #include "projections/PrjBaseAPI.h"
 #include "projections/PrjCoorSys.h"
 #include "projections/ProjectionPathUtils.h"
+#include "tests/TempDir.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -65,20 +65,18 @@ void Write(const std::string& path, const void* bytes, size_t size)
 }
 
 // The data folder with the small database, a folder that saves go to, and
-// the folder of the tables, made once; what the library makes goes into
-// private directories of its own and is removed by it.
+// the folder of the tables, made once and removed with their files when the
+// process ends; what the library makes goes into private directories of its
+// own and is removed by it.
 struct Folders {
-    platform::PrivateDirectory data;
-    platform::PrivateDirectory saves;
-    platform::PrivateDirectory tables;
+    testing_support::TempDir data;
+    testing_support::TempDir saves;
+    testing_support::TempDir tables;
     Folders()
     {
         for (size_t i = 0; i < 13; ++i)
-            Write(tables.File(std::string(kStems[i]) + ".xml"), kTables[i], std::char_traits<char>::length(kTables[i]));
-        Q::PrjBase::PackTables(CStringW(platform::Utf8ToWide(tables.Path())),
-                               CStringW(platform::Utf8ToWide(data.File("project.tpb"))));
-        data.File("input.tpb");
-        saves.File("project.tpb");
+            Write(tables.file(std::string(kStems[i]) + ".xml"), kTables[i], std::char_traits<char>::length(kTables[i]));
+        Q::PrjBase::PackTables(CStringW(tables.wpath()), CStringW(data.wfile("project.tpb")));
     }
 };
 
@@ -127,17 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool save = (data[0] & 0x80) != 0;
     // The small database is the data folder's; the input's is packed beside,
     // and saves go to a folder of their own.
-    Q::PrjBase::ResetForTests(CStringW(platform::Utf8ToWide(folders.data.Path())));
+    Q::PrjBase::ResetForTests(CStringW(folders.data.wpath()));
     Q::PrjBase* db = Q::PrjBase::getInstance();
-    Q::ProjectionPathUtils::SetPathForTests(CStringW(platform::Utf8ToWide(folders.saves.Path())));
+    Q::ProjectionPathUtils::SetPathForTests(CStringW(folders.saves.wpath()));
 
-    const std::string file = folders.tables.File(std::string(kStems[table]) + ".xml");
+    const std::string file = folders.tables.file(std::string(kStems[table]) + ".xml");
     Write(file, data + 1, size - 1);
-    Q::PrjBase::PackTables(CStringW(platform::Utf8ToWide(folders.tables.Path())),
-                           CStringW(platform::Utf8ToWide(folders.data.File("input.tpb"))));
+    Q::PrjBase::PackTables(CStringW(folders.tables.wpath()), CStringW(folders.data.wfile("input.tpb")));
     Write(file, kTables[table], std::char_traits<char>::length(kTables[table]));
     try {
-        db->LoadBase(CStringW(platform::Utf8ToWide(folders.data.File("input.tpb"))));
+        db->LoadBase(CStringW(folders.data.wfile("input.tpb")));
     } catch (const System::Exception&) {
         std::abort(); // the container of 13 tables always opens
     }

@@ -4,17 +4,16 @@
 // System::Exception, a short or cut file the QFileExceptionW*.
 #include "foundation/QFileW.h"
 #include "foundation/QVSystem.h"
-#include "platform/FileSystem.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
 #include "projections/PrjBase.h"
+#include "tests/TempDir.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -23,21 +22,10 @@ namespace {
 
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("strakon-fuzz-split-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    // Removed with its files when the process ends.
+    static const testing_support::TempDir folder;
+    return folder.path();
 }
-
-struct RemoveFolderAtExit {
-    ~RemoveFolderAtExit()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder(), ignored);
-    }
-} removeFolderAtExit;
 
 // The same bytes as the coordinate-system database's container: scrambled
 // with a key set for the purpose into a data folder's "project.tpb" and
@@ -45,10 +33,10 @@ struct RemoveFolderAtExit {
 // (split parts that do not match) cannot be opened and says so.
 void OpenAsDatabase(const std::string& container)
 {
-    static platform::PrivateDirectory data; // removed with the file at exit
-    static const std::wstring database = platform::Utf8ToWide(data.File("project.tpb"));
+    static const testing_support::TempDir data; // removed with its files at exit
+    static const std::wstring database = data.wfile("project.tpb");
     const PrjBase::Key key = {7, 1, 7, 1, 7, 1, 7, 1};
-    PrjBase::ResetForTests(CStringW(platform::Utf8ToWide(data.Path())));
+    PrjBase::ResetForTests(CStringW(data.wpath()));
     PrjBase::SetDatabaseKey(key);
     QVSystem::EncryptFileA(platform::Utf8ToWide(container).c_str(), database.c_str(), key.data());
     try {
