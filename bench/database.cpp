@@ -30,8 +30,8 @@ namespace Q = Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-const char* const kStems[13] = {"aunit", "datum", "gcs", "gcstree", "lunit", "pcs", "pcstree",
-                                "primemeridian", "prj", "prjparam", "spheroid", "system", "transformation"};
+const char* const kStems[13] = {"aunit",         "datum", "gcs",      "gcstree",  "lunit",  "pcs",           "pcstree",
+                                "primemeridian", "prj",   "prjparam", "spheroid", "system", "transformation"};
 
 std::string SourceTable(const std::string& stem)
 {
@@ -75,13 +75,16 @@ const std::string& LargeDataFolder()
                     ++rows;
                 std::string more;
                 for (size_t i = 0; i < rows * 7; ++i)
-                    more += "<gcs>\n<id>" + std::to_string(1000 + i) + "</id>\n<name>copy</name>\n<path>1</path>\n"
-                            "<datum>" + datum + "</datum>\n<aunit>2</aunit>\n<primemeridian>1</primemeridian>\n</gcs>\n";
+                    more += "<gcs>\n<id>" + std::to_string(1000 + i) +
+                            "</id>\n<name>copy</name>\n<path>1</path>\n"
+                            "<datum>" +
+                            datum + "</datum>\n<aunit>2</aunit>\n<primemeridian>1</primemeridian>\n</gcs>\n";
                 text.insert(text.rfind("</dataroot>"), more);
             }
             std::ofstream(tables + "/" + stem + ".xml", std::ios::binary) << text;
         }
-        Q::PrjBase::PackTables(CStringW(platform::Utf8ToWide(tables)), CStringW(platform::Utf8ToWide(data + "/project.tpb")));
+        Q::PrjBase::PackTables(CStringW(platform::Utf8ToWide(tables)),
+                               CStringW(platform::Utf8ToWide(data + "/project.tpb")));
         std::filesystem::remove_all(tables);
         return data;
     }();
@@ -141,25 +144,64 @@ const std::vector<std::vector<Field>>& PeerFields()
     static const std::vector<std::vector<Field>> fields = {
         {{"id", K::Int}, {"name", K::Text}, {"rvalue", K::Double}, {"isCustom", K::Bool}},
         {{"id", K::Int}, {"name", K::Text}, {"spheroid", K::Int}, {"isCustom", K::Bool}},
-        {{"id", K::Int}, {"name", K::Text}, {"path", K::Int}, {"datum", K::Int}, {"aunit", K::Int},
-         {"primemeridian", K::Int}, {"isCustom", K::Bool}},
+        {{"id", K::Int},
+         {"name", K::Text},
+         {"path", K::Int},
+         {"datum", K::Int},
+         {"aunit", K::Int},
+         {"primemeridian", K::Int},
+         {"isCustom", K::Bool}},
         {{"id", K::Int}, {"name", K::Text}, {"level", K::Int}, {"order", K::Int}},
         {{"id", K::Int}, {"name", K::Text}, {"mvalue", K::Double}, {"isCustom", K::Bool}},
-        {{"id", K::Int}, {"name", K::Text}, {"path", K::Int}, {"prj", K::Int}, {"gcs", K::Int}, {"param1", K::Double},
-         {"param2", K::Double}, {"param3", K::Double}, {"param4", K::Double}, {"param5", K::Double},
-         {"param6", K::Double}, {"param7", K::Double}, {"param8", K::Double}, {"lunit", K::Int}},
+        {{"id", K::Int},
+         {"name", K::Text},
+         {"path", K::Int},
+         {"prj", K::Int},
+         {"gcs", K::Int},
+         {"param1", K::Double},
+         {"param2", K::Double},
+         {"param3", K::Double},
+         {"param4", K::Double},
+         {"param5", K::Double},
+         {"param6", K::Double},
+         {"param7", K::Double},
+         {"param8", K::Double},
+         {"lunit", K::Int}},
         {{"id", K::Int}, {"name", K::Text}, {"level", K::Int}, {"order", K::Int}},
         {{"id", K::Int}, {"name", K::Text}, {"fromgreenwich", K::Double}, {"isCustom", K::Bool}},
-        {{"id", K::Int}, {"code", K::Int}, {"name", K::Text}, {"param1", K::Text}, {"param2", K::Text},
-         {"param3", K::Text}, {"param4", K::Text}, {"param5", K::Text}, {"param6", K::Text}, {"param7", K::Text},
+        {{"id", K::Int},
+         {"code", K::Int},
+         {"name", K::Text},
+         {"param1", K::Text},
+         {"param2", K::Text},
+         {"param3", K::Text},
+         {"param4", K::Text},
+         {"param5", K::Text},
+         {"param6", K::Text},
+         {"param7", K::Text},
          {"param8", K::Text}},
         {{"id", K::Int}, {"name", K::Text}},
-        {{"id", K::Int}, {"name", K::Text}, {"equatorialradius", K::Double}, {"reverseflattening", K::Double},
+        {{"id", K::Int},
+         {"name", K::Text},
+         {"equatorialradius", K::Double},
+         {"reverseflattening", K::Double},
          {"isCustom", K::Bool}},
         {{"id", K::Int}, {"name", K::Text}, {"value", K::Double}},
-        {{"datum1", K::Int}, {"zone1", K::Int}, {"datum2", K::Int}, {"zone2", K::Int}, {"dx1", K::Double},
-         {"dy1", K::Double}, {"dz1", K::Double}, {"dx2", K::Double}, {"dy2", K::Double}, {"dz2", K::Double},
-         {"rx2", K::Double}, {"ry2", K::Double}, {"rz2", K::Double}, {"ds2", K::Double}, {"nd", K::Double}},
+        {{"datum1", K::Int},
+         {"zone1", K::Int},
+         {"datum2", K::Int},
+         {"zone2", K::Int},
+         {"dx1", K::Double},
+         {"dy1", K::Double},
+         {"dz1", K::Double},
+         {"dx2", K::Double},
+         {"dy2", K::Double},
+         {"dz2", K::Double},
+         {"rx2", K::Double},
+         {"ry2", K::Double},
+         {"rz2", K::Double},
+         {"ds2", K::Double},
+         {"nd", K::Double}},
     };
     return fields;
 }

@@ -27,8 +27,8 @@ namespace Q = Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-const char* const kStems[13] = {"aunit", "datum", "gcs", "gcstree", "lunit", "pcs", "pcstree",
-                                "primemeridian", "prj", "prjparam", "spheroid", "system", "transformation"};
+const char* const kStems[13] = {"aunit",         "datum", "gcs",      "gcstree",  "lunit",  "pcs",           "pcstree",
+                                "primemeridian", "prj",   "prjparam", "spheroid", "system", "transformation"};
 
 // One row each, in the form the library writes.
 const char* const kTables[13] = {

@@ -68,7 +68,8 @@ LocatorZ GeoCoorSys::Rotation(GeoCoorSys* coorSys)
     if (auto t = DatumDifference(datumId_, coorSys))
         return LocatorZ(t[6] * QVMath::DegreeRadian, t[7] * QVMath::DegreeRadian, t[8] * QVMath::DegreeRadian);
     const GeoCoorSys other = coorSys ? *coorSys : GeoCoorSys();
-    return LocatorZ((rotateX_ - other.rotateX_) * QVMath::DegreeRadian, (rotateY_ - other.rotateY_) * QVMath::DegreeRadian,
+    return LocatorZ((rotateX_ - other.rotateX_) * QVMath::DegreeRadian,
+                    (rotateY_ - other.rotateY_) * QVMath::DegreeRadian,
                     (rotateZ_ - other.rotateZ_) * QVMath::DegreeRadian);
 }
 

@@ -37,11 +37,23 @@ PrjBase::Key& DatabaseKeySetting()
 }
 
 // The 13 tables in container order, and where each is in it.
-constexpr const char* kStems[13] = {"aunit", "datum",         "gcs", "gcstree",  "lunit",  "pcs",           "pcstree",
-                                    "primemeridian", "prj", "prjparam", "spheroid", "system", "transformation"};
+constexpr const char* kStems[13] = {"aunit",    "datum",   "gcs",           "gcstree", "lunit",
+                                    "pcs",      "pcstree", "primemeridian", "prj",     "prjparam",
+                                    "spheroid", "system",  "transformation"};
 enum Table : size_t {
-    kAngleUnits, kDatums, kGeoSystems, kGeoTree, kLinearUnits, kPrjSystems, kPrjTree,
-    kPrimeMeridians, kPrjTypes, kPrjParams, kSpheroids, kSystem, kTransformations,
+    kAngleUnits,
+    kDatums,
+    kGeoSystems,
+    kGeoTree,
+    kLinearUnits,
+    kPrjSystems,
+    kPrjTree,
+    kPrimeMeridians,
+    kPrjTypes,
+    kPrjParams,
+    kSpheroids,
+    kSystem,
+    kTransformations,
 };
 constexpr const wchar_t* kExtension = L".xml";
 constexpr const char* kContainerName = "reprojections.encrypted";
@@ -233,10 +245,11 @@ void MoveRowsWithFolder(std::vector<T*>* rows, CStringA oldPath, const CStringA&
 // ---- The instance ---------------------------------------------------------
 
 PrjBase::PrjBase()
-    : key_(DatabaseKeySetting()), linearUnitIndex_(&IdOf<tagLinearUnitTable>), angleUnitIndex_(&IdOf<tagAngleUnitTable>),
-      primeMeridianIndex_(&IdOf<tagPrimeMeridianTable>), prjTypeIndex_(&IdOf<tagPrjTypeTable>), prjCodeIndex_(&CodeOf),
-      spheroidIndex_(&IdOf<tagSpheroidTable>), datumIndex_(&IdOf<tagDatumTable>), geoIndex_(&IdOf<tagGeoCoorSysTable>),
-      prjIndex_(&IdOf<tagPrjCoorSysTable>), transformationIndex_(&Datum1Of)
+    : key_(DatabaseKeySetting()), linearUnitIndex_(&IdOf<tagLinearUnitTable>),
+      angleUnitIndex_(&IdOf<tagAngleUnitTable>), primeMeridianIndex_(&IdOf<tagPrimeMeridianTable>),
+      prjTypeIndex_(&IdOf<tagPrjTypeTable>), prjCodeIndex_(&CodeOf), spheroidIndex_(&IdOf<tagSpheroidTable>),
+      datumIndex_(&IdOf<tagDatumTable>), geoIndex_(&IdOf<tagGeoCoorSysTable>), prjIndex_(&IdOf<tagPrjCoorSysTable>),
+      transformationIndex_(&Datum1Of)
 {
     LoadBase(getBasePath());
 }
@@ -255,8 +268,8 @@ PrjBase* PrjBase::getInstance()
 
 CStringW PrjBase::getBasePath()
 {
-    return CStringW(platform::Utf8ToWide(
-        platform::JoinPath(platform::WideToUtf8(ProjectionPathUtils::Path().view()), platform::WideToUtf8(kDatabaseFileName))));
+    return CStringW(platform::Utf8ToWide(platform::JoinPath(platform::WideToUtf8(ProjectionPathUtils::Path().view()),
+                                                            platform::WideToUtf8(kDatabaseFileName))));
 }
 
 CStringW PrjBase::GetApplicationPath()
@@ -371,7 +384,8 @@ bool PrjBase::SaveCurrentState()
     try {
         platform::PrivateDirectory work;
         std::vector<CStringW> files = TableFiles(work);
-        SaveXml(files[kSystem], kSystem, std::vector<idXmlTable>{{1, "version", double(baseCode1_) + double(baseCode2_)}});
+        SaveXml(files[kSystem], kSystem,
+                std::vector<idXmlTable>{{1, "version", double(baseCode1_) + double(baseCode2_)}});
         WriteTable(files[kLinearUnits], kLinearUnits, *linearUnits_);
         WriteTable(files[kAngleUnits], kAngleUnits, *angleUnits_);
         WriteTable(files[kPrimeMeridians], kPrimeMeridians, *primeMeridians_);
@@ -542,8 +556,7 @@ int PrjBase::DatumOfWGS84()
 
 int PrjBase::AddOrChangeGeoCoorSys(GeoCoorSys* system, const CStringA& path)
 {
-    if (!system || !angleUnits_ || !primeMeridians_ || !spheroids_ || !datums_ || !transformationRows_ ||
-        !geoSystems_)
+    if (!system || !angleUnits_ || !primeMeridians_ || !spheroids_ || !datums_ || !transformationRows_ || !geoSystems_)
         return -1;
     // Every new id first, so that nothing is added when one is missing.
     const int type = system->getCoorSysType();

@@ -160,7 +160,6 @@ void PrjBaseAPI::LoadPrjCoorSysById(PrjBase& db, GeoCoorSys& geo, PrjCoorSys& pr
         prj.putProjectionType(-1);
 }
 
-
 void PrjBaseAPI::LoadSpheroid(GeoCoorSys* geoCoorSys, unsigned short spheroidId)
 {
     if (geoCoorSys)

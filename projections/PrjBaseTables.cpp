@@ -131,9 +131,8 @@ namespace {
 
 // The eight parameter fields of the stored rows, in slot order.
 constexpr CStringA tagXmlPrjTypeTable::*kKindParameters[8] = {
-    &tagXmlPrjTypeTable::param1, &tagXmlPrjTypeTable::param2, &tagXmlPrjTypeTable::param3,
-    &tagXmlPrjTypeTable::param4, &tagXmlPrjTypeTable::param5, &tagXmlPrjTypeTable::param6,
-    &tagXmlPrjTypeTable::param7, &tagXmlPrjTypeTable::param8};
+    &tagXmlPrjTypeTable::param1, &tagXmlPrjTypeTable::param2, &tagXmlPrjTypeTable::param3, &tagXmlPrjTypeTable::param4,
+    &tagXmlPrjTypeTable::param5, &tagXmlPrjTypeTable::param6, &tagXmlPrjTypeTable::param7, &tagXmlPrjTypeTable::param8};
 constexpr double tagXmlPrjCoorSysTable::*kSystemParameters[8] = {
     &tagXmlPrjCoorSysTable::param1, &tagXmlPrjCoorSysTable::param2, &tagXmlPrjCoorSysTable::param3,
     &tagXmlPrjCoorSysTable::param4, &tagXmlPrjCoorSysTable::param5, &tagXmlPrjCoorSysTable::param6,
@@ -157,13 +156,19 @@ int ParameterId(const CStringA& text)
 
 TransformationValues ValuesOf(const tagDatumTransformationTable& r)
 {
-    return {r.shiftSimpleX, r.shiftSimpleY, r.shiftSimpleZ, r.shiftX, r.shiftY, r.shiftZ,
+    return {r.shiftSimpleX, r.shiftSimpleY, r.shiftSimpleZ, r.shiftX,          r.shiftY, r.shiftZ,
             r.rotateX,      r.rotateY,      r.rotateZ,      r.scaleAdjustment, r.nd};
 }
 
-tagLinearUnitTable* FromXml(const tagXmlLinearUnitTable& r) { return new tagLinearUnitTable{r.id, r.name, r.mvalue, r.isCustom}; }
+tagLinearUnitTable* FromXml(const tagXmlLinearUnitTable& r)
+{
+    return new tagLinearUnitTable{r.id, r.name, r.mvalue, r.isCustom};
+}
 tagXmlLinearUnitTable ToXml(const tagLinearUnitTable& r) { return {r.id, r.name, r.mvalue, r.isCustom}; }
-tagAngleUnitTable* FromXml(const tagXmlAngleUnitTable& r) { return new tagAngleUnitTable{r.id, r.name, r.rvalue, r.isCustom}; }
+tagAngleUnitTable* FromXml(const tagXmlAngleUnitTable& r)
+{
+    return new tagAngleUnitTable{r.id, r.name, r.rvalue, r.isCustom};
+}
 tagXmlAngleUnitTable ToXml(const tagAngleUnitTable& r) { return {r.id, r.name, r.rvalue, r.isCustom}; }
 
 tagPrimeMeridianTable* FromXml(const tagXmlPrimeMeridianTable& r)
@@ -270,7 +275,7 @@ std::map<CStringA, int> ParameterIds(const std::map<int, CStringA>& parameterNam
 
 tagGeoCoorSysTable* FromXml(const tagXmlGeoCoorSysTable& r, HierarchyTree& folders)
 {
-    return new tagGeoCoorSysTable{r.id, r.name, folders.GetFolderPath(r.path), r.datum, r.aunit, r.primemeridian,
+    return new tagGeoCoorSysTable{r.id,      r.name, folders.GetFolderPath(r.path), r.datum, r.aunit, r.primemeridian,
                                   r.isCustom};
 }
 

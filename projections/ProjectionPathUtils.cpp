@@ -40,8 +40,7 @@ std::string DirectoryOf(const std::string& file)
 std::string Discover(const std::string& folder)
 {
     const std::string fallback = platform::JoinPath(folder, platform::HostPath(ProjectionPathUtils::defaultPath));
-    const std::string config =
-        platform::JoinPath(folder, platform::WideToUtf8(ProjectionPathUtils::xmlFileName));
+    const std::string config = platform::JoinPath(folder, platform::WideToUtf8(ProjectionPathUtils::xmlFileName));
     if (!platform::PathExistsW(platform::Utf8ToWide(config).c_str()))
         return fallback;
     platform::msxml::Document document;

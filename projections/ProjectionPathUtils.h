@@ -15,10 +15,10 @@ namespace Quorvane::Telvix::Core::Strakon {
 
 class ProjectionPathUtils {
 public:
-    static const wchar_t* const defaultPath;      // "..\reprojection\"
-    static const wchar_t* const xmlFileName;      // "ReprojectionPath.xml"
-    static const char* const xmlNodeName;         // "reprojection-path"
-    static const char* const xmlAttributeName;    // "path"
+    static const wchar_t* const defaultPath;   // "..\reprojection\"
+    static const wchar_t* const xmlFileName;   // "ReprojectionPath.xml"
+    static const char* const xmlNodeName;      // "reprojection-path"
+    static const char* const xmlAttributeName; // "path"
 
     ProjectionPathUtils() {}
 

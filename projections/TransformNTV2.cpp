@@ -17,10 +17,7 @@ namespace {
 
 // Steps of an increment from one limit to the other, as the node layout
 // counts them: a hair (1e-12 of a step) below a whole step counts as one.
-int32_t Steps(double from, double to, double increment)
-{
-    return int32_t(std::floor((to - from) / increment + 1e-12));
-}
+int32_t Steps(double from, double to, double increment) { return int32_t(std::floor((to - from) / increment + 1e-12)); }
 
 } // namespace
 
@@ -100,8 +97,14 @@ void CTransformNTV2::gridInt(double lat, double lon, int filen)
     size_t a = size_t(r - 1) * size_t(columns) + size_t(k - 1);
     size_t b = a + 1, cc = a + size_t(columns), d = b + size_t(columns);
     switch (c) {
-    case 2: cc = a; d = b; break;
-    case 3: b = a; d = cc; break;
+    case 2:
+        cc = a;
+        d = b;
+        break;
+    case 3:
+        b = a;
+        d = cc;
+        break;
     case 4: b = cc = d = a; break;
     default: break;
     }

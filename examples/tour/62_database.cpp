@@ -12,7 +12,7 @@
 
 using namespace Quorvane::Telvix::Core::Strakon;
 
-TOUR_STEP("62 coordinate-system database", "WGS 84 and a UTM zone loaded by identifier, a point projected")
+TOUR_STEP("62 database", "WGS 84 and a UTM zone loaded by identifier, a point projected")
 {
     // The database opens on first use, from the data folder beside the library.
     tour::say("data folder %s", platform::WideToUtf8(ProjectionPathUtils::Path().view()).c_str());
@@ -34,9 +34,9 @@ TOUR_STEP("62 coordinate-system database", "WGS 84 and a UTM zone loaded by iden
     PrjBaseAPI::LoadPrjCoorSys(&base, &utm, 33);
     if (utm.getProjectionType() != 0 || base.getCoorSysType() != 118)
         tour::fail("the UTM zone did not load");
-    tour::say("projected system %d: %s, central meridian %.1f, scale %.4f, false easting %.0f %s",
-              utm.getTelvixCode(), utm.getProjectionName().GetString(), utm.GetParameter(0), utm.GetParameter(2),
-              utm.GetParameter(3), utm.getUnitName().GetString());
+    tour::say("projected system %d: %s, central meridian %.1f, scale %.4f, false easting %.0f %s", utm.getTelvixCode(),
+              utm.getProjectionName().GetString(), utm.GetParameter(0), utm.GetParameter(2), utm.GetParameter(3),
+              utm.getUnitName().GetString());
 
     // Vienna, St. Stephen's Cathedral.
     const double lon = 16.37255, lat = 48.20849;

@@ -24,10 +24,7 @@ protected:
 
     std::string folder() const { return (lib_.path() / "lib").string() + "/"; }
     std::string library() const { return folder() + "libstrakon.so"; }
-    void Config(const std::string& text) const
-    {
-        std::ofstream(folder() + "ReprojectionPath.xml") << text;
-    }
+    void Config(const std::string& text) const { std::ofstream(folder() + "ReprojectionPath.xml") << text; }
     std::string Path() const { return platform::WideToUtf8(ProjectionPathUtils::Path().view()); }
     std::string Default() const { return folder() + "../reprojection/"; }
 
@@ -36,22 +33,19 @@ protected:
 
 } // namespace
 
-TEST_F(DataFolder, WithoutConfigurationTheDefaultBelowTheLibrary)
-{
-    EXPECT_EQ(Path(), Default());
-}
+TEST_F(DataFolder, WithoutConfigurationTheDefaultBelowTheLibrary) { EXPECT_EQ(Path(), Default()); }
 
 TEST_F(DataFolder, ConfigurationsThatNameNoFolderGiveTheDefault)
 {
     std::filesystem::create_directory(lib_.path() / "lib" / "db");
     const std::string cases[] = {
         "<a><reprojection-path path='db'/><reprojection-path path='db'/></a>", // two elements
-        "<reprojection-path where='db'/>",                                      // no "path"
-        "<a><other path='db'/></a>",                                            // none
-        "<reprojection-path path='/no/such/folder'/>",                          // a rooted folder that is not there
-        "<reprojection-path path='ReprojectionPath.xml'/>",                     // a file, not a folder
-        "<reprojection-path path='db'>",                                        // not well-formed
-        "",                                                                     // empty
+        "<reprojection-path where='db'/>",                                     // no "path"
+        "<a><other path='db'/></a>",                                           // none
+        "<reprojection-path path='/no/such/folder'/>",                         // a rooted folder that is not there
+        "<reprojection-path path='ReprojectionPath.xml'/>",                    // a file, not a folder
+        "<reprojection-path path='db'>",                                       // not well-formed
+        "",                                                                    // empty
     };
     for (const std::string& text : cases) {
         ProjectionPathUtils::ResetForTests(library());

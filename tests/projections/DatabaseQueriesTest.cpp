@@ -36,8 +36,8 @@ TEST_F(DatabaseTest, DatumTransformationIsTheDifferenceOfTwoRows)
     PrjBase* db = Open(SmallTables());
     std::unique_ptr<double[]> t(db->getDatumTransformation(7, 3, 1, 2));
     ASSERT_NE(t, nullptr);
-    const double expected[11] = {28.0, -130.0, -95.0, 23.92, -141.27, -80.9, 0.0, -9.722222222222222e-005,
-                                 -2.2777777777777778e-004, -0.12, 0.0};
+    const double expected[11] = {
+        28.0, -130.0, -95.0, 23.92, -141.27, -80.9, 0.0, -9.722222222222222e-005, -2.2777777777777778e-004, -0.12, 0.0};
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(t[i], expected[i]) << i;
     std::unique_ptr<double[]> back(db->getDatumTransformation(3, 7, 0, 0));
@@ -132,13 +132,12 @@ TEST_F(DatabaseTest, SystemsOnTheWgs84DatumNeedNoTransformationRow)
     Tables t = SmallTables();
     // WGS 84's datum row shifts; a second system on its datum; no row for
     // the datum at all in the second table.
-    t["transformation"] = Table("transformation", {{{"datum1", "3"}, {"ry2", "5"}, {"dx1", "6"}},
-                                                   {{"datum1", "7"}, {"ry2", "28"}}});
-    t["gcs"] = Table("gcs", {{{"id", "118"}, {"name", "WGS 84"}, {"datum", "3"}, {"aunit", "1"}, {"primemeridian", "1"}},
-                             {{"id", "300"}, {"name", "WGS 84 (grads)"}, {"datum", "3"}, {"aunit", "2"},
-                              {"primemeridian", "1"}},
-                             {{"id", "5"}, {"name", "Pulkovo 1942"}, {"datum", "7"}, {"aunit", "1"},
-                              {"primemeridian", "1"}}});
+    t["transformation"] =
+        Table("transformation", {{{"datum1", "3"}, {"ry2", "5"}, {"dx1", "6"}}, {{"datum1", "7"}, {"ry2", "28"}}});
+    t["gcs"] = Table(
+        "gcs", {{{"id", "118"}, {"name", "WGS 84"}, {"datum", "3"}, {"aunit", "1"}, {"primemeridian", "1"}},
+                {{"id", "300"}, {"name", "WGS 84 (grads)"}, {"datum", "3"}, {"aunit", "2"}, {"primemeridian", "1"}},
+                {{"id", "5"}, {"name", "Pulkovo 1942"}, {"datum", "7"}, {"aunit", "1"}, {"primemeridian", "1"}}});
     Open(t);
     // WGS 84 itself: all zero, whatever its datum's row says.
     GeoCoorSys wgs = LoadedGeo(118);
@@ -164,9 +163,10 @@ TEST_F(DatabaseTest, SearchesFindTheFirstMatchingId)
 {
     Tables t = SmallTables();
     // The largest id is the match; a custom twin further on.
-    t["gcs"] = Table("gcs", {{{"id", "5"}, {"name", "Pulkovo 1942"}, {"datum", "7"}, {"aunit", "1"}, {"primemeridian", "1"}},
-                             {{"id", "118"}, {"name", "WGS 84"}, {"datum", "3"}, {"aunit", "1"}, {"primemeridian", "1"}},
-                             {{"id", "60000"}, {"name", "Sphere"}, {"datum", "120"}, {"aunit", "1"}, {"primemeridian", "1"}}});
+    t["gcs"] =
+        Table("gcs", {{{"id", "5"}, {"name", "Pulkovo 1942"}, {"datum", "7"}, {"aunit", "1"}, {"primemeridian", "1"}},
+                      {{"id", "118"}, {"name", "WGS 84"}, {"datum", "3"}, {"aunit", "1"}, {"primemeridian", "1"}},
+                      {{"id", "60000"}, {"name", "Sphere"}, {"datum", "120"}, {"aunit", "1"}, {"primemeridian", "1"}}});
     Open(t);
     GeoCoorSys sphere = LoadedGeo(60000);
     ASSERT_EQ(sphere.getCoorSysType(), 60000);
@@ -249,7 +249,7 @@ TEST_F(DatabaseTest, AddingGeographicSystems)
     const size_t units = db->GetAngleUnitTable().size();
 
     int id = db->AddOrChangeGeoCoorSys(&custom, "Europe");
-    EXPECT_EQ(id, 122); // the largest id plus 1
+    EXPECT_EQ(id, 122);                               // the largest id plus 1
     EXPECT_EQ(db->GetAngleUnitTable().size(), units); // the degree, bit for bit
     const tagGeoCoorSysTable* row = db->getGeoCoorSys(id);
     ASSERT_NE(row, nullptr);
@@ -352,7 +352,9 @@ TEST_F(DatabaseTest, MovingSystemsAndFolders)
                                      {{"id", "2"}, {"name", "B"}, {"level", "2"}, {"order", "2"}},
                                      {{"id", "3"}, {"name", "AB"}, {"level", "1"}, {"order", "3"}},
                                      {{"id", "4"}, {"name", "T"}, {"level", "1"}, {"order", "4"}}});
-    t["gcs"] = Table("gcs", {{{"id", "1"}, {"path", "1"}}, {{"id", "2"}, {"path", "2"}}, {{"id", "3"}, {"path", "3"}},
+    t["gcs"] = Table("gcs", {{{"id", "1"}, {"path", "1"}},
+                             {{"id", "2"}, {"path", "2"}},
+                             {{"id", "3"}, {"path", "3"}},
                              {{"id", "4"}, {"path", "4"}}});
     PrjBase* db = Open(t);
     db->MoveCoorSysDirectory("A", "T", 0);
@@ -449,11 +451,14 @@ TEST_F(DatabaseTest, RowsNamingIdsAbove65535StillFindThem)
     t["datum"] = Table("datum", {{{"id", "3"}, {"name", "WGS 84"}, {"spheroid", "1"}},
                                  {{"id", "4464"}, {"name", "the wrong datum"}, {"spheroid", "1"}},
                                  {{"id", "70000"}, {"name", "Pulkovo 1942"}, {"spheroid", "70001"}}});
-    t["spheroid"] = Table("spheroid", {{{"id", "1"}, {"name", "WGS 84"}, {"equatorialradius", "6378137"}},
-                                       {{"id", "70001"}, {"name", "Krassowsky 1940"}, {"equatorialradius", "6378245"}}});
-    t["transformation"] = Table("transformation", {{{"datum1", "3"}}, {{"datum1", "4464"}}, {{"datum1", "70000"}, {"ry2", "28"}}});
-    t["gcs"] = Table("gcs", {{{"id", "118"}, {"name", "WGS 84"}, {"datum", "3"}, {"aunit", "1"}, {"primemeridian", "1"}},
-                             {{"id", "5"}, {"name", "Pulkovo 1942"}, {"datum", "70000"}, {"aunit", "1"}, {"primemeridian", "1"}}});
+    t["spheroid"] =
+        Table("spheroid", {{{"id", "1"}, {"name", "WGS 84"}, {"equatorialradius", "6378137"}},
+                           {{"id", "70001"}, {"name", "Krassowsky 1940"}, {"equatorialradius", "6378245"}}});
+    t["transformation"] =
+        Table("transformation", {{{"datum1", "3"}}, {{"datum1", "4464"}}, {{"datum1", "70000"}, {"ry2", "28"}}});
+    t["gcs"] = Table(
+        "gcs", {{{"id", "118"}, {"name", "WGS 84"}, {"datum", "3"}, {"aunit", "1"}, {"primemeridian", "1"}},
+                {{"id", "5"}, {"name", "Pulkovo 1942"}, {"datum", "70000"}, {"aunit", "1"}, {"primemeridian", "1"}}});
     Open(t);
     GeoCoorSys geo = LoadedGeo(5);
     EXPECT_EQ(geo.getCoorSysType(), 5);

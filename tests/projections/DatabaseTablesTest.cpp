@@ -47,10 +47,16 @@ TEST_F(Tables_, KindParametersArePackedFromTheirIds)
     Tables t = SmallTables();
     // 3, 0 and 7, the rest empty; then texts that are no ids, and an id the
     // parameter table lacks.
-    t["prj"] = Table("prj", {{{"id", "1"}, {"code", "0"}, {"name", "A"}, {"param1", "3"}, {"param2", "0"}, {"param3", "7"}},
-                             {{"id", "2"}, {"code", "15"}, {"name", "B"}, {"param1", " 4x"}, {"param2", "abc"},
-                              {"param3", "99999999999"}, {"param4", "5"}},
-                             {{"id", "3"}, {"code", "16"}, {"name", "C"}, {"param1", "1"}, {"param2", "42"}, {"param3", "2"}}});
+    t["prj"] = Table(
+        "prj", {{{"id", "1"}, {"code", "0"}, {"name", "A"}, {"param1", "3"}, {"param2", "0"}, {"param3", "7"}},
+                {{"id", "2"},
+                 {"code", "15"},
+                 {"name", "B"},
+                 {"param1", " 4x"},
+                 {"param2", "abc"},
+                 {"param3", "99999999999"},
+                 {"param4", "5"}},
+                {{"id", "3"}, {"code", "16"}, {"name", "C"}, {"param1", "1"}, {"param2", "42"}, {"param3", "2"}}});
     PrjBase* db = Open(t);
     const tagPrjTypeTable* a = db->getPrjTypeById(1);
     ASSERT_NE(a, nullptr);
@@ -88,9 +94,9 @@ TEST_F(Tables_, ParameterNamesSaveInAscendingIdsAndTheFirstOfAnIdWins)
     PrjBase* db = Open(t);
     EXPECT_EQ(db->getPrjTypeById(1)->parameters[0], "Nine");
     Tables saved = Saved(db, DatabaseFile());
-    EXPECT_EQ(saved["prjparam"], Table("prjparam", {{{"id", "2"}, {"name", "Two"}},
-                                                    {{"id", "4"}, {"name", "Two"}},
-                                                    {{"id", "9"}, {"name", "Nine"}}}));
+    EXPECT_EQ(saved["prjparam"],
+              Table("prjparam",
+                    {{{"id", "2"}, {"name", "Two"}}, {{"id", "4"}, {"name", "Two"}}, {{"id", "9"}, {"name", "Nine"}}}));
     // A name of two ids saves as the lower one.
     EXPECT_NE(saved["prj"].find("<param1>9</param1>\n<param2>2</param2>"), std::string::npos) << saved["prj"];
 }
@@ -100,11 +106,11 @@ TEST_F(Tables_, FolderIdsBecomePathsAndBack)
     Tables t = SmallTables();
     t["gcstree"] = Table("gcstree", {{{"id", "1"}, {"name", "A"}, {"level", "1"}, {"order", "1"}},
                                      {{"id", "2"}, {"name", "B"}, {"level", "2"}, {"order", "2"}}});
-    t["gcs"] = Table("gcs", {{{"id", "118"}, {"name", "WGS 84"}, {"path", "2"}, {"datum", "3"}, {"aunit", "1"},
-                              {"primemeridian", "1"}},
-                             {{"id", "5"}, {"name", "Nowhere"}, {"path", "77"}, {"datum", "7"}, {"aunit", "1"},
-                              {"primemeridian", "1"}},
-                             {{"name", "No id"}}});
+    t["gcs"] = Table(
+        "gcs",
+        {{{"id", "118"}, {"name", "WGS 84"}, {"path", "2"}, {"datum", "3"}, {"aunit", "1"}, {"primemeridian", "1"}},
+         {{"id", "5"}, {"name", "Nowhere"}, {"path", "77"}, {"datum", "7"}, {"aunit", "1"}, {"primemeridian", "1"}},
+         {{"name", "No id"}}});
     PrjBase* db = Open(t);
     EXPECT_EQ(db->getGeoCoorSys(118)->path, "A\\B");
     EXPECT_EQ(db->getGeoCoorSys(5)->path, "");

@@ -35,9 +35,9 @@ using Tables = std::map<std::string, std::string>;
 
 inline const std::vector<std::string>& Stems()
 {
-    static const std::vector<std::string> stems = {"aunit", "datum",         "gcs", "gcstree",  "lunit",  "pcs",
-                                                   "pcstree", "primemeridian", "prj", "prjparam", "spheroid", "system",
-                                                   "transformation"};
+    static const std::vector<std::string> stems = {"aunit",    "datum",   "gcs",           "gcstree", "lunit",
+                                                   "pcs",      "pcstree", "primemeridian", "prj",     "prjparam",
+                                                   "spheroid", "system",  "transformation"};
     return stems;
 }
 
@@ -90,13 +90,14 @@ inline Tables SmallTables()
 {
     Tables t;
     t["system"] = Table("system", {{{"id", "1"}, {"name", "version"}, {"value", "3.25"}}});
-    t["aunit"] = Table("aunit", {{{"id", "1"}, {"name", "degree"}, {"rvalue", "0.0174532925199433"}, {"isCustom", "false"}},
-                                 {{"id", "2"}, {"name", "grad"}, {"rvalue", "0.0157079632679489"}, {"isCustom", "false"}}});
+    t["aunit"] =
+        Table("aunit", {{{"id", "1"}, {"name", "degree"}, {"rvalue", "0.0174532925199433"}, {"isCustom", "false"}},
+                        {{"id", "2"}, {"name", "grad"}, {"rvalue", "0.0157079632679489"}, {"isCustom", "false"}}});
     t["lunit"] = Table("lunit", {{{"id", "1"}, {"name", "metre"}, {"mvalue", "1."}, {"isCustom", "false"}},
                                  {{"id", "2"}, {"name", "foot"}, {"mvalue", "0.3048"}, {"isCustom", "false"}}});
-    t["primemeridian"] = Table("primemeridian",
-                               {{{"id", "1"}, {"name", "Greenwich"}, {"fromgreenwich", "0."}, {"isCustom", "false"}},
-                                {{"id", "2"}, {"name", "Paris"}, {"fromgreenwich", "2.33722917"}, {"isCustom", "false"}}});
+    t["primemeridian"] = Table(
+        "primemeridian", {{{"id", "1"}, {"name", "Greenwich"}, {"fromgreenwich", "0."}, {"isCustom", "false"}},
+                          {{"id", "2"}, {"name", "Paris"}, {"fromgreenwich", "2.33722917"}, {"isCustom", "false"}}});
     t["prjparam"] = Table("prjparam", {{{"id", "1"}, {"name", "Longitude of natural origin"}},
                                        {{"id", "2"}, {"name", "Latitude of natural origin"}},
                                        {{"id", "3"}, {"name", "Scale factor at natural origin"}},
@@ -112,16 +113,25 @@ inline Tables SmallTables()
     };
     t["prj"] = Table("prj", {kind("1", "0", "Transverse Mercator", {"1", "2", "3", "4", "5"}),
                              kind("2", "15", "Lambert Conic Conformal (2SP)", {"1", "2", "6", "7", "4", "5"})});
-    t["spheroid"] = Table("spheroid", {{{"id", "1"}, {"name", "WGS 84"}, {"equatorialradius", "6378137"},
-                                        {"reverseflattening", "298.257223563"}, {"isCustom", "false"}},
-                                       {{"id", "2"}, {"name", "Krassowsky 1940"}, {"equatorialradius", "6378245"},
-                                        {"reverseflattening", "298.3"}, {"isCustom", "false"}},
-                                       {{"id", "53"}, {"name", "Clarke 1866 Authalic Sphere"},
-                                        {"equatorialradius", "6370997"}, {"reverseflattening", "0."},
+    t["spheroid"] = Table("spheroid", {{{"id", "1"},
+                                        {"name", "WGS 84"},
+                                        {"equatorialradius", "6378137"},
+                                        {"reverseflattening", "298.257223563"},
+                                        {"isCustom", "false"}},
+                                       {{"id", "2"},
+                                        {"name", "Krassowsky 1940"},
+                                        {"equatorialradius", "6378245"},
+                                        {"reverseflattening", "298.3"},
+                                        {"isCustom", "false"}},
+                                       {{"id", "53"},
+                                        {"name", "Clarke 1866 Authalic Sphere"},
+                                        {"equatorialradius", "6370997"},
+                                        {"reverseflattening", "0."},
                                         {"isCustom", "false"}}});
-    t["datum"] = Table("datum", {{{"id", "3"}, {"name", "World Geodetic System 1984"}, {"spheroid", "1"}, {"isCustom", "false"}},
-                                 {{"id", "7"}, {"name", "Pulkovo 1942"}, {"spheroid", "2"}, {"isCustom", "false"}},
-                                 {{"id", "120"}, {"name", "Not specified (sphere)"}, {"spheroid", "53"}, {"isCustom", "false"}}});
+    t["datum"] = Table(
+        "datum", {{{"id", "3"}, {"name", "World Geodetic System 1984"}, {"spheroid", "1"}, {"isCustom", "false"}},
+                  {{"id", "7"}, {"name", "Pulkovo 1942"}, {"spheroid", "2"}, {"isCustom", "false"}},
+                  {{"id", "120"}, {"name", "Not specified (sphere)"}, {"spheroid", "53"}, {"isCustom", "false"}}});
     auto shift = [](const char* datum, std::vector<const char*> v) {
         const char* names[] = {"dx1", "dy1", "dz1", "dx2", "dy2", "dz2", "rx2", "ry2", "rz2", "ds2", "nd"};
         Row row{{"datum1", datum}, {"zone1", "0"}, {"datum2", "0"}, {"zone2", "0"}};
@@ -131,20 +141,34 @@ inline Tables SmallTables()
     };
     // Translation 23.92, -141.27, -80.9; rotations 0, -0.35, -0.82 seconds
     // (in degrees); scale -0.12; simple shift 28, -130, -95.
-    t["transformation"] = Table(
-        "transformation",
-        {shift("3", {"0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0."}),
-         shift("7", {"23.92", "-141.27", "-80.9", "0.", "-9.722222222222222e-005", "-2.2777777777777778e-004",
-                     "-0.12", "28.", "-130.", "-95.", "0."}),
-         shift("120", {"0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0."})});
+    t["transformation"] =
+        Table("transformation", {shift("3", {"0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0."}),
+                                 shift("7", {"23.92", "-141.27", "-80.9", "0.", "-9.722222222222222e-005",
+                                             "-2.2777777777777778e-004", "-0.12", "28.", "-130.", "-95.", "0."}),
+                                 shift("120", {"0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0.", "0."})});
     t["gcstree"] = Table("gcstree", {{{"id", "1"}, {"name", "World"}, {"level", "1"}, {"order", "1"}},
                                      {{"id", "2"}, {"name", "Europe"}, {"level", "1"}, {"order", "2"}}});
-    t["gcs"] = Table("gcs", {{{"id", "5"}, {"name", "Pulkovo 1942"}, {"path", "2"}, {"datum", "7"}, {"aunit", "1"},
-                              {"primemeridian", "1"}, {"isCustom", "false"}},
-                             {{"id", "118"}, {"name", "WGS 84"}, {"path", "1"}, {"datum", "3"}, {"aunit", "1"},
-                              {"primemeridian", "1"}, {"isCustom", "false"}},
-                             {{"id", "121"}, {"name", "Sphere"}, {"path", "1"}, {"datum", "120"}, {"aunit", "1"},
-                              {"primemeridian", "1"}, {"isCustom", "false"}}});
+    t["gcs"] = Table("gcs", {{{"id", "5"},
+                              {"name", "Pulkovo 1942"},
+                              {"path", "2"},
+                              {"datum", "7"},
+                              {"aunit", "1"},
+                              {"primemeridian", "1"},
+                              {"isCustom", "false"}},
+                             {{"id", "118"},
+                              {"name", "WGS 84"},
+                              {"path", "1"},
+                              {"datum", "3"},
+                              {"aunit", "1"},
+                              {"primemeridian", "1"},
+                              {"isCustom", "false"}},
+                             {{"id", "121"},
+                              {"name", "Sphere"},
+                              {"path", "1"},
+                              {"datum", "120"},
+                              {"aunit", "1"},
+                              {"primemeridian", "1"},
+                              {"isCustom", "false"}}});
     t["pcstree"] = Table("pcstree", {{{"id", "1"}, {"name", "UTM"}, {"level", "1"}, {"order", "1"}},
                                      {{"id", "2"}, {"name", "Conic"}, {"level", "1"}, {"order", "2"}}});
     auto pcs = [](const char* id, const char* name, const char* path, const char* prj, const char* gcs,
@@ -155,9 +179,9 @@ inline Tables SmallTables()
         row.emplace_back("lunit", "1");
         return row;
     };
-    t["pcs"] = Table("pcs", {pcs("1", "WGS 84 / UTM zone 33N", "1", "1", "118", {"15", "0.", "0.9996", "500000.", "0."}),
-                             pcs("2", "Pulkovo 1942 / Conic", "2", "2", "5",
-                                 {"30", "40", "35", "45", "0.", "0.", "7.", "8."})});
+    t["pcs"] = Table(
+        "pcs", {pcs("1", "WGS 84 / UTM zone 33N", "1", "1", "118", {"15", "0.", "0.9996", "500000.", "0."}),
+                pcs("2", "Pulkovo 1942 / Conic", "2", "2", "5", {"30", "40", "35", "45", "0.", "0.", "7.", "8."})});
     return t;
 }
 

@@ -108,12 +108,12 @@ TEST(NTv2, InterpolatesInsideOnTheEdgesAndAtTheCorner)
         auto lon = [](double rr, double kk) { return -1.0 + 0.5 * rr + 0.75 * kk - 0.25 * rr * kk; };
         ExpectShifts(grid, south + r * step, east + k * step, lat(r, k), lon(r, k), positionCase);
     };
-    expect(1.0, 2.0, 1);   // at a node: its very shifts
-    expect(0.0, 0.0, 1);   // the south-east corner
-    expect(0.4, 1.7, 1);   // inside
-    expect(2.0, 1.3, 2);   // on the north edge, along it
-    expect(0.6, 3.0, 3);   // on the west edge
-    expect(2.0, 3.0, 4);   // the north-west corner node
+    expect(1.0, 2.0, 1); // at a node: its very shifts
+    expect(0.0, 0.0, 1); // the south-east corner
+    expect(0.4, 1.7, 1); // inside
+    expect(2.0, 1.3, 2); // on the north edge, along it
+    expect(0.6, 3.0, 3); // on the west edge
+    expect(2.0, 3.0, 4); // the north-west corner node
     // A hair below the north edge or east of the west edge counts as
     // inside, in the last cell: no node beyond the grid is read.
     expect(2.0 - 1e-14, 1.5, 1);
