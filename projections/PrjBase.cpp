@@ -221,6 +221,20 @@ void DeleteRow(std::vector<T*>* rows, RowIndex<T>& index, int id)
     delete row;
 }
 
+// The id of the first unit or prime meridian row whose value is the given
+// one in every bit, or of a new row for it, added by a user as its flag says.
+template <class T>
+int ValueRow(std::vector<T*>* rows, RowIndex<T>& index, double T::*member, double value, const CStringA& name)
+{
+    auto found = std::find_if(rows->begin(), rows->end(), [&](const T* r) { return r->*member == value; });
+    if (found != rows->end())
+        return (*found)->id;
+    const int id = NewId(rows);
+    rows->push_back(new T{id, name, value, true});
+    index.Drop();
+    return id;
+}
+
 // After a folder moved from oldPath to newPath: the rows in it, or in a
 // folder below it, follow.
 template <class T>
@@ -567,29 +581,10 @@ int PrjBase::AddOrChangeGeoCoorSys(GeoCoorSys* system, const CStringA& path)
         (newSpheroid && NewId(spheroids_) < 0) || NewId(angleUnits_) < 0 || NewId(primeMeridians_) < 0)
         return -1;
 
-    auto unit = std::find_if(angleUnits_->begin(), angleUnits_->end(),
-                             [&](const tagAngleUnitTable* r) { return r->rvalue == system->getUnitAngle(); });
-    int unitId;
-    if (unit != angleUnits_->end()) {
-        unitId = (*unit)->id;
-    } else {
-        unitId = NewId(angleUnits_);
-        angleUnits_->push_back(new tagAngleUnitTable{unitId, system->getUnitAngleName(), system->getUnitAngle(), true});
-        angleUnitIndex_.Drop();
-    }
-
-    auto meridian = std::find_if(primeMeridians_->begin(), primeMeridians_->end(), [&](const tagPrimeMeridianTable* r) {
-        return r->fromgreenwich == system->getPrimeMeridian();
-    });
-    int meridianId;
-    if (meridian != primeMeridians_->end()) {
-        meridianId = (*meridian)->id;
-    } else {
-        meridianId = NewId(primeMeridians_);
-        primeMeridians_->push_back(
-            new tagPrimeMeridianTable{meridianId, system->getPrimeMeridianName(), system->getPrimeMeridian(), true});
-        primeMeridianIndex_.Drop();
-    }
+    const int unitId = ValueRow(angleUnits_, angleUnitIndex_, &tagAngleUnitTable::rvalue, system->getUnitAngle(),
+                                system->getUnitAngleName());
+    const int meridianId = ValueRow(primeMeridians_, primeMeridianIndex_, &tagPrimeMeridianTable::fromgreenwich,
+                                    system->getPrimeMeridian(), system->getPrimeMeridianName());
 
     int spheroidId = system->getSpheroidType();
     if (newSpheroid) {
@@ -653,17 +648,8 @@ int PrjBase::AddOrChangeProjection(PrjCoorSys* projection, const CStringA& path,
     if (!kind || (newSystem && NewId(prjSystems_) < 0) || NewId(linearUnits_) < 0)
         return -1;
 
-    auto unit = std::find_if(linearUnits_->begin(), linearUnits_->end(),
-                             [&](const tagLinearUnitTable* r) { return r->mvalue == projection->getUnit(); });
-    int unitId;
-    if (unit != linearUnits_->end()) {
-        unitId = (*unit)->id;
-    } else {
-        // Added by a user, as the flag says of such rows.
-        unitId = NewId(linearUnits_);
-        linearUnits_->push_back(new tagLinearUnitTable{unitId, projection->getUnitName(), projection->getUnit(), true});
-        linearUnitIndex_.Drop();
-    }
+    const int unitId = ValueRow(linearUnits_, linearUnitIndex_, &tagLinearUnitTable::mvalue, projection->getUnit(),
+                                projection->getUnitName());
 
     tagPrjCoorSysTable* row;
     if (newSystem) {
