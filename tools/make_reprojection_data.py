@@ -412,22 +412,19 @@ def main():
     codes = []  # (table, id, EPSG code or source, name)
 
     # Angular and linear units.
-    aunit = []
-    aunit_of = {}
-    for i, code in enumerate(ANGLE_UNITS, 1):
-        name, _, factor = db.units[code]
-        aunit.append({"id": i, "name": name, "rvalue": significant15(factor), "isCustom": False})
-        aunit_of[code] = i
-        codes.append(("aunit", i, "EPSG:%d" % code, name))
+    def units(table, field, unit_codes):
+        rows, id_of = [], {}
+        for i, code in enumerate(unit_codes, 1):
+            name, _, factor = db.units[code]
+            rows.append({"id": i, "name": name, field: significant15(factor), "isCustom": False})
+            id_of[code] = i
+            codes.append((table, i, "EPSG:%d" % code, name))
+        return rows, id_of
+
+    aunit, aunit_of = units("aunit", "rvalue", ANGLE_UNITS)
     for code in DEGREE_CODES:
         aunit_of[code] = aunit_of[9102]
-    lunit = []
-    lunit_of = {}
-    for i, code in enumerate(LINEAR_UNITS, 1):
-        name, _, factor = db.units[code]
-        lunit.append({"id": i, "name": name, "mvalue": significant15(factor), "isCustom": False})
-        lunit_of[code] = i
-        codes.append(("lunit", i, "EPSG:%d" % code, name))
+    lunit, lunit_of = units("lunit", "mvalue", LINEAR_UNITS)
 
     # Prime meridians.
     primemeridian = []
