@@ -299,7 +299,8 @@ void OneLoad(benchmark::State& state, bool large)
     Q::PrjBase* db = large ? (Q::PrjBase::ResetForTests(CStringW(platform::Utf8ToWide(LargeDataFolder()))),
                               Q::PrjBase::getInstance())
                            : OpenShipped();
-    const int id = large ? db->GetMaxGeoCoorSystemID() : 121;
+    // Both on the WGS 84 datum: the same work apart from the lookups.
+    const int id = large ? db->GetMaxGeoCoorSystemID() : db->getWGS84Code();
     Q::GeoCoorSys geo;
     for (auto _ : state) {
         Q::PrjBaseAPI::LoadGeoCoorSys(&geo, static_cast<unsigned short>(id));

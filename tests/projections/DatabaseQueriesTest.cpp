@@ -90,6 +90,14 @@ TEST_F(DatabaseTest, LoadsFillTheDescriptors)
     GeoCoorSys missing = LoadedGeo(77);
     EXPECT_EQ(missing.getCoorSysType(), -1);
     EXPECT_EQ(missing.getTelvixCode(), 77);
+    // A datum that is not there leaves no datum id behind, not even the one
+    // a reused descriptor held.
+    GeoCoorSys reused = pulkovo;
+    PrjBaseAPI::LoadDatum(&reused, 99);
+    EXPECT_EQ(reused.getDatumId(), -1);
+    EXPECT_EQ(reused.getSpheroidType(), -1);
+    PrjBaseAPI::LoadDatum(&reused, 7);
+    EXPECT_EQ(reused.getDatumId(), 7);
 
     // A projected system takes exactly its kind's parameters.
     GeoCoorSys geo;
