@@ -15,7 +15,6 @@
 
 #include "foundation/Locator.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
