@@ -54,7 +54,8 @@ int32_t OrientationNear(double ax, double ay, double bx, double by, double cx, d
 // exact expansion of the determinant elsewhere, so the answer is exact for
 // finite coordinates that are 0 or between 2^-450 and 2^500 in magnitude
 // (where no product overflows or underflows). With a coordinate that is not
-// finite, the sign of the rounded determinant (0 when it is not a number).
+// finite or beyond 2^500, the sign of the rounded determinant (0 when it is
+// not a number).
 inline int32_t Orientation(double ax, double ay, double bx, double by, double cx, double cy)
 {
     const int32_t side = detail::RoundedOrientation(ax, ay, bx, by, cx, cy);
