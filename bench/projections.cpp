@@ -5,8 +5,10 @@
 #include "projections/QVMercator.h"
 #include "projections/QVMollweide.h"
 #include "projections/QVPolarStereographic.h"
+#include "projections/QVPolyconic.h"
 #include "projections/QVRobinson.h"
 #include "projections/QVTransverseMercator.h"
+#include "projections/QVVanDerGrinten.h"
 
 #include <benchmark/benchmark.h>
 #ifdef STRAKON_HAVE_PROJ
@@ -39,10 +41,10 @@ int Run(GeoCoorSys* geo, PrjCoorSys* prj, std::vector<LocatorZ>& points, bool fo
     int failures = 0;
     if (forward)
         for (LocatorZ& p : points)
-            failures += projection.forward(p) == 1;
+            failures += projection.forward(p) == ConversionFailure;
     else
         for (LocatorZ& p : points)
-            failures += projection.inverse(p) == 1;
+            failures += projection.inverse(p) == ConversionFailure;
     return failures;
 }
 
@@ -66,6 +68,9 @@ const Row kRows[] = {
      "+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45", 180.0, 10.0, 89.0},
     {"Mollweide", Run<QVMollweide>, {0.0, 0.0, 0.0}, true, "+proj=moll +lon_0=0", 179.0, -89.0, 89.0},
     {"Robinson", Run<QVRobinson>, {0.0, 0.0, 0.0}, true, "+proj=robin +lon_0=0", 179.0, -89.0, 89.0},
+    {"polyconic", Run<QVPolyconic>, {-96.0, 30.0, 0.0, 0.0}, false, "+proj=poly +lon_0=-96 +lat_0=30", 40.0, -60.0,
+     80.0},
+    {"Van der Grinten", Run<QVVanDerGrinten>, {0.0, 0.0, 0.0}, true, "+proj=vandg +lon_0=0", 179.0, -89.0, 89.0},
 };
 
 struct Data {

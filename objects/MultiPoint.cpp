@@ -200,7 +200,7 @@ int32_t MultiPointOf<L>::Nearest(const Locator* locator, int32_t index1, int32_t
 template <class L>
 int MultiPointOf<L>::Reproject(ReprojectionPoints*)
 {
-    return vertices.GetCount() == 0 ? 2 : kReprojectUnavailable;
+    return vertices.GetCount() == 0 ? ConversionNoVertices : kReprojectUnavailable;
 }
 
 template <class L>

@@ -1,6 +1,7 @@
 #include "objects/ObjectBases.h"
 
 #include "foundation/QVMath.h"
+#include "projections/ConversionStatus.h"
 
 #include <cfloat>
 
@@ -30,7 +31,7 @@ void SubObject2D::RecalcExtent() {}
 double SubObject2D::GetArea() const { return 0.0; }
 double SubObject2D::GetPerimeter() const { return 0.0; }
 LocatorZ SubObject2D::GetCenterOfMass() const { return LocatorZ(); }
-int SubObject2D::Reproject(ReprojectionPoints*) { return -1; }
+int SubObject2D::Reproject(ReprojectionPoints*) { return ConversionRefused; }
 bool SubObject2D::PartObjectByLastMeridian(std::vector<BaseObject*>*) const { return false; }
 
 // ---- SubObject3D ----

@@ -498,7 +498,7 @@ bool Region::Axis(double& x1, double& y1, double& x2, double& y2) const
 
 // ---- Fixed answers
 
-int Region::Reproject(ReprojectionPoints*) { return GetCount() == 0 ? 2 : kReprojectUnavailable; }
+int Region::Reproject(ReprojectionPoints*) { return GetCount() == 0 ? ConversionNoVertices : kReprojectUnavailable; }
 
 bool Region::PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const
 {

@@ -17,14 +17,14 @@ protected:
 
     // The longitude difference and latitude of a forward's input, wrapped and
     // clamped (latitude to +-latitudeLimit); answers the status so far.
-    int forwardInput(const LocatorZ& p, double latitudeLimit, double& dl, double& phi) const
+    ConversionStatus forwardInput(const LocatorZ& p, double latitudeLimit, double& dl, double& phi) const
     {
         dl = p.x - lambda0;
         phi = p.y;
         return worse(wrapLongitudeDifference(dl), clampLatitude(phi, latitudeLimit));
     }
     // Places the point at radius rho and longitude difference dl.
-    int place(LocatorZ& p, double rho, double dl, int status) const
+    ConversionStatus place(LocatorZ& p, double rho, double dl, ConversionStatus status) const
     {
         double theta = n * dl;
         p.x = rho * std::sin(theta) + falseEasting;

@@ -8,9 +8,9 @@ ProjectionCommon::ProjectionCommon(GeoCoorSys* baseCoorSys, PrjCoorSys* curProje
     initCoorSys(baseCoorSys);
 }
 
-int ProjectionCommon::inverse(LocatorZ&) { return 0; }
+int ProjectionCommon::inverse(LocatorZ&) { return ConversionSuccess; }
 
-int ProjectionCommon::forward(LocatorZ&) { return 0; }
+int ProjectionCommon::forward(LocatorZ&) { return ConversionSuccess; }
 
 void ProjectionCommon::initCoorSys(GeoCoorSys* baseCoorSys)
 {

@@ -3,12 +3,13 @@
 // whose parameters the projection reads, and offers the ellipsoid series and
 // iterations the projections share. forward: (longitude, latitude) in radians
 // to (easting, northing) in metres; inverse: the way back. Both work on x and
-// y in place, never touch z, and answer 0 (success), 1 (no image) or 2
-// (clamped to the projection's domain).
+// y in place, never touch z, and answer a ConversionStatus as an int: success
+// (0), failure (1, no image) or clamped (2, to the projection's domain).
 #pragma once
 
 #include "foundation/Locator.h"
 #include "foundation/QVMath.h"
+#include "projections/ConversionStatus.h"
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjCoorSys.h"
 
@@ -20,7 +21,7 @@ namespace Quorvane::Telvix::Core::Strakon {
 class ProjectionCommon {
 public:
     ProjectionCommon(GeoCoorSys* baseCoorSys, PrjCoorSys* curProjection);
-    // The base projection is the identity: the point stays, the answer is 0.
+    // The base projection is the identity: the point stays, the answer is success.
     virtual int inverse(LocatorZ& locator);
     virtual int forward(LocatorZ& locator);
     virtual ~ProjectionCommon() = default;
@@ -109,34 +110,35 @@ protected:
 
     // Longitude difference lambda - lambda0 brought into -pi..pi. A finite
     // difference is wrapped (the point lies on the map); only an infinite one
-    // is clamped to +-pi, with status 2.
-    static int wrapLongitudeDifference(double& dl)
+    // is clamped to +-pi, with status clamped.
+    static ConversionStatus wrapLongitudeDifference(double& dl)
     {
         if (std::fabs(dl) <= QVMath::Pi)
-            return 0;
+            return ConversionSuccess;
         if (std::isinf(dl)) {
             dl = std::copysign(QVMath::Pi, dl);
-            return 2;
+            return ConversionClamped;
         }
         dl = QVMath::AdjustLongitude(dl);
-        return 0;
+        return ConversionSuccess;
     }
-    // Latitude clamped into -limit..limit, status 2 when it was outside.
-    static int clampLatitude(double& phi, double limit)
+    // Latitude clamped into -limit..limit, status clamped when it was outside.
+    static ConversionStatus clampLatitude(double& phi, double limit)
     {
         if (std::fabs(phi) <= limit)
-            return 0;
+            return ConversionSuccess;
         phi = std::copysign(limit, phi);
-        return 2;
+        return ConversionClamped;
     }
     // The answer of an inverse: lambda0 + theta with the offset limited to
-    // +-pi and (unless told otherwise) the latitude to +-pi/2, each with status 2.
-    static int limitAnswer(LocatorZ& locator, double lambda0, double theta, double phi, int status,
-                           bool limitLatitude = true)
+    // +-pi and (unless told otherwise) the latitude to +-pi/2, each with
+    // status clamped.
+    static ConversionStatus limitAnswer(LocatorZ& locator, double lambda0, double theta, double phi,
+                                        ConversionStatus status, bool limitLatitude = true)
     {
         if (std::fabs(theta) > QVMath::Pi) {
             theta = std::copysign(QVMath::Pi, theta);
-            status = worse(status, 2);
+            status = worse(status, ConversionClamped);
         }
         if (limitLatitude)
             status = worse(status, clampLatitude(phi, QVMath::PiHalf));
@@ -153,16 +155,19 @@ protected:
         return (n > 0.0 ? std::atan2(x, y) : std::atan2(-x, -y)) / n;
     }
     // Of two statuses the one that says more: failure over clamping over success.
-    static int worse(int s1, int s2) { return (s1 == 1 || s2 == 1) ? 1 : std::max(s1, s2); }
+    static ConversionStatus worse(ConversionStatus s1, ConversionStatus s2)
+    {
+        return (s1 == ConversionFailure || s2 == ConversionFailure) ? ConversionFailure : std::max(s1, s2);
+    }
 
     // Input checks: a forward needs numbers (an infinite longitude or latitude
     // is clamped by the projection), an inverse finite coordinates.
     static bool badForwardInput(const LocatorZ& p) { return std::isnan(p.x) || std::isnan(p.y); }
     static bool badInverseInput(const LocatorZ& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); }
     // The last word on every answer: coordinates that are not finite are a failure.
-    static int finish(const LocatorZ& p, int status)
+    static ConversionStatus finish(const LocatorZ& p, ConversionStatus status)
     {
-        return (std::isfinite(p.x) && std::isfinite(p.y)) ? status : 1;
+        return (std::isfinite(p.x) && std::isfinite(p.y)) ? status : ConversionFailure;
     }
 
     PrjCoorSys* projection;

@@ -29,9 +29,9 @@ double QVAlbers::normalizedRadiusOfParallel(double sinPhi) const
 int QVAlbers::forward(LocatorZ& p)
 {
     if (std::fabs(n) < QVMath::ProjectPrecision || badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl, phi;
-    int status = forwardInput(p, QVMath::PiHalf, dl, phi);
+    ConversionStatus status = forwardInput(p, QVMath::PiHalf, dl, phi);
     double rho = a * std::sqrt(C - n * normalizedRadiusOfParallel(std::sin(phi))) / n;
     return place(p, rho, dl, status);
 }
@@ -39,7 +39,7 @@ int QVAlbers::forward(LocatorZ& p)
 int QVAlbers::inverse(LocatorZ& p)
 {
     if (std::fabs(n) < QVMath::ProjectPrecision || badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double x, y, theta;
     apexOffsets(p, x, y, theta);
     double rn = std::sqrt(x * x + y * y) * n / a;
@@ -49,7 +49,7 @@ int QVAlbers::inverse(LocatorZ& p)
     // pole nearer the apex, or beyond that of the other): it is answered at
     // the pole, with status 2.
     double sinBeta = q / qPole;
-    int status = std::fabs(sinBeta) > 1.0 + QVMath::Precision ? 2 : 0;
+    ConversionStatus status = std::fabs(sinBeta) > 1.0 + QVMath::Precision ? ConversionClamped : ConversionSuccess;
     double beta = QVMath::ASin(sinBeta);
     double phi = beta + (es / 3.0) * (1.0 + (es / 60.0) * (31.0 + 517.0 * es / 28.0)) * std::sin(2.0 * beta) +
                  es * es * (23.0 / 360.0 + 251.0 * es / 3780.0) * std::sin(4.0 * beta) +
@@ -58,7 +58,7 @@ int QVAlbers::inverse(LocatorZ& p)
     // an ellipsoid of the earth's flattening; one Newton step on q, whose
     // derivative is 2 (1 - e^2) cos(phi) / (1 - e^2 sin^2(phi))^2, brings
     // the latitude to the last digit.
-    if (!sphere && status == 0) {
+    if (!sphere && status == ConversionSuccess) {
         double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
         double w = 1.0 - es * sinPhi * sinPhi;
         if (cosPhi > QVMath::Precision) {

@@ -15,25 +15,25 @@ namespace Quorvane::Telvix::Core::Strakon {
 // scale, y is a function of the latitude alone (the class's northing and
 // latitude). Forwards wrap the longitude difference and clamp the latitude to
 // the poles; inverses limit the answer to +-pi about the central meridian and
-// to the poles, with status 2 for what lay off the map.
+// to the poles, with status clamped for what lay off the map.
 template <typename Projection>
 class CylindricalProjection : public ProjectionCommon {
 public:
     int inverse(LocatorZ& p) override
     {
         if (badInverseInput(p))
-            return 1;
+            return ConversionFailure;
         double theta = (p.x - falseEasting) / xScale;
         bool outside = false;
         double phi = static_cast<const Projection&>(*this).latitude(p.y - falseNorthing, outside);
-        return finish(p, limitAnswer(p, lambda0, theta, phi, outside ? 2 : 0));
+        return finish(p, limitAnswer(p, lambda0, theta, phi, outside ? ConversionClamped : ConversionSuccess));
     }
     int forward(LocatorZ& p) override
     {
         if (badForwardInput(p))
-            return 1;
+            return ConversionFailure;
         double dl = p.x - lambda0, phi = p.y;
-        int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+        ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
         p.x = xScale * dl + falseEasting;
         p.y = static_cast<const Projection&>(*this).northing(phi) + falseNorthing;
         return finish(p, status);

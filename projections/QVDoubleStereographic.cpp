@@ -37,16 +37,16 @@ double QVDoubleStereographic::isometricTerm(double phi, double sinPhi) const
 int QVDoubleStereographic::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - lambda0, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     const double chi = 2.0 * std::atan(c * std::pow(isometricTerm(phi, std::sin(phi)), n)) - QVMath::PiHalf;
     const double L = n * dl;
     const double sinChi = std::sin(chi), cosChi = std::cos(chi), cosL = std::cos(L);
     const double denominator = 1.0 + sinChi * sinChi0 + cosChi * cosChi0 * cosL;
     // The point opposite the origin on the sphere has no image.
     if (denominator < 1e-12)
-        return 1;
+        return ConversionFailure;
     const double k = 2.0 * k0 * R / denominator;
     p.x = k * cosChi * std::sin(L) + falseEasting;
     p.y = k * (sinChi * cosChi0 - cosChi * sinChi0 * cosL) + falseNorthing;
@@ -56,20 +56,20 @@ int QVDoubleStereographic::forward(LocatorZ& p)
 int QVDoubleStereographic::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double X = (p.x - falseEasting) / k0, Y = (p.y - falseNorthing) / k0;
     double rho = std::hypot(X, Y);
     if (rho < 1e-5) {
         p.x = lambda0;
         p.y = phi0;
-        return 0;
+        return ConversionSuccess;
     }
-    int status = 0;
+    ConversionStatus status = ConversionSuccess;
     if (rho > 2.0 * R) { // beyond the circle of the equator of the projection
         X *= 2.0 * R / rho;
         Y *= 2.0 * R / rho;
         rho = 2.0 * R;
-        status = 2;
+        status = ConversionClamped;
     }
     const double gamma = 2.0 * std::atan(rho / (2.0 * R));
     const double sinGamma = std::sin(gamma), cosGamma = std::cos(gamma);

@@ -68,9 +68,9 @@ QVEckert4::QVEckert4(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
 int QVEckert4::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - centralMeridian, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     const Angle t = SolveAngle(phi, iterationCount, IterationStop);
     p.x = cx * dl * (1.0 + t.cosTheta) + falseEasting;
     p.y = cy * t.sinTheta + falseNorthing;
@@ -80,9 +80,9 @@ int QVEckert4::forward(LocatorZ& p)
 int QVEckert4::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double s = (p.y - falseNorthing) / cy; // sin θ
-    int status = clampLatitude(s, 1.0);
+    ConversionStatus status = clampLatitude(s, 1.0);
     const double cosTheta = std::sqrt((1.0 - s) * (1.0 + s));
     const double theta = (p.x - falseEasting) / (cx * (1.0 + cosTheta));
     double phi = 0.0;

@@ -15,9 +15,9 @@ QVEckert6::QVEckert6(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
 int QVEckert6::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - centralMeridian, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     // θ + sin θ = (1 + π/2) sin φ by Newton's method from θ = φ; the
     // derivative 1 + cos θ stays at least 1 up to the poles.
     const double k = kPoleSide * std::sin(phi);
@@ -36,10 +36,10 @@ int QVEckert6::forward(LocatorZ& p)
 int QVEckert6::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     // Beyond the pole lines the point is placed on them.
     double theta = (p.y - falseNorthing) / c;
-    int status = clampLatitude(theta, QVMath::PiHalf);
+    ConversionStatus status = clampLatitude(theta, QVMath::PiHalf);
     const double dl = 2.0 * (p.x - falseEasting) / (c * (1.0 + std::cos(theta)));
     const double phi = QVMath::ASin((theta + std::sin(theta)) / kPoleSide);
     return finish(p, limitAnswer(p, centralMeridian, dl, phi, status));

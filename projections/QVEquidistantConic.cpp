@@ -21,16 +21,16 @@ QVEquidistantConic::QVEquidistantConic(GeoCoorSys* baseDatum, PrjCoorSys* curPro
 int QVEquidistantConic::forward(LocatorZ& p)
 {
     if (std::fabs(n) < QVMath::Precision || badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl, phi;
-    int status = forwardInput(p, QVMath::PiHalf, dl, phi);
+    ConversionStatus status = forwardInput(p, QVMath::PiHalf, dl, phi);
     return place(p, a * (G - meridianLengthFromEquator(e0, e1, e2, e3, phi, std::sin(phi), std::cos(phi))), dl, status);
 }
 
 int QVEquidistantConic::inverse(LocatorZ& p)
 {
     if (std::fabs(n) < QVMath::Precision || badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double x, y, theta;
     apexOffsets(p, x, y, theta);
     double M = G - std::copysign(std::sqrt(x * x + y * y), n) / a;
@@ -43,7 +43,7 @@ int QVEquidistantConic::inverse(LocatorZ& p)
             break;
         phi = next;
     }
-    return finish(p, limitAnswer(p, lambda0, theta, next, 0));
+    return finish(p, limitAnswer(p, lambda0, theta, next, ConversionSuccess));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

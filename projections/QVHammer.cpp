@@ -11,13 +11,13 @@ QVHammer::QVHammer(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
 int QVHammer::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - centralMeridian, phi = p.y;
-    int status = wrapLongitudeDifference(dl);
+    ConversionStatus status = wrapLongitudeDifference(dl);
     // The meridian opposite the centre is drawn just inside the ellipse.
     if (std::fabs(dl) > QVMath::Pi - 1e-12) {
         dl = std::copysign(QVMath::Pi - 1e-12, dl);
-        status = 2;
+        status = ConversionClamped;
     }
     status = worse(status, clampLatitude(phi, QVMath::PiHalf));
     const double h = dl / 2.0;
@@ -31,8 +31,8 @@ int QVHammer::forward(LocatorZ& p)
 int QVHammer::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
-    int status = 0;
+        return ConversionFailure;
+    ConversionStatus status = ConversionSuccess;
     double x = p.x - falseEasting;
     double y = p.y - falseNorthing;
     double z = x * x / 4.0 + y * y;
@@ -43,7 +43,7 @@ int QVHammer::inverse(LocatorZ& p)
         x *= scale;
         y *= scale;
         if (z > 2.0 * a2 * (1.0 + 1e-12))
-            status = 2;
+            status = ConversionClamped;
         z = 2.0 * a2;
     }
     // With w = √(a² - z/4): 2a²·cos φ·sin(Δλ/2) = x·w, 2a²·cos φ·cos(Δλ/2) =

@@ -55,9 +55,9 @@ int QVHomolosine::Lobe(double lambda, bool north, bool mollweide)
 int QVHomolosine::forward(LocatorZ& locator)
 {
     if (badForwardInput(locator))
-        return 1;
+        return ConversionFailure;
     double lambda = locator.x, phi = locator.y;
-    int status = worse(wrapLongitudeDifference(lambda), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(lambda), clampLatitude(phi, QVMath::PiHalf));
     const int lobe = Lobe(lambda, phi >= 0.0, std::fabs(phi) >= latitudeBound);
     if (IsMollweideLobe(lobe)) {
         const double dl = lambda - centralMeridian[lobe];
@@ -76,8 +76,8 @@ int QVHomolosine::forward(LocatorZ& locator)
 int QVHomolosine::inverse(LocatorZ& locator)
 {
     if (badInverseInput(locator))
-        return 1;
-    int status = 0;
+        return ConversionFailure;
+    ConversionStatus status = ConversionSuccess;
     const double y = locator.y;
     const int lobe = Lobe(locator.x / a, y >= 0.0, std::fabs(y) >= a * latitudeBound);
     const double x = locator.x - lobeEasting[lobe];

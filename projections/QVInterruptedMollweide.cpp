@@ -53,14 +53,14 @@ int QVInterruptedMollweide::LobeOfMapPoint(double x, double y) const
 int QVInterruptedMollweide::forward(LocatorZ& locator)
 {
     if (badForwardInput(locator))
-        return 1;
+        return ConversionFailure;
     double lambda = locator.x, phi = locator.y;
-    int status = worse(wrapLongitudeDifference(lambda), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(lambda), clampLatitude(phi, QVMath::PiHalf));
     const int lobe = LobeOfLocation(lambda, phi);
     const double dl = QVMath::AdjustLongitude(lambda - centralMeridian[lobe]);
     const AuxiliaryAngle t = SolveAuxiliaryAngle(QVMath::Pi, phi, iterationCount);
     if (t.lastStep >= 1e-5)
-        return 1;
+        return ConversionFailure;
     locator.x = coefficient * a * dl * t.cosTheta + lobeEasting[lobe];
     locator.y = outerBound * t.sinTheta;
     return finish(locator, status);
@@ -69,9 +69,9 @@ int QVInterruptedMollweide::forward(LocatorZ& locator)
 int QVInterruptedMollweide::inverse(LocatorZ& locator)
 {
     if (badInverseInput(locator))
-        return 1;
+        return ConversionFailure;
     double y = locator.y;
-    int status = clampLatitude(y, outerBound - 1e-5);
+    ConversionStatus status = clampLatitude(y, outerBound - 1e-5);
     const int lobe = LobeOfMapPoint(locator.x, y);
     const double s = y / outerBound;
     const double cosTheta = std::sqrt((1.0 - s) * (1.0 + s));

@@ -23,9 +23,9 @@ QVLambertConformalConic::QVLambertConformalConic(GeoCoorSys* baseDatum, PrjCoorS
 int QVLambertConformalConic::forward(LocatorZ& p)
 {
     if (degenerate || badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl, phi;
-    int status = forwardInput(p, QVMath::PiHalf - QVMath::Precision, dl, phi);
+    ConversionStatus status = forwardInput(p, QVMath::PiHalf - QVMath::Precision, dl, phi);
     // rho = a F t^n with t = exp(-psi).
     return place(p, aF * std::exp(-n * isometricLatitude(phi, std::sin(phi), std::cos(phi))), dl, status);
 }
@@ -33,12 +33,12 @@ int QVLambertConformalConic::forward(LocatorZ& p)
 int QVLambertConformalConic::inverse(LocatorZ& p)
 {
     if (degenerate || badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double x, y, theta;
     apexOffsets(p, x, y, theta);
     double rho = std::copysign(std::sqrt(x * x + y * y), n);
     double t = std::pow(rho / aF, inverseN);
-    return finish(p, limitAnswer(p, lambda0, theta, computeLatitudeConformal(t), 0));
+    return finish(p, limitAnswer(p, lambda0, theta, computeLatitudeConformal(t), ConversionSuccess));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

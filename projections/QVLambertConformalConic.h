@@ -1,6 +1,6 @@
 // Lambert conformal conic (code 15): p0 central meridian, p1 latitude of
 // origin, p2 and p3 standard parallels, p4 false easting, p5 false northing.
-// A cone constant of magnitude 1e-5 or less has no map: every point answers 1.
+// A cone constant of magnitude 1e-5 or less has no map: every point answers failure.
 #pragma once
 
 #include "projections/ConicProjection.h"

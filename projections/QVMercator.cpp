@@ -15,9 +15,9 @@ QVMercator::QVMercator(GeoCoorSys* baseDatum, PrjCoorSys* curProjection) : Proje
 int QVMercator::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - lambda0, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, LatitudeLimit));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, LatitudeLimit));
     p.x = am1 * dl + falseEasting;
     p.y = am1 * isometricLatitude(phi, std::sin(phi), std::cos(phi)) + falseNorthing;
     return finish(p, status);
@@ -26,10 +26,10 @@ int QVMercator::forward(LocatorZ& p)
 int QVMercator::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double phi = computeLatitudeConformal(std::exp(-(p.y - falseNorthing) / am1));
     double theta = (p.x - falseEasting) / am1;
-    return finish(p, limitAnswer(p, lambda0, theta, phi, 0, false));
+    return finish(p, limitAnswer(p, lambda0, theta, phi, ConversionSuccess, false));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -14,9 +14,9 @@ QVMollweide::QVMollweide(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
 int QVMollweide::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - centralMeridian, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf - 1e-12));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf - 1e-12));
     const AuxiliaryAngle t = SolveAuxiliaryAngle(QVMath::Pi, phi, iterationCount);
     p.x = scaleX * dl * t.cosTheta + falseEasting;
     p.y = scaleY * t.sinTheta + falseNorthing;
@@ -26,9 +26,9 @@ int QVMollweide::forward(LocatorZ& p)
 int QVMollweide::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double s = (p.y - falseNorthing) / scaleY;
-    int status = clampLatitude(s, 1.0 - 1e-12);
+    ConversionStatus status = clampLatitude(s, 1.0 - 1e-12);
     const double cosTheta = std::sqrt((1.0 - s) * (1.0 + s));
     const double theta = (p.x - falseEasting) / (scaleX * cosTheta);
     return finish(p, limitAnswer(p, centralMeridian, theta, MollweideLatitude(s, cosTheta), status));

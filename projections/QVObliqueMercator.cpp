@@ -42,9 +42,9 @@ QVObliqueMercator::QVObliqueMercator(GeoCoorSys* baseDatum, PrjCoorSys* curProje
 int QVObliqueMercator::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - lambda0, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     double S1 = std::sin(B * dl);
     double u = A * phi / B;
     double V = phi >= 0.0 ? sinGamma0 : -sinGamma0;
@@ -75,7 +75,7 @@ int QVObliqueMercator::forward(LocatorZ& p)
 int QVObliqueMercator::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double x = p.x - falseEasting, y = p.y - falseNorthing;
     double v = x * cosAlpha - y * sinAlpha;
     double u = y * cosAlpha + x * sinAlpha + u0;
@@ -91,7 +91,7 @@ int QVObliqueMercator::inverse(LocatorZ& p)
         p.x = lambda0;
         p.y = std::copysign(QVMath::PiHalf, U);
     }
-    return finish(p, 0);
+    return finish(p, ConversionSuccess);
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

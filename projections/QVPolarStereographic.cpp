@@ -21,14 +21,14 @@ QVPolarStereographic::QVPolarStereographic(GeoCoorSys* baseDatum, PrjCoorSys* cu
 int QVPolarStereographic::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - lambda0, phi = sign * p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     dl *= sign;
     double rho = 0.0;
     if (phi < 0.0) { // the hemisphere away from the pole: on the equator's circle
         rho = scale;
-        status = 2;
+        status = ConversionClamped;
     } else if (phi < QVMath::PiHalf - 1e-12) {
         // t(φ) with tan(½(π/2 - φ)) = cos φ/(1 + sin φ), which for 0 <= φ
         // loses nothing and shares one sine and cosine.
@@ -43,22 +43,22 @@ int QVPolarStereographic::forward(LocatorZ& p)
 int QVPolarStereographic::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     const double X = sign * (p.x - falseEasting);
     const double Y = sign * (p.y - falseNorthing);
     const double rho = std::hypot(X, Y);
     if (rho < 1e-5) {
         p.x = lambda0;
         p.y = sign * QVMath::PiHalf;
-        return 0;
+        return ConversionSuccess;
     }
-    int status = 0;
+    ConversionStatus status = ConversionSuccess;
     // Beyond the equator's circle the point is placed on it; the equator's
     // own image may land a rounding step outside.
     double t = rho / scale;
     if (t > 1.0) {
         if (t > 1.0 + 1e-12)
-            status = 2;
+            status = ConversionClamped;
         t = 1.0;
     }
     p.x = sign * std::atan2(X, -Y) + lambda0;

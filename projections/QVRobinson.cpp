@@ -47,9 +47,9 @@ QVRobinson::QVRobinson(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
 int QVRobinson::forward(LocatorZ& locator)
 {
     if (badForwardInput(locator))
-        return 1;
+        return ConversionFailure;
     double dl = locator.x - centralMeridian, phi = locator.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     int i = 0;
     double p = 0.0;
     Interval(std::fabs(phi) * 36.0 / QVMath::Pi, i, p);
@@ -61,11 +61,11 @@ int QVRobinson::forward(LocatorZ& locator)
 int QVRobinson::inverse(LocatorZ& locator)
 {
     if (badInverseInput(locator))
-        return 1;
+        return ConversionFailure;
     const double x = locator.x - falseEasting;
     // Beyond the pole lines the point is off the map: it is placed on them.
     double y = locator.y - falseNorthing;
-    const int status = clampLatitude(y, scaleY * a);
+    const ConversionStatus status = clampLatitude(y, scaleY * a);
     const double target = std::fabs(y / (scaleY * a));
 
     // Within an interval the interpolation is a quadratic in p, so the
@@ -87,7 +87,7 @@ int QVRobinson::inverse(LocatorZ& locator)
     }
     p = std::clamp(p, 0.0, 1.0);
     if (std::fabs(Interpolate(coefficientY, i, p) - target) > 1e-12)
-        return 1;
+        return ConversionFailure;
     const double degrees = 5.0 * (i + p); // |φ| in degrees
 
     const double offset = x / (a * scaleX * Interpolate(coefficientX, i, p));

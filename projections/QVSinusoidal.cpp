@@ -10,9 +10,9 @@ QVSinusoidal::QVSinusoidal(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
 int QVSinusoidal::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - centralMeridian, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     p.x = a * std::cos(phi) * dl + falseEasting;
     p.y = a * phi + falseNorthing;
     return finish(p, status);
@@ -21,11 +21,11 @@ int QVSinusoidal::forward(LocatorZ& p)
 int QVSinusoidal::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     // Beyond the pole lines the point is placed on them; the poles' own
     // images may land a rounding step outside.
     double phi = (p.y - falseNorthing) / a;
-    int status = std::fabs(phi) > QVMath::PiHalf + 1e-12 ? 2 : 0;
+    ConversionStatus status = std::fabs(phi) > QVMath::PiHalf + 1e-12 ? ConversionClamped : ConversionSuccess;
     clampLatitude(phi, QVMath::PiHalf);
     // Every x of a pole line is the pole.
     const double theta =

@@ -83,9 +83,9 @@ template <typename Rule>
 int SphericalAzimuthal<Rule>::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - lambda0, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
     const double cosDl = std::cos(dl);
     const double g = sinPhi0 * sinPhi + cosPhi0 * cosPhi * cosDl;
@@ -94,7 +94,7 @@ int SphericalAzimuthal<Rule>::forward(LocatorZ& p)
     double x = 0.0, y = 0.0;
     if (Rule::BeyondHorizon(g)) {
         // Drawn on the boundary circle in the direction of its azimuth.
-        status = 2;
+        status = ConversionClamped;
         const double n2 = X * X + Y * Y;
         if (n2 <= Rule::antipodeSquare) {
             y = Rule::boundary;
@@ -117,20 +117,20 @@ template <typename Rule>
 int SphericalAzimuthal<Rule>::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double x = p.x - falseEasting, y = p.y - falseNorthing;
     double rho = std::hypot(x, y);
     if (rho < 1e-5) {
         p.x = lambda0;
         p.y = phi0;
-        return 0;
+        return ConversionSuccess;
     }
-    int status = 0;
+    ConversionStatus status = ConversionSuccess;
     if (rho > radiusLimit) { // pulled onto the limit circle
         x *= radiusLimit / rho;
         y *= radiusLimit / rho;
         rho = radiusLimit;
-        status = 2;
+        status = ConversionClamped;
     }
     const double c = Rule::AngularDistance(rho / radius);
     const double sinC = std::sin(c), cosC = std::cos(c);

@@ -36,19 +36,19 @@ QVTransverseMercator::QVTransverseMercator(GeoCoorSys* baseDatum, PrjCoorSys* cu
 int QVTransverseMercator::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - lambda0;
-    int status = wrapLongitudeDifference(dl);
+    ConversionStatus status = wrapLongitudeDifference(dl);
     if (std::fabs(dl) > LongitudeLimit) {
         dl = std::copysign(LongitudeLimit, dl);
-        status = 2;
+        status = ConversionClamped;
     }
     double phi = p.y;
     if (std::fabs(phi) > QVMath::PiHalf - QVMath::Precision) {
         // At the pole the series break down; the pole's image is on the central meridian.
         p.x = falseEasting;
         p.y = k0 * (std::copysign(a * e0 * QVMath::PiHalf, phi) - m0) + falseNorthing;
-        return 2;
+        return ConversionClamped;
     }
     double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
     double tanPhi = sinPhi / cosPhi;
@@ -71,7 +71,7 @@ int QVTransverseMercator::forward(LocatorZ& p)
 int QVTransverseMercator::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double x = p.x - falseEasting, y = p.y - falseNorthing;
     double mu = (m0 + y * inverseK0) * inverseE0A;
     double s2, s4, s6;
@@ -82,7 +82,7 @@ int QVTransverseMercator::inverse(LocatorZ& p)
         // on the central meridian, as the forward answers the pole.
         p.x = lambda0;
         p.y = std::copysign(QVMath::PiHalf, phi1);
-        return 2;
+        return ConversionClamped;
     }
     double sinPhi = std::sin(phi1), cosPhi = std::cos(phi1);
     double secPhi = 1.0 / cosPhi;
@@ -92,13 +92,13 @@ int QVTransverseMercator::inverse(LocatorZ& p)
     double w = 1.0 - es * sinPhi * sinPhi;
     // D = x/(N1 k0) with N1 = a/sqrt(w); N1/R1 = w/(1 - e²).
     double D = x * std::sqrt(w) * inverseAK0, D2 = D * D;
-    int status = 0;
+    ConversionStatus status = ConversionSuccess;
     double dl = D * (1.0 - D2 * k1_6 * (1.0 + 2.0 * T1 + C1 - D2 * k1_20 * (5.0 - 2.0 * C1 + 28.0 * T1 - 3.0 * C12 +
                                                                          8.0 * esp + 24.0 * T1 * T1))) *
                 secPhi;
     if (std::fabs(dl) > LongitudeLimit) {
         dl = std::copysign(LongitudeLimit, dl);
-        status = 2;
+        status = ConversionClamped;
     }
     double dphi = (tanPhi * D2 * w * inverseOneMinusEs) *
                   (0.5 - D2 * k1_24 *
@@ -107,7 +107,7 @@ int QVTransverseMercator::inverse(LocatorZ& p)
     constexpr double correctionLimit = 0.2 * QVMath::PiHalf;
     if (std::fabs(dphi) > correctionLimit) {
         dphi = std::copysign(correctionLimit, dphi);
-        status = 2;
+        status = ConversionClamped;
     }
     double phi = phi1 - dphi;
     status = worse(status, clampLatitude(phi, QVMath::PiHalf));

@@ -10,9 +10,9 @@ QVVanDerGrinten::QVVanDerGrinten(GeoCoorSys* baseDatum, PrjCoorSys* curProjectio
 int QVVanDerGrinten::forward(LocatorZ& locator)
 {
     if (badForwardInput(locator))
-        return 1;
+        return ConversionFailure;
     double dl = locator.x - centralMeridian, phi = locator.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf - 1e-12));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf - 1e-12));
     const double piA = QVMath::Pi * a;
     if (std::fabs(phi) < 1e-12) {
         locator.x = a * dl + falseEasting;
@@ -53,35 +53,66 @@ int QVVanDerGrinten::forward(LocatorZ& locator)
 int QVVanDerGrinten::inverse(LocatorZ& locator)
 {
     if (badInverseInput(locator))
-        return 1;
+        return ConversionFailure;
     const double piA = QVMath::Pi * a;
-    const double X = (locator.x - falseEasting) / piA;
-    const double Y = (locator.y - falseNorthing) / piA;
+    double X = (locator.x - falseEasting) / piA;
+    double Y = (locator.y - falseNorthing) / piA;
     // The centre; the formulas below would divide 0 by 0 there.
     if (X == 0.0 && Y == 0.0) {
         locator.x = centralMeridian;
         locator.y = 0.0;
-        return 0;
+        return ConversionSuccess;
+    }
+    // The map is the disc of radius pi a about the false origin; a point
+    // beyond it goes to the rim on the same ray (the meridian opposite the
+    // centre, or a pole). Off the disc the formulas still answer a latitude
+    // and a longitude on the map, whose image lies far from the point.
+    ConversionStatus status = ConversionSuccess;
+    double r2 = X * X + Y * Y;
+    if (r2 > 1.0) {
+        const double r = std::sqrt(r2);
+        X /= r;
+        Y /= r;
+        r2 = X * X + Y * Y;
+        status = ConversionClamped;
     }
     const double X2 = X * X;
     const double Y2 = Y * Y;
-    const double r2 = X2 + Y2;
-    const double c1 = -std::fabs(Y) * (1.0 + r2);
+    const double absY = std::fabs(Y);
+    const double c1 = -absY * (1.0 + r2);
     const double c2 = c1 - 2.0 * Y2 + X2;
     const double c3 = -2.0 * c1 + 1.0 + 2.0 * Y2 + r2 * r2;
     const double d = Y2 / c3 + (2.0 * c2 * c2 * c2 / (c3 * c3 * c3) - 9.0 * c1 * c2 / (c3 * c3)) / 27.0;
-    const double a1 = (c1 - c2 * c2 / (3.0 * c3)) / c3;
+    const double a1 = (c1 - c2 * c2 / (3.0 * c3)) / c3; // negative
     const double m1 = 2.0 * std::sqrt(-a1 / 3.0);
     double w = 3.0 * d / (a1 * m1);
     w = w > 1.0 ? 1.0 : (w < -1.0 ? -1.0 : w);
-    // On the equator the cubic's root has w = -1 exactly, where acos would
-    // lose half the digits of the zero latitude.
-    const double root = -m1 * std::cos((std::acos(w) + QVMath::Pi) / 3.0) - c2 / (3.0 * c3);
+    // acos w from its sine and cosine. Near the equator and near the rim w
+    // tends to -1 or 1, where acos w loses half the digits (6 cm on the
+    // ground). The sine comes without cancellation from the cubic's
+    // discriminant: 1 - w² = Y²(r² - 1)² Q / (4 c3⁴ (-a1)³) with
+    // Q = 4|Y|(1 - |Y|³)² + X⁴ + 4X⁶|Y| + 12X⁴|Y|³ + 12X²|Y|⁵ + 20X²Y², a sum
+    // of terms that are never negative.
+    const double Y3 = Y2 * absY;
+    const double oneMinusY3 = 1.0 - Y3;
+    const double X4 = X2 * X2;
+    const double Q = 4.0 * absY * oneMinusY3 * oneMinusY3 + X4 + 4.0 * X4 * X2 * absY + 12.0 * X4 * Y3 +
+                     12.0 * X2 * Y3 * Y2 + 20.0 * X2 * Y2;
+    const double sinAngle = absY * std::fabs((X - 1.0) * (X + 1.0) + Y2) * std::sqrt(Q) /
+                            (2.0 * c3 * c3 * std::sqrt(-a1 * -a1 * -a1));
+    const double angle = std::atan2(sinAngle, w);
+    const double root = -m1 * std::cos((angle + QVMath::Pi) / 3.0) - c2 / (3.0 * c3);
     const double phi = Y == 0.0 ? 0.0 : std::copysign(QVMath::Pi * root, Y);
-    const double offset = std::fabs(X) < 1e-12
-                              ? 0.0
-                              : QVMath::Pi * (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (X2 - Y2) + r2 * r2)) / (2.0 * X);
-    return finish(locator, limitAnswer(locator, centralMeridian, offset, phi, 0));
+    // The longitude pi (r² - 1 + √S)/(2X), S = 1 + 2(X² - Y²) + r⁴, in the
+    // form without cancellation: the numerator is 2X² near the central
+    // meridian, lost to rounding (2 cm east of it the longitude came out 0).
+    // Multiplied by its conjugate it is 4X²/(√S + 1 - r²), whose terms are
+    // never negative on the disc.
+    const double offset =
+        std::fabs(X) < 1e-12
+            ? 0.0
+            : 2.0 * QVMath::Pi * X / (std::sqrt(1.0 + 2.0 * (X2 - Y2) + r2 * r2) + (1.0 - X) * (1.0 + X) - Y2);
+    return finish(locator, limitAnswer(locator, centralMeridian, offset, phi, status));
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

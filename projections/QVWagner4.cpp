@@ -15,9 +15,9 @@ QVWagner4::QVWagner4(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
 int QVWagner4::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - centralMeridian, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     const AuxiliaryAngle t = SolveAuxiliaryAngle(coefficient1, phi, iterationCount);
     p.x = coefficient2 * a * dl * t.cosTheta + falseEasting;
     p.y = coefficient3 * a * t.sinTheta + falseNorthing;
@@ -27,16 +27,16 @@ int QVWagner4::forward(LocatorZ& p)
 int QVWagner4::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     double sinTheta = (p.y - falseNorthing) / (coefficient3 * a);
     double cosTheta = 0.0;
-    int status = 0;
+    ConversionStatus status = ConversionSuccess;
     // The map ends at the pole lines, where θ is about 60 degrees: a point
     // beyond them is placed on them.
     if (std::fabs(sinTheta) > sinThetaPole + 1e-12) {
         sinTheta = std::copysign(sinThetaPole, sinTheta);
         cosTheta = cosThetaPole;
-        status = 2;
+        status = ConversionClamped;
     } else {
         cosTheta = std::sqrt((1.0 - sinTheta) * (1.0 + sinTheta));
     }

@@ -10,9 +10,9 @@ QVWagner7::QVWagner7(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
 int QVWagner7::forward(LocatorZ& p)
 {
     if (badForwardInput(p))
-        return 1;
+        return ConversionFailure;
     double dl = p.x - centralMeridian, phi = p.y;
-    int status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
+    ConversionStatus status = worse(wrapLongitudeDifference(dl), clampLatitude(phi, QVMath::PiHalf));
     const double s = coefficient1 * std::sin(phi);
     const double c0 = std::sqrt(1.0 - s * s);
     const double c1 = std::sqrt(2.0 / (1.0 + c0 * std::cos(dl / 3.0)));
@@ -24,7 +24,7 @@ int QVWagner7::forward(LocatorZ& p)
 int QVWagner7::inverse(LocatorZ& p)
 {
     if (badInverseInput(p))
-        return 1;
+        return ConversionFailure;
     const double x = p.x - falseEasting;
     const double y = p.y - falseNorthing;
     const double rho = std::hypot(x / coefficient2, y / coefficient3);
@@ -32,10 +32,10 @@ int QVWagner7::inverse(LocatorZ& p)
     if (rho == 0.0) {
         p.x = centralMeridian;
         p.y = 0.0;
-        return 0;
+        return ConversionSuccess;
     }
     const double q = rho / (2.0 * a);
-    int status = std::fabs(q) > 1.0 ? 2 : 0;
+    ConversionStatus status = std::fabs(q) > 1.0 ? ConversionClamped : ConversionSuccess;
     const double c = 2.0 * QVMath::ASin(q);
     // The longitude on the auxiliary sphere from the sine and the cosine of
     // the angular distance c: beyond a quarter turn (off the map) tan c
@@ -44,7 +44,7 @@ int QVWagner7::inverse(LocatorZ& p)
     // Beyond the pole lines the sine of the latitude exceeds 1.
     const double sinPhi = y * std::sin(c) / (coefficient3 * coefficient1 * rho);
     if (std::fabs(sinPhi) > 1.0 + 1e-12)
-        status = 2;
+        status = ConversionClamped;
     return finish(p, limitAnswer(p, centralMeridian, offset, QVMath::ASin(sinPhi), status));
 }
 

@@ -29,18 +29,18 @@ struct LobeRange {
     double east;
 
     // An inverse's longitude that fell into the gap beyond the lobe's edge
-    // goes to the edge: status 2.
-    int clamp(double& lambda) const
+    // goes to the edge: status clamped.
+    ConversionStatus clamp(double& lambda) const
     {
         if (lambda < west) {
             lambda = west;
-            return 2;
+            return ConversionClamped;
         }
         if (lambda > east) {
             lambda = east;
-            return 2;
+            return ConversionClamped;
         }
-        return 0;
+        return ConversionSuccess;
     }
 };
 

@@ -207,6 +207,58 @@ TEST(TransverseMercator, EdgesOfTheSeries)
     EXPECT_EQ(q.x, 15.0 * kDeg);
 }
 
+TEST(TransverseMercator, SeriesTenAndTwentyDegreesFromTheCentralMeridian)
+{
+    // From tests/projections/make_transverse_mercator_values.py: the forward
+    // series, and the inverse series at the forward's values as printed,
+    // evaluated in 40-digit arithmetic. The last terms of both series weigh
+    // here (the 330 e'^2 of the forward moves (10 E, 30 N) by 0.12 m and
+    // (20 E, 30 N) by 7.8 m), where within 3 degrees of the central meridian
+    // they are below a millimetre.
+    struct Value {
+        double lon, lat;     // degrees
+        double x, y;         // metres
+        double lambda, phi;  // the inverse of (x, y), radians
+    };
+    struct Case {
+        std::vector<double> parameters;
+        std::vector<Value> values;
+    };
+    const Case cases[] = {
+        {{0.0, 0.0, 0.9996, 500000.0, 0.0},
+         {
+             {10.0, 30.0, 1466939.881958, 3361248.741755, 0.174533156130151, 0.523598758151399},
+             {20.0, 30.0, 2448565.701625, 3493325.401911, 0.349099135485717, 0.523593948475933},
+             {10.0, 0.0, 1618480.920345, 0.000000, 0.174532924857055, 0.000000000000000},
+             {20.0, 5.0, 2763064.032105, 588192.149343, 0.349067882821955, 0.087265228031206},
+             {-20.0, -45.0, -1075767.560401, -5181475.943555, -0.349122543602326, -0.785393394316135},
+             {20.0, 60.0, 1603888.565517, 6820843.887090, 0.349145326022033, 1.047193524556393},
+             {15.0, 75.0, 929065.775629, 8378211.302377, 0.261811661443513, 1.308996708169633},
+             {-10.0, -10.0, -601254.953126, -1122228.253067, -0.174532959241858, -0.174532916543901},
+         }},
+        {{-2.0, 49.0, 0.9996012717, 400000.0, -100000.0},
+         {
+             {8.0, 49.0, 1130895.929809, -51633.105585, 0.139626764357311, 0.855211316539740},
+             {18.0, 55.0, 1670029.093158, 752024.013456, 0.314231111371464, 0.959926750968567},
+             {-22.0, 40.0, -1312767.102606, -903173.718420, -0.384021492467303, 0.698126808743635},
+             {-12.0, 62.0, -122278.266307, 1387116.516200, -0.209440063363710, 1.082104122266358},
+         }},
+    };
+    for (const Case& c : cases) {
+        Projected tm = Make({"", 0, c.parameters, kWgs84, 0, 0, 0});
+        for (const Value& v : c.values) {
+            SCOPED_TRACE(testing::Message() << v.lon << " " << v.lat);
+            LocatorZ p;
+            ASSERT_EQ(tm.forward(v.lon, v.lat, p), 0);
+            EXPECT_NEAR(p.x, v.x, 1e-6);
+            EXPECT_NEAR(p.y, v.y, 1e-6);
+            ASSERT_EQ(tm.inverse(v.x, v.y, p), 0);
+            EXPECT_NEAR(p.x, v.lambda, 1e-14);
+            EXPECT_NEAR(p.y, v.phi, 1e-14);
+        }
+    }
+}
+
 TEST(Conics, OriginAndDegenerateCones)
 {
     struct Origin {
@@ -440,6 +492,29 @@ TEST(ObliqueMercator, LatitudesBeyondThePoleAreClamped)
     EXPECT_EQ(omerc.forward(-80.0, -130.0, p), 2);
 }
 
+namespace {
+
+// The inverse of the polyconic image of the point dl degrees from the
+// central meridian lon0 at lat: status 0 (on the meridian opposite the
+// centre, which may come out a rounding step beyond it, status 2 too);
+// answers how far from the point the answer lies on the ground, in metres.
+double PolyconicRoundTrip(const Projected& poly, double lon0, double dl, double lat)
+{
+    LocatorZ q;
+    EXPECT_EQ(poly.forward(lon0 + dl, lat, q), 0);
+    const int status = poly.projection->inverse(q);
+    if (std::fabs(dl) < 180.0) {
+        EXPECT_EQ(status, 0);
+    } else {
+        EXPECT_NE(status, 1);
+    }
+    const double a = poly.geo.getEquatorialRadius();
+    return std::hypot(a * std::cos(lat * kDeg) * QVMath::AdjustLongitude(q.x - (lon0 + dl) * kDeg),
+                      a * (q.y - lat * kDeg));
+}
+
+} // namespace
+
 TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPiWhichLiesOffTheMap)
 {
     // Farther than pi (in units of a) from the origin a point is pulled
@@ -463,33 +538,83 @@ TEST(Polyconic, FarPointsArePulledOntoTheCircleOfRadiusPiWhichLiesOffTheMap)
     }
 }
 
-TEST(Polyconic, InverseNeverAnswersALatitudeBeyondThePoles)
+TEST(Polyconic, InverseAnswersEveryPointOfTheMapAndNothingBeyondIt)
 {
     // Far from the central meridian Newton's method can settle on a root
     // that is no latitude: the image of (86.35 E of the central meridian,
-    // 29.41 S) once came back at -47 radians with success.
+    // 29.41 S) once came back at -47 radians with success, then failed. The
+    // latitude is now found by bisection where Newton's method fails.
     Projected poly(22, {-96.0, 30.0, 0.0, 0.0});
+    const double a = poly.geo.getEquatorialRadius();
     LocatorZ p, q;
     ASSERT_EQ(poly.forward(-96.0 + 86.349, -29.412, p), 0);
-    EXPECT_EQ(poly.inverse(p.x, p.y, q), 1);
-    int answered = 0;
-    for (double dl = 10.0; dl <= 180.0; dl += 10.0)
+    ASSERT_EQ(poly.inverse(p.x, p.y, q), 0);
+    EXPECT_NEAR(q.x, (-96.0 + 86.349) * kDeg, 1e-12);
+    EXPECT_NEAR(q.y, -29.412 * kDeg, 1e-12);
+    // The parallels are nested circles, so the map never folds: every image
+    // comes back as its point (here to a millimetre on the ground).
+    Base ellipsoid(&poly.geo, nullptr);
+    const double e0 = ellipsoid.e0fn(), e1 = ellipsoid.e1fn(), e2 = ellipsoid.e2fn(), e3 = ellipsoid.e3fn();
+    const double ml0 = ProjectionCommon::meridianLengthFromEquator(e0, e1, e2, e3, 30.0 * kDeg);
+    for (double dl = -180.0; dl <= 180.0; dl += 10.0)
         for (double lat = -89.0; lat <= 89.0; lat += 4.0) {
-            ASSERT_EQ(poly.forward(-96.0 + dl, lat, p), 0);
-            q = p;
-            int s = poly.projection->inverse(q);
-            if (s == 1)
-                continue;
-            ++answered;
-            EXPECT_LE(std::fabs(q.y), QVMath::PiHalf) << dl << " " << lat;
-            // Within 80 degrees of the central meridian the map does not
-            // fold and every point comes back.
-            if (dl <= 80.0) {
-                EXPECT_NEAR(q.x, (-96.0 + dl) * kDeg, 1e-9) << dl << " " << lat;
-                EXPECT_NEAR(q.y, lat * kDeg, 1e-9) << dl << " " << lat;
-            }
+            SCOPED_TRACE(testing::Message() << dl << " " << lat);
+            EXPECT_LE(PolyconicRoundTrip(poly, -96.0, dl, lat), 1e-3);
         }
-    EXPECT_GT(answered, 8 * 45);
+    // On each parallel's circle the map covers the arc |E| <= pi |sin(phi)|
+    // about the central meridian: 1 km beyond its ends, and the far side of
+    // the circle, are off the map and have no image. (Within a few degrees
+    // of the poles the two ends come within metres of each other.)
+    for (double lat = -85.0; lat <= 85.0; lat += 5.0) {
+        if (lat == 0.0)
+            continue;
+        SCOPED_TRACE(lat);
+        const double phi = lat * kDeg, sinPhi = std::sin(phi);
+        const double m = ellipsoid.radiusOfParallel(sinPhi, std::cos(phi));
+        const double M = ProjectionCommon::meridianLengthFromEquator(e0, e1, e2, e3, phi);
+        const double beyond = 1000.0 * std::fabs(sinPhi) / (a * m);
+        for (double E : {QVMath::Pi, QVMath::Pi * sinPhi + std::copysign(beyond, sinPhi),
+                         -QVMath::Pi * sinPhi - std::copysign(beyond, sinPhi)}) {
+            const double x = a * m * std::sin(E) / sinPhi;
+            const double y = a * (M - ml0 + m * (1.0 - std::cos(E)) / sinPhi);
+            EXPECT_EQ(poly.inverse(x, y, q), 1) << E;
+        }
+    }
+}
+
+TEST(Polyconic, InverseTakesTheBranchWhoseForwardReproducesThePoint)
+{
+    // The longitude came from asin(X C)/sin(phi), the principal arcsine of
+    // sin E with E = dlambda sin(phi); near the poles beyond a quarter turn
+    // from the central meridian E is its supplement. The image of (105 E,
+    // 88.5 N) came back at 95.0617 E with status 0, 29 km off.
+    Projected poly(22, {10.0, 30.0, 1e5, 2e5});
+    LocatorZ q;
+    ASSERT_EQ(poly.forward(105.0, 88.5, q), 0);
+    EXPECT_NEAR(q.x, 266949.453, 1e-3);
+    EXPECT_NEAR(q.y, 6896401.225, 1e-3);
+    ASSERT_EQ(poly.inverse(266949.453, 6896401.225, q), 0);
+    EXPECT_NEAR(q.x, 105.0 * kDeg, 1e-7);
+    EXPECT_NEAR(q.y, 88.5 * kDeg, 1e-9);
+
+    // 231 images 95 to 180 degrees from the central meridian at 88.5 to 90
+    // degrees of latitude, mirrored into the other three quadrants: 168 came
+    // back elsewhere with status 0, and Newton's method failed for 672 (many
+    // settle on the root mirrored in the pole), which bisection finds.
+    double worst = 0.0;
+    for (double east : {1.0, -1.0})
+        for (double north : {1.0, -1.0})
+            for (int i = 0; i <= 20; ++i)
+                for (int j = 0; j <= 10; ++j) {
+                    const double dl = east * (95.0 + 85.0 * i / 20.0), lat = north * (88.5 + 1.5 * j / 10.0);
+                    SCOPED_TRACE(testing::Message() << dl << " " << lat);
+                    // Newton's method converges only linearly at the pole
+                    // itself: half a metre there.
+                    const double ground = PolyconicRoundTrip(poly, 10.0, dl, lat);
+                    EXPECT_LE(ground, std::fabs(lat) == 90.0 ? 1.0 : 1e-3);
+                    worst = std::max(worst, std::fabs(lat) == 90.0 ? 0.0 : ground);
+                }
+    std::printf("[ sweep    ] worst %.3g m on the ground off the poles\n", worst);
 }
 
 TEST(Cylindrical, StandardParallelLimitsAndInverseClamps)

@@ -223,9 +223,8 @@ TEST(WorldProjections, RoundTripsAtEveryLatitude)
                 // from y alone, whose slope vanishes at the pole (y varies as
                 // the distance from the pole to a power above 1), so a
                 // rounding step of y is up to a decimetre on the ground there.
-                // Van der Grinten's cubic loses digits near the equator.
                 bool polar = std::fabs(lat) >= 89.0;
-                double tolerance = polar ? 0.2 : (code == 10 ? 2e-5 : 1e-6);
+                double tolerance = polar ? 0.2 : 1e-6;
                 EXPECT_LE(d, tolerance) << dl << " " << lat;
                 double& w = polar ? worstPolar : worst;
                 w = std::max(w, d);
@@ -236,11 +235,14 @@ TEST(WorldProjections, RoundTripsAtEveryLatitude)
 
 TEST(WorldProjections, InversesOffTheMapAreNeverAnsweredAsOnIt)
 {
-    // A grid over the map and well beyond it: every point the inverse answers
-    // with status 0 lies on the map, so the forward draws its answer back onto
-    // it. (Wagner VII took the longitude from tan c, which changes sign a
-    // quarter turn from the centre: points east of the map came back in the
-    // west with status 0.)
+    // A grid over the map and well beyond it (Van der Grinten's disc reaches
+    // pi a from the centre): every point the inverse answers with status 0
+    // lies on the map, so the forward draws its answer back onto it. (Wagner
+    // VII took the longitude from tan c, which changes sign a quarter turn
+    // from the centre: points east of the map came back in the west with
+    // status 0. Van der Grinten answered points above and below its disc:
+    // 1.25 pi a above the centre came back at 87.8 degrees, whose image lies
+    // 9,017 km from the point.)
     std::vector<std::unique_ptr<Projected>> keep;
     for (Projected* p : Everything(keep)) {
         int code = p->prj.getProjectionType();
@@ -249,17 +251,15 @@ TEST(WorldProjections, InversesOffTheMapAreNeverAnsweredAsOnIt)
         const double fe = lobed ? 0.0 : 1000.0, fn = lobed ? 0.0 : -2000.0;
         int onMap = 0;
         for (double X = -4.0; X <= 4.0; X += 0.1)
-            for (double Y = -2.5; Y <= 2.5; Y += 0.1) {
+            for (double Y = -4.0; Y <= 4.0; Y += 0.1) {
                 const double x = X * kA + fe, y = Y * kA + fn;
                 LocatorZ q;
                 if (p->inverse(x, y, q) != 0)
                     continue;
                 ++onMap;
                 ASSERT_NE(p->projection->forward(q), 1) << X << " " << Y;
-                // (Hammer draws its outer meridians 1e-12 inside: 5 micrometres;
-                // Van der Grinten's cubic inverse loses digits within nanometres
-                // of the equator: 3 cm.)
-                EXPECT_LE(std::hypot(q.x - x, q.y - y), code == 10 ? 0.05 : 1e-5) << X << " " << Y;
+                // (Hammer draws its outer meridians 1e-12 inside: 5 micrometres.)
+                EXPECT_LE(std::hypot(q.x - x, q.y - y), 1e-5) << X << " " << Y;
             }
         EXPECT_GT(onMap, 1000);
     }
@@ -475,6 +475,92 @@ TEST(VanDerGrinten, NearTheEquatorAndTheCentralMeridian)
             ASSERT_EQ(p.projection->forward(q), 0);
             EXPECT_NEAR(q.x, 500.0 + sign * v.x, 1e-8 + 1e-15 * v.x);
             EXPECT_NEAR(q.y, -700.0 - sign * v.y, 1e-8 + 1e-15 * v.y);
+        }
+}
+
+TEST(VanDerGrinten, InverseOffTheDiscGoesToTheRimOnTheSameRay)
+{
+    // The map is the disc of radius pi a about the false origin. 1.25 pi a
+    // above the centre answered (10, 87.8049) with status 0, whose image lies
+    // 9,017 km away; 1.01 pi a answered (10, 89.9955).
+    Projected p(10, {10.0, 1e5, 2e5});
+    const double piA = QVMath::Pi * kA;
+    LocatorZ q;
+    EXPECT_EQ(p.inverse(1e5, 25246885.43, q), 2);
+    EXPECT_NEAR(q.x, 10.0 * kDeg, 1e-15);
+    EXPECT_NEAR(q.y, QVMath::PiHalf, 1e-15);
+    for (double r : {1.01, 1.0 + 1e-9, 3.0, 1e6})
+        for (double sign : {1.0, -1.0}) {
+            EXPECT_EQ(p.inverse(1e5, 2e5 + sign * r * piA, q), 2) << r;
+            EXPECT_NEAR(q.x, 10.0 * kDeg, 1e-15);
+            EXPECT_NEAR(q.y, sign * QVMath::PiHalf, 1e-15);
+        }
+    // Along other rays: the rim there is the meridian opposite the centre.
+    // The forward draws the answer back onto the rim on the ray (the pole
+    // itself 23 m inside, as the forward keeps the latitude 1e-12 from it).
+    for (double angle = -180.0; angle < 180.0; angle += 7.5)
+        for (double r : {1.0 + 1e-9, 1.01, 1.5, 4.0}) {
+            SCOPED_TRACE(testing::Message() << angle << " " << r);
+            const double ux = std::sin(angle * kDeg), uy = std::cos(angle * kDeg);
+            ASSERT_EQ(p.inverse(1e5 + r * piA * ux, 2e5 + r * piA * uy, q), 2);
+            const bool pole = std::fabs(ux) < 1e-12;
+            if (!pole) {
+                EXPECT_NEAR(std::fabs(q.x - 10.0 * kDeg), QVMath::Pi, 1e-14);
+            }
+            p.projection->forward(q);
+            EXPECT_NEAR(q.x, 1e5 + piA * ux, pole ? 1e-6 : 1e-6 * piA);
+            EXPECT_NEAR(q.y, 2e5 + piA * uy, pole ? 23.0 : 1e-6 * piA);
+        }
+    // Just inside the rim the point is on the map: status 0, and back.
+    for (double angle = -172.5; angle < 180.0; angle += 15.0) {
+        const double x = 1e5 + (1.0 - 1e-9) * piA * std::sin(angle * kDeg);
+        const double y = 2e5 + (1.0 - 1e-9) * piA * std::cos(angle * kDeg);
+        ASSERT_EQ(p.inverse(x, y, q), 0) << angle;
+        ASSERT_EQ(p.projection->forward(q), 0) << angle;
+        EXPECT_NEAR(q.x, x, 1e-6) << angle;
+        EXPECT_NEAR(q.y, y, 1e-6) << angle;
+    }
+}
+
+TEST(VanDerGrinten, InverseKeepsItsDigitsNearTheEquatorTheCentralMeridianAndTheRim)
+{
+    // The latitude's cubic was solved through acos w with w near -1 or 1
+    // near the equator and the rim, which lost half the digits: a point 15 nm
+    // north of the equator at 3.1a east came back 6.4 cm off. The longitude
+    // lost its digits to a difference near the central meridian: 2 cm east
+    // of it came back on it.
+    Projected p(10, {0.0, 1000.0, -2000.0});
+    const double piA = QVMath::Pi * kA;
+    int points = 0;
+    for (double X : {1e-11, 1e-9, 1e-6, 0.01, 0.3, 0.9, 0.987, 0.999, 1.0 - 1e-7})
+        for (double Y : {1e-16, 1e-13, 1e-11, 1e-9, 1e-7, 1e-5, 1e-3, 0.1, 0.5, 0.9, 0.999})
+            for (double sx : {1.0, -1.0})
+                for (double sy : {1.0, -1.0}) {
+                    if (X * X + Y * Y >= 1.0)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << sx * X << " " << sy * Y);
+                    const double x = 1000.0 + sx * X * piA, y = -2000.0 + sy * Y * piA;
+                    LocatorZ q;
+                    ASSERT_EQ(p.inverse(x, y, q), 0);
+                    ASSERT_EQ(p.projection->forward(q), 0);
+                    // (The forward draws latitudes below 1e-12 on the
+                    // equator: up to 6 micrometres.)
+                    EXPECT_NEAR(q.x, x, 1e-5);
+                    EXPECT_NEAR(q.y, y, 1e-5);
+                    ++points;
+                }
+    EXPECT_GT(points, 300);
+    // Near the rim at every height.
+    for (double angle = 2.5; angle < 180.0; angle += 5.0)
+        for (double gap : {1e-3, 1e-6, 1e-9, 1e-12}) {
+            SCOPED_TRACE(testing::Message() << angle << " " << gap);
+            const double x = 1000.0 + (1.0 - gap) * piA * std::sin(angle * kDeg);
+            const double y = -2000.0 + (1.0 - gap) * piA * std::cos(angle * kDeg);
+            LocatorZ q;
+            ASSERT_EQ(p.inverse(x, y, q), 0);
+            ASSERT_EQ(p.projection->forward(q), 0);
+            EXPECT_NEAR(q.x, x, 1e-6);
+            EXPECT_NEAR(q.y, y, 1e-6);
         }
 }
 
