@@ -11,16 +11,10 @@ namespace Quorvane::Telvix::Core::Strakon::record {
 
 namespace {
 
-// Scrambled bytes are transformed in pieces whose lengths are multiples of 8
-// (the key repeats every 8 bytes, so the pieces give one run's bytes) and
-// small enough to stay in cache between reading and transforming.
+// Scrambled bytes are read and transformed in pieces whose lengths are
+// multiples of 8 (the key repeats every 8 bytes, so the pieces give one run's
+// bytes), small enough to stay in cache between the two steps.
 constexpr uint64_t kPiece = 256 * 1024;
-
-void ScrambleInPlace(uint8_t* at, uint64_t count, int64_t key)
-{
-    for (uint64_t done = 0; done < count; done += kPiece)
-        QVSystem::Encrypt(at + done, int32_t(std::min(kPiece, count - done)), key, 0u);
-}
 
 } // namespace
 
@@ -31,12 +25,6 @@ Reader::Reader(CFile* file) : file_(file)
     if (file)
         left_ = packed::BytesLeft(file);
     else
-        ok_ = false;
-}
-
-Reader::Reader(const void* data, size_t size) : at_(static_cast<const uint8_t*>(data)), left_(size)
-{
-    if (!data && size > 0)
         ok_ = false;
 }
 
@@ -63,28 +51,17 @@ Reader Reader::Buffered(CFile* file, size_t size)
     return r;
 }
 
-bool Reader::Take(void* to, uint64_t count)
+bool Reader::TakeFromFile(void* to, uint64_t count)
 {
-    if (!ok_ || count > left_) {
+    if (count == 0)
+        return true;
+    const size_t got = packed::ReadUpTo(file_, to, size_t(count));
+    left_ -= got;
+    consumed_ += got;
+    if (got != count) { // the file held less than it said
         ok_ = false;
         return false;
     }
-    if (count == 0)
-        return true;
-    if (file_) {
-        const size_t got = packed::ReadUpTo(file_, to, size_t(count));
-        left_ -= got;
-        consumed_ += got;
-        if (got != count) { // the file held less than it said
-            ok_ = false;
-            return false;
-        }
-        return true;
-    }
-    std::memcpy(to, at_, size_t(count));
-    at_ += count;
-    left_ -= count;
-    consumed_ += count;
     return true;
 }
 
@@ -112,8 +89,15 @@ void Reader::Tag(std::string_view expected)
 
 void Reader::Scrambled(void* data, uint64_t count, int64_t key)
 {
-    if (Take(data, count) && key != 0)
-        ScrambleInPlace(static_cast<uint8_t*>(data), count, key);
+    if (!Holds(count))
+        return;
+    auto* at = static_cast<uint8_t*>(data);
+    for (uint64_t done = 0; done < count; done += kPiece) {
+        const uint64_t n = std::min(kPiece, count - done);
+        if (!Take(at + done, n))
+            return;
+        QVSystem::Encrypt(at + done, int32_t(n), key, 0u);
+    }
 }
 
 bool Reader::Holds(uint64_t bytes)
@@ -134,6 +118,10 @@ void Reader::Block(std::unique_ptr<uint8_t[]>& buffer, size_t count)
 {
     if (!Holds(count))
         return;
+    if (count == 0) {
+        buffer.reset();
+        return;
+    }
     std::unique_ptr<uint8_t[]> read(new uint8_t[count]);
     if (Take(read.get(), count))
         buffer = std::move(read);
@@ -196,8 +184,6 @@ Writer::Writer() = default;
 
 Writer::Writer(CFile* file) : target_(Target::File), file_(file), ok_(file != nullptr) {}
 
-Writer::Writer(void* memory) : target_(Target::Memory), at_(static_cast<uint8_t*>(memory)), ok_(memory != nullptr) {}
-
 void Writer::WriteTo(CFile* file) const
 {
     for (uint64_t done = 0; done < buffer_.size();) {
@@ -224,7 +210,7 @@ uint8_t* Writer::Room(uint64_t count)
     return at;
 }
 
-void Writer::Put(const void* from, uint64_t count)
+void Writer::PutElsewhere(const void* from, uint64_t count)
 {
     if (!ok_ || count == 0)
         return;

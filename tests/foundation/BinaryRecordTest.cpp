@@ -6,6 +6,7 @@
 #include "foundation/BinaryRecord.h"
 #include "foundation/AttributeDescription.h"
 #include "foundation/Locator.h"
+#include "foundation/QVSystem.h"
 #include "tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -472,4 +473,35 @@ TEST(BinaryRecord, FailuresOfTheFileItselfPassThrough)
         e->Delete();
     }
     EXPECT_TRUE(thrown);
+}
+
+// A run longer than the pieces it is read in gives the bytes of one pass of
+// the scrambler over the whole run, in every form.
+TEST(BinaryRecord, LongScrambledRunsAreOneRun)
+{
+    constexpr int64_t key = 0x1122334455667788;
+    Bytes plain(1024 * 1024 + 5);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = uint8_t(i * 7 + i / 251);
+    Bytes expected = plain;
+    QVSystem::Encrypt(expected.data(), int32_t(expected.size()), key, 0u);
+
+    record::Writer buffer;
+    buffer.Scrambled(plain.data(), plain.size(), key);
+    EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + buffer.Size()), expected);
+    CMemFile file;
+    record::Writer toFile(&file);
+    toFile.Scrambled(plain.data(), plain.size(), key);
+    EXPECT_EQ(FileBytes(file), expected);
+
+    file.SeekToBegin();
+    Bytes fromFile(plain.size());
+    record::Reader in(&file);
+    in.Scrambled(fromFile.data(), fromFile.size(), key);
+    EXPECT_TRUE(in.Ok());
+    EXPECT_EQ(fromFile, plain);
+    Bytes fromMemory(plain.size());
+    record::Reader inMemory(expected.data(), expected.size());
+    inMemory.Scrambled(fromMemory.data(), fromMemory.size(), key);
+    EXPECT_EQ(fromMemory, plain);
 }
