@@ -235,6 +235,41 @@ int ValueRow(std::vector<T*>* rows, RowIndex<T>& index, double T::*member, doubl
     return id;
 }
 
+// The folder operations, the same on both trees; an absent tree does
+// nothing (and has no folder ids).
+int AddFolder(HierarchyTree* tree, const CStringA& path)
+{
+    if (!tree)
+        return -1;
+    int id = tree->GetFolderID(path);
+    return id != -1 ? id : tree->AddFolder(path);
+}
+
+void DeleteFolder(HierarchyTree* tree, const CStringA& path)
+{
+    if (tree)
+        tree->DeleteFolder(path);
+}
+
+void RenameFolder(HierarchyTree* tree, const CStringA& path, const CStringA& newName)
+{
+    if (tree)
+        tree->RenameFolder(path, newName);
+}
+
+template <class T>
+void MoveRowsWithFolder(std::vector<T*>* rows, CStringA oldPath, const CStringA& newPath);
+
+template <class T>
+void MoveFolder(HierarchyTree* tree, std::vector<T*>* rows, const CStringA& path, const CStringA& targetPath, int place)
+{
+    if (!tree)
+        return;
+    CStringA newPath = tree->MoveFolder(path, targetPath, place);
+    if (!newPath.IsEmpty())
+        MoveRowsWithFolder(rows, path, newPath);
+}
+
 // After a folder moved from oldPath to newPath: the rows in it, or in a
 // folder below it, follow.
 template <class T>
@@ -696,62 +731,26 @@ void PrjBase::MoveProjection(PrjCoorSys* system, PrjCoorSys* targetSystem, bool 
         prjIndex_.Drop();
 }
 
-int PrjBase::AddCoorSysDirectory(const CStringA& path)
-{
-    if (!gcsTree_)
-        return -1;
-    int id = gcsTree_->GetFolderID(path);
-    return id != -1 ? id : gcsTree_->AddFolder(path);
-}
-
-void PrjBase::DeleteCoorSysDirectory(const CStringA& path)
-{
-    if (gcsTree_)
-        gcsTree_->DeleteFolder(path);
-}
-
+int PrjBase::AddCoorSysDirectory(const CStringA& path) { return AddFolder(gcsTree_, path); }
+void PrjBase::DeleteCoorSysDirectory(const CStringA& path) { DeleteFolder(gcsTree_, path); }
 void PrjBase::RenameCoorSysDirectory(const CStringA& path, const CStringA& newName)
 {
-    if (gcsTree_)
-        gcsTree_->RenameFolder(path, newName);
+    RenameFolder(gcsTree_, path, newName);
 }
-
 void PrjBase::MoveCoorSysDirectory(const CStringA& path, const CStringA& targetPath, int place)
 {
-    if (!gcsTree_)
-        return;
-    CStringA newPath = gcsTree_->MoveFolder(path, targetPath, place);
-    if (!newPath.IsEmpty())
-        MoveRowsWithFolder(geoSystems_, path, newPath);
+    MoveFolder(gcsTree_, geoSystems_, path, targetPath, place);
 }
 
-int PrjBase::AddProjectionDirectory(const CStringA& path)
-{
-    if (!pcsTree_)
-        return -1;
-    int id = pcsTree_->GetFolderID(path);
-    return id != -1 ? id : pcsTree_->AddFolder(path);
-}
-
-void PrjBase::DeleteProjectionDirectory(const CStringA& path)
-{
-    if (pcsTree_)
-        pcsTree_->DeleteFolder(path);
-}
-
+int PrjBase::AddProjectionDirectory(const CStringA& path) { return AddFolder(pcsTree_, path); }
+void PrjBase::DeleteProjectionDirectory(const CStringA& path) { DeleteFolder(pcsTree_, path); }
 void PrjBase::RenameProjectionDirectory(const CStringA& path, const CStringA& newName)
 {
-    if (pcsTree_)
-        pcsTree_->RenameFolder(path, newName);
+    RenameFolder(pcsTree_, path, newName);
 }
-
 void PrjBase::MoveProjectionDirectory(const CStringA& path, const CStringA& targetPath, int place)
 {
-    if (!pcsTree_)
-        return;
-    CStringA newPath = pcsTree_->MoveFolder(path, targetPath, place);
-    if (!newPath.IsEmpty())
-        MoveRowsWithFolder(prjSystems_, path, newPath);
+    MoveFolder(pcsTree_, prjSystems_, path, targetPath, place);
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon
