@@ -203,7 +203,7 @@ void Cover::ArcsEdited(const ArcEdit& edit)
         std::vector<int32_t>& list = polygon->arcs;
         if (edit.kind == ArcEdit::Kind::Split) {
             for (size_t i = 0; i < list.size(); ++i)
-                if (list[i] == edit.removed)
+                if (list[i] == edit.arc)
                     list.insert(list.begin() + std::ptrdiff_t(++i), edit.added);
             continue;
         }

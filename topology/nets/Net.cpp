@@ -155,7 +155,7 @@ LocatorZ NodeSet::GetCenterOfMass() const
     return count ? LocatorZ(x / count, y / count, z / count) : LocatorZ();
 }
 
-double NodeSet::Distance(const Locator* locator) const { return DistanceToVertex(locator, nullptr); }
+double NodeSet::Distance(const Locator* locator) const { return NodeSet::DistanceToVertex(locator, nullptr); }
 
 double NodeSet::DistanceToVertex(const Locator* locator, Locator* position) const
 {

@@ -1,9 +1,8 @@
 // The editing logic of the arc-node containers, written once over their
 // element types: a node type N (getLocation, the arc list: AddArc,
-// RemoveArc, ReplaceArc, DecArcInNode, DecArcsInNode, getArcs, GetArcsCount)
-// and an arc
-// type A (the node indices, DecNodeInArc, GetOtherNodeIndex, AddVertex,
-// getVertices, SetNodes). The `control` searches, the renumbering after
+// RemoveArc, ReplaceArc, DecArcInNode, DecArcsInNode, getArcs,
+// GetArcsCount) and an arc type A (the node indices, DecNodeInArc,
+// GetOtherNodeIndex, AddVertex, getVertices, SetNodes). The `control` searches, the renumbering after
 // every removal, splitting an arc at a new node, deleting a node (removing
 // or bridging its arcs) and merging two arcs at a node of degree two live
 // here; what differs between containers (how extents grow, which indices
@@ -42,24 +41,24 @@ namespace Quorvane::Telvix::Core::Strakon {
 // lists the editing logic does not know (the polygons' arc lists) follow.
 struct ArcEdit {
     enum class Kind : uint8_t {
-        Removed, // arc `removed` is gone
-        Bridged, // arcs `removed` and `other` are gone, `added` (final index, or -1) took their place
-        Split,   // arc `removed` kept its start, `added` continues it from the new node
+        Removed, // `arc` is gone
+        Bridged, // `arc` and `other` are gone, `added` (its final index, or -1) took their place
+        Split,   // `arc` kept its start, `added` continues it from the new node
     };
     Kind kind = Kind::Removed;
-    int32_t removed = -1;
+    int32_t arc = -1;
     int32_t other = -1;
     int32_t added = -1;
 
     // The index an arc had before the edit has after it: -1 for a removed
     // arc, otherwise moved down past the removed ones.
-    int32_t Renumbered(int32_t arc) const
+    int32_t Renumbered(int32_t index) const
     {
         if (kind == Kind::Split)
-            return arc;
-        if (arc == removed || (kind == Kind::Bridged && arc == other))
+            return index;
+        if (index == arc || (kind == Kind::Bridged && index == other))
             return -1;
-        return arc - (arc > removed ? 1 : 0) - (kind == Kind::Bridged && arc > other ? 1 : 0);
+        return index - (index > arc ? 1 : 0) - (kind == Kind::Bridged && index > other ? 1 : 0);
     }
 };
 
