@@ -285,6 +285,26 @@ TEST(Cover, DeleteNodeBridgesThePolygonsArcs)
     EXPECT_EQ(RegionOf(*view, 1).GetCount(), 4);
 }
 
+TEST(Cover, ABridgeTakesTheSidesTurnedToItsDirection)
+{
+    // Two pieces of one boundary meeting at node 1, the first drawn towards
+    // node 0 (against the bridge that will run 0 -> 2), the second 1 -> 2.
+    Cover cover;
+    for (auto [x, y] : Points{{10, 0}, {10, 5}, {10, 10}})
+        cover.AddNode(x, y, 0.0, false);
+    const int32_t down = cover.AddArc(1, 0, false), up = cover.AddArc(1, 2, false);
+    ASSERT_EQ(cover.AddPolygon({down, up}), 0);
+    ASSERT_EQ(cover.AddPolygon({down, up}), 1); // both pieces: left 1, right 0
+    cover.DeleteNode(1);
+    ASSERT_EQ(cover.GetArcsCount(), 1);
+    EXPECT_EQ(cover.GetFirstNodeIndex(0), 0);
+    // The first piece runs against the bridge: its sides turn over.
+    EXPECT_EQ(cover.GetArc(0)->getLeftPolygonIndex(), 0);
+    EXPECT_EQ(cover.GetArc(0)->getRightPolygonIndex(), 1);
+    EXPECT_EQ(cover.GetPolygon(0)->getArcs(), std::vector<int32_t>{0});
+    EXPECT_TRUE(Consistent(cover));
+}
+
 TEST(Cover, DeletedAndMergedArcsLeaveThePolygons)
 {
     // A triangle 0-1-2 with a dangling arc 2 -> 3 inside its polygon's list.
