@@ -12,9 +12,7 @@ BaseObject* Shell::GetGeoClone() const { return CloneOf(*this); }
 
 void Shell::CopySpatialData(const BaseObject* object)
 {
-    if (!object || object == this || object->getType() != getType())
-        return;
-    const auto* source = dynamic_cast<const Shell*>(object);
+    const Shell* source = SpatialSource(object);
     if (!source)
         return;
     CloneElementsOf(*source);

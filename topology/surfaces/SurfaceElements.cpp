@@ -158,7 +158,11 @@ void EdgeOf<Root, Self, Code, J>::Load(const void* pointer, int64_t)
 template <class Root, class Self, int32_t Code, class J>
 void EdgeOf<Root, Self, Code, J>::Load(CFile* file, int64_t)
 {
+    // The whole record or nothing: a record cut short leaves the file where
+    // it was, as a junction's does.
     record::Reader in(file);
+    if (!in.Holds(ThisSize))
+        return;
     EdgeOf read(*this);
     Layout(in, read);
     if (in.Ok())

@@ -57,7 +57,8 @@ public:
     // Location and edge list; nothing for null, itself or another type code.
     void CopyObject(const Root* object) override;
     void Load(const void* pointer, int64_t key) override;
-    // A record cut short leaves the junction as it was.
+    // A record cut short leaves the junction and the file's position as
+    // they were.
     void Load(CFile* file, int64_t key) override;
     uint32_t Save(void* pointer, int64_t key) const override;
     uint32_t Save(CFile* file, int64_t key) const override;
@@ -102,7 +103,7 @@ public:
     // type code.
     void CopyObject(const Root* object) override;
     // Nothing for a null pointer or file; a record cut short leaves the edge
-    // as it was.
+    // and the file's position as they were.
     void Load(const void* pointer, int64_t key) override;
     void Load(CFile* file, int64_t key) override;
     uint32_t Save(void* pointer, int64_t key) const override;

@@ -12,9 +12,7 @@ BaseObject* TIN::GetGeoClone() const { return CloneOf(*this); }
 
 void TIN::CopySpatialData(const BaseObject* object)
 {
-    if (!object || object == this || object->getType() != getType())
-        return;
-    const auto* source = dynamic_cast<const TIN*>(object);
+    const TIN* source = SpatialSource(object);
     if (!source)
         return;
     CloneElementsOf(*source);

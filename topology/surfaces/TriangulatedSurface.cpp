@@ -160,17 +160,6 @@ LocatorZ* SURFACE::GetJunctionLocation(int32_t index)
 }
 
 SURFACE_TEMPLATE
-bool SURFACE::EdgeEnds(int32_t edge, int32_t& first, int32_t& last) const
-{
-    const E* e = GetEdge(edge);
-    if (!e)
-        return false;
-    first = e->getFirstJunctionIndex();
-    last = e->getLastJunctionIndex();
-    return true;
-}
-
-SURFACE_TEMPLATE
 J* SURFACE::GetFirstJunction(int32_t edge)
 {
     const E* e = GetEdge(edge);

@@ -152,8 +152,14 @@ protected:
     // Releases this object's elements and clones the source's in order
     // (null entries stay null).
     void CloneElementsOf(const TriangulatedSurface& source);
-    // The ends of an edge that names junctions present, or false.
-    bool EdgeEnds(int32_t edge, int32_t& first, int32_t& last) const;
+    // The source of CopySpatialData: a container of the same class, not
+    // this one; null otherwise.
+    const Derived* SpatialSource(const BaseObject* object) const
+    {
+        if (!object || object == this || object->getType() != this->getType())
+            return nullptr;
+        return dynamic_cast<const Derived*>(object);
+    }
 
     std::vector<J*> junctions;
     std::vector<E*> edges;

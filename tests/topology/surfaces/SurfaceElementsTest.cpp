@@ -370,8 +370,11 @@ TYPED_TEST(SurfaceElements, JunctionRecordCutShortLeavesTheJunction)
     for (size_t cut : {size_t(0), size_t(1), size_t(23)}) {
         typename TypeParam::J read;
         read.SetLocation(-1, -1, -1);
-        EXPECT_NO_THROW(LoadFile(read, Bytes(saved.begin(), saved.begin() + cut), K));
+        Bytes bytes(saved.begin(), saved.begin() + cut);
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        EXPECT_NO_THROW(read.Load(&file, K));
         EXPECT_EQ(read.getLocation().x, -1.0) << cut;
+        EXPECT_EQ(file.GetPosition(), 0u);
     }
     // The edge list is not stored.
     typename TypeParam::J read;
@@ -417,9 +420,12 @@ TYPED_TEST(SurfaceElements, EdgeRecordIsSeventeenPlainBytesWhateverTheKey)
     // Cut short: nothing changes, nothing is thrown; null answers nothing.
     typename TypeParam::E untouched;
     untouched.putStatus(9);
-    EXPECT_NO_THROW(LoadFile(untouched, Bytes(golden.begin(), golden.begin() + 16), 0));
+    Bytes cut(golden.begin(), golden.begin() + 16);
+    CMemFile file(cut.data(), UINT(cut.size()));
+    EXPECT_NO_THROW(untouched.Load(&file, 0));
     EXPECT_EQ(untouched.getStatus(), 9);
     EXPECT_EQ(untouched.getFirstJunctionIndex(), -1);
+    EXPECT_EQ(file.GetPosition(), 0u); // nothing taken
     untouched.Load(static_cast<const void*>(nullptr), 0);
     untouched.Load(static_cast<CFile*>(nullptr), 0);
     EXPECT_EQ(untouched.Save(static_cast<void*>(nullptr), 0), 0u);

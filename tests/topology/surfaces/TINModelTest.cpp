@@ -41,11 +41,10 @@ std::vector<LocatorZ> Points(int32_t n)
     return points;
 }
 
-// The hand-worked facet: corners (0,0,0), (10,0,10), (0,10,20) in that
-// order, from edges (1,2), (2,0), (0,1).
-void FillHandFacet(TINModel& model)
+// One facet whose corners are the three points in order (from edges
+// (1,2), (2,0), (0,1)).
+void FillOneFacet(TINModel& model, const LocatorZ (&corners)[3])
 {
-    const LocatorZ corners[3] = {{0, 0, 0}, {10, 0, 10}, {0, 10, 20}};
     model.AddLocators(corners, 3);
     for (int32_t i = 0; i < 3; ++i)
         model.AddJunction(i);
@@ -53,6 +52,13 @@ void FillHandFacet(TINModel& model)
     model.AddEdge(2, 0, false);
     model.AddEdge(0, 1, false);
     model.AddFacet(0, 1, 2, false);
+}
+
+// The hand-worked facet: corners (0,0,0), (10,0,10), (0,10,20).
+void FillHandFacet(TINModel& model)
+{
+    const LocatorZ corners[3] = {{0, 0, 0}, {10, 0, 10}, {0, 10, 20}};
+    FillOneFacet(model, corners);
 }
 
 } // namespace
@@ -406,13 +412,7 @@ TEST(TINModel, SliversAreRefusedOnlyWhenChecked)
 {
     const LocatorZ corners[3] = {{0, 0, 0}, {10, 0, 0}, {0, 0.1, 1}};
     TINModel model;
-    model.AddLocators(corners, 3);
-    for (int32_t i = 0; i < 3; ++i)
-        model.AddJunction(i);
-    model.AddEdge(0, 1, false);
-    model.AddEdge(1, 2, false);
-    model.AddEdge(2, 0, false);
-    model.AddFacet(0, 1, 2, false);
+    FillOneFacet(model, corners);
     // L = 100.01 > 5 A = 5.
     LocatorZ normal;
     EXPECT_FALSE(model.GetFacetNormal(0, normal, true));
@@ -430,13 +430,7 @@ TEST(TINModel, CollinearCornersAnswerTheFailureValues)
     // Corners (0,0,0), (1,0,1), (2,0,5): the height's denominator is 0.
     const LocatorZ corners[3] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 5}};
     TINModel model;
-    model.AddLocators(corners, 3);
-    for (int32_t i = 0; i < 3; ++i)
-        model.AddJunction(i);
-    model.AddEdge(1, 2, false);
-    model.AddEdge(2, 0, false);
-    model.AddEdge(0, 1, false);
-    model.AddFacet(0, 1, 2, false);
+    FillOneFacet(model, corners);
     ASSERT_EQ(model.GetJunctionFromFacet(0, 0), 0);
     const LocatorZ off(0, 1, 0), on(0.5, 0, 7);
     EXPECT_TRUE(std::isnan(model.GetElevationOfFacet(&off, 0)));
