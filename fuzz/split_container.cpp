@@ -6,13 +6,13 @@
 #include "foundation/QVSystem.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
+#include "tests/TempDir.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -21,21 +21,10 @@ namespace {
 
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("strakon-fuzz-split-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    // Removed with its files when the process ends.
+    static const testing_support::TempDir folder;
+    return folder.path();
 }
-
-struct RemoveFolderAtExit {
-    ~RemoveFolderAtExit()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder(), ignored);
-    }
-} removeFolderAtExit;
 
 } // namespace
 
