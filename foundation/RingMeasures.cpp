@@ -58,6 +58,14 @@ int32_t Grow(double* e, int32_t n, double b)
 
 int32_t Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
+// Every coordinate finite and below 2^500, where no product of the
+// expansion overflows (a not-a-number propagates into the sum).
+bool InExactRange(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    constexpr double exactRange = 0x1p500;
+    return std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + std::fabs(cx) + std::fabs(cy) < exactRange;
+}
+
 // The determinant expanded into its six products, each exact as two doubles:
 // ax by - ax cy - bx ay + bx cy + cx ay - cx by.
 int32_t ExactOrientation(double ax, double ay, double bx, double by, double cx, double cy)
@@ -80,20 +88,16 @@ namespace detail {
 
 int32_t OrientationNear(double ax, double ay, double bx, double by, double cx, double cy)
 {
-    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by) ||
-        !std::isfinite(cx) || !std::isfinite(cy))
+    if (!InExactRange(ax, ay, bx, by, cx, cy))
         return Sign((ax - cx) * (by - cy) - (ay - cy) * (bx - cx));
     return ExactOrientation(ax, ay, bx, by, cx, cy);
 }
 
 int32_t AgainstCrossingNear(double ax, double ay, double bx, double by, double x, double y)
 {
-    // Not finite (a not-a-number propagates into the sum), or beyond the
-    // range where the expansion is exact: the point against the abscissa as
-    // the walk rounds it.
-    constexpr double exactRange = 0x1p500;
-    const double size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + std::fabs(x) + std::fabs(y);
-    if (!(size < exactRange)) {
+    // Out of the exact range: the point against the abscissa as the walk
+    // rounds it.
+    if (!InExactRange(ax, ay, bx, by, x, y)) {
         const double xi = ax + (y - ay) * (bx - ax) / (by - ay);
         return x < xi ? -1 : (x == xi ? 0 : 1);
     }

@@ -15,7 +15,6 @@
 
 #include "foundation/Locator.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,7 +54,8 @@ int32_t OrientationNear(double ax, double ay, double bx, double by, double cx, d
 // exact expansion of the determinant elsewhere, so the answer is exact for
 // finite coordinates that are 0 or between 2^-450 and 2^500 in magnitude
 // (where no product overflows or underflows). With a coordinate that is not
-// finite, the sign of the rounded determinant (0 when it is not a number).
+// finite or beyond 2^500, the sign of the rounded determinant (0 when it is
+// not a number).
 inline int32_t Orientation(double ax, double ay, double bx, double by, double cx, double cy)
 {
     const int32_t side = detail::RoundedOrientation(ax, ay, bx, by, cx, cy);
@@ -173,14 +173,15 @@ RingSecondMoments SecondMoments(const L* v, int32_t count, const Locator& about)
     if (count < 3)
         return m;
     double xx = 0.0, xy = 0.0, yy = 0.0;
-    double x1 = v[count - 1].x - about.x, y1 = v[count - 1].y - about.y;
-    for (int32_t i = 0; i < count; ++i) {
-        const double x0 = v[i].x - about.x, y0 = v[i].y - about.y;
-        xx += (x0 - x1) * (y0 * (3 * x0 * x0 + 2 * x0 * x1 + x1 * x1) + y1 * (x0 * x0 + 2 * x0 * x1 + 3 * x1 * x1));
-        yy += (y0 - y1) * (x0 * (3 * y0 * y0 + 2 * y0 * y1 + y1 * y1) + x1 * (y0 * y0 + 2 * y0 * y1 + 3 * y1 * y1));
-        xy += (x0 - x1) * (y0 * y0 * (3 * x0 + x1) + 2 * y1 * y0 * (x0 + x1) + y1 * y1 * (x0 + 3 * x1));
-        x1 = x0, y1 = y0;
-    }
+    auto edge = [&](const L& a, const L& b) {
+        const double ax = a.x - about.x, ay = a.y - about.y, bx = b.x - about.x, by = b.y - about.y;
+        xx += (bx - ax) * (by * (3 * bx * bx + 2 * bx * ax + ax * ax) + ay * (bx * bx + 2 * bx * ax + 3 * ax * ax));
+        yy += (by - ay) * (bx * (3 * by * by + 2 * by * ay + ay * ay) + ax * (by * by + 2 * by * ay + 3 * ay * ay));
+        xy += (bx - ax) * (by * by * (3 * bx + ax) + 2 * ay * by * (bx + ax) + ay * ay * (bx + 3 * ax));
+    };
+    edge(v[count - 1], v[0]);
+    for (int32_t i = 1; i < count; ++i)
+        edge(v[i - 1], v[i]);
     m.xx = -xx / 12.0;
     m.xy = -xy / 24.0;
     m.yy = yy / 12.0;

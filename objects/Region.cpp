@@ -4,7 +4,6 @@
 #include "objects/FeatureGeometry.h"
 #include "objects/PolyLineRecord.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 

@@ -47,7 +47,7 @@ double ExactTwiceArea(const std::vector<P>& ring, int e)
     for (size_t i = 0; i < n; ++i) {
         const P& a = ring[i];
         const P& b = ring[(i + 1) % n];
-        if (!(std::fabs(a.x) < 0x1p54 * std::ldexp(1.0, -e) && std::fabs(a.y) < 0x1p54 * std::ldexp(1.0, -e)))
+        if (!(std::fabs(a.x) < std::ldexp(1.0, 54 - e) && std::fabs(a.y) < std::ldexp(1.0, 54 - e)))
             throw std::invalid_argument("coordinate too large for the exact area");
         sum += Scaled(a.x, e) * Scaled(b.y, e) - Scaled(b.x, e) * Scaled(a.y, e);
     }

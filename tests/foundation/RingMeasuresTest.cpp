@@ -289,4 +289,5 @@ TEST(RingMeasures, OrientationIsExact)
     EXPECT_EQ(rm::Orientation(0.0, 0.0, 1.0, 0.0, 0.0, -1.0), -1);
     EXPECT_EQ(rm::Orientation(0.0, 0.0, 1.0, 0.0, 5.0, 0.0), 0);
     EXPECT_EQ(rm::Orientation(0.0, 0.0, 1.0, 0.0, std::nan(""), 1.0), 0);
+    EXPECT_EQ(rm::Orientation(0.0, 0.0, 1e300, 1e300, 1.0, 1.0 + 1e-15), 1); // beyond the exact range: rounded
 }

@@ -111,8 +111,9 @@ TEST(FeatureGeos, RegionCoversEdgePointsAtLargeCoordinatesAsGeos)
             const Locator& b = ring[(i + 1) % ring.size()];
             for (int j = 1; j < 8; ++j) {
                 const Locator near = testing_support::NearEdgePoint(a, b, j / 8.0 + 0.01, step);
-                auto point = geos.Point(near.x, near.y);
-                ASSERT_EQ(region.Containing(near.x, near.y), GEOSPreparedCovers_r(geos.get(), prepared, point.get()) == 1)
+                auto nearPoint = geos.Point(near.x, near.y);
+                ASSERT_EQ(region.Containing(near.x, near.y),
+                          GEOSPreparedCovers_r(geos.get(), prepared, nearPoint.get()) == 1)
                     << k << " edge " << i << " near " << j;
                 const double x = a.x + (b.x - a.x) / 8 * j, y = a.y + (b.y - a.y) / 8 * j;
                 for (const double dx : {0.0, -step, step}) {
