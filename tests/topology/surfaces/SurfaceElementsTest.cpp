@@ -59,6 +59,20 @@ Bytes SaveFile(const Element& element, int64_t key, uint32_t* answer = nullptr)
     return FileBytes(file);
 }
 
+// Saves through both forms: the file gets exactly the expected bytes, the
+// memory the same with nothing written beyond them; both answer their count.
+template <class Element>
+void ExpectSaved(const Element& element, int64_t key, const Bytes& expected)
+{
+    uint32_t n = 0;
+    EXPECT_EQ(SaveFile(element, key, &n), expected);
+    EXPECT_EQ(n, expected.size());
+    Bytes memory(expected.size() + 8, 0xEE);
+    EXPECT_EQ(element.Save(memory.data(), key), expected.size());
+    EXPECT_EQ(Bytes(memory.begin(), memory.begin() + ptrdiff_t(expected.size())), expected);
+    EXPECT_EQ(memory[expected.size()], 0xEE);
+}
+
 template <class Element>
 void LoadFile(Element& element, const Bytes& bytes, int64_t key)
 {
@@ -340,16 +354,9 @@ TYPED_TEST(SurfaceElements, JunctionRecordGoldenBytes)
     const Bytes keyed = Cat()({0, 0, 0, 0, 0, 0, 0xF0, 0x30})({0, 0, 0, 0, 0, 0, 0x00, 0x4F})(
                             {0, 0, 0, 0, 0, 0, 0x0C, 0xCF})
                             .bytes;
-    uint32_t n = 0;
-    EXPECT_EQ(SaveFile(junction, 0, &n), plain);
-    EXPECT_EQ(n, 24u);
-    EXPECT_EQ(SaveFile(junction, K, &n), keyed);
-    EXPECT_EQ(n, TypeParam::J::ThisSize);
-
-    Bytes memory(32, 0xEE);
-    EXPECT_EQ(junction.Save(memory.data(), K), 24u);
-    EXPECT_EQ(Bytes(memory.begin(), memory.begin() + 24), keyed);
-    EXPECT_EQ(memory[24], 0xEE);
+    ExpectSaved(junction, 0, plain);
+    ExpectSaved(junction, K, keyed);
+    EXPECT_EQ(TypeParam::J::ThisSize, 24u);
 
     typename TypeParam::J fromFile, fromMemory;
     LoadFile(fromFile, keyed, K);
@@ -396,15 +403,9 @@ TYPED_TEST(SurfaceElements, EdgeRecordIsSeventeenPlainBytesWhateverTheKey)
     edge.putStatus(0x7F);
     const Bytes golden =
         Cat()({1, 0, 0, 0})({0xFF, 0xFF, 0xFF, 0xFF})({4, 3, 2, 1})({2, 1, 0, 0})({0x7F}).bytes;
-    uint32_t n = 0;
-    EXPECT_EQ(SaveFile(edge, 0, &n), golden);
-    EXPECT_EQ(n, 17u);
-    EXPECT_EQ(SaveFile(edge, K, &n), golden);
-    EXPECT_EQ(n, TypeParam::E::ThisSize);
-    Bytes memory(20, 0xEE);
-    EXPECT_EQ(edge.Save(memory.data(), K), 17u);
-    EXPECT_EQ(Bytes(memory.begin(), memory.begin() + 17), golden);
-    EXPECT_EQ(memory[17], 0xEE);
+    ExpectSaved(edge, 0, golden);
+    ExpectSaved(edge, K, golden);
+    EXPECT_EQ(TypeParam::E::ThisSize, 17u);
 
     typename TypeParam::E fromFile, fromMemory;
     LoadFile(fromFile, golden, 12345);
@@ -436,13 +437,9 @@ TYPED_TEST(SurfaceElements, FacetStoresNothing)
 {
     typename TypeParam::F facet;
     facet.AddEdge(1, 2, 3);
-    uint32_t n = 99;
-    EXPECT_TRUE(SaveFile(facet, K, &n).empty());
-    EXPECT_EQ(n, 0u);
+    ExpectSaved(facet, K, Bytes());
     EXPECT_EQ(TypeParam::F::ThisSize, 0u);
     Bytes memory(4, 0xEE);
-    EXPECT_EQ(facet.Save(memory.data(), 0), 0u);
-    EXPECT_EQ(memory[0], 0xEE);
     facet.Load(memory.data(), 0);
     LoadFile(facet, Bytes{1, 2, 3, 4}, 0);
     EXPECT_EQ(facet.GetEdge(0), 1);
