@@ -8,6 +8,8 @@
 #include "topology/nets/Cover.h"
 #include "topology/nets/Elements.h"
 #include "topology/nets/Net.h"
+#include "topology/surfaces/Shell.h"
+#include "topology/surfaces/TIN.h"
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -112,6 +114,8 @@ constexpr RangeAccess kPointA{&GetPointZAA, &SetPointZAA};
 template <class M>
 constexpr RangeAccess kListZ{&GetListZ<M>, &SetListZ<M>};
 constexpr RangeAccess kListA{&GetListA, &SetListA};
+// The TIN keeps its height range as the vertex lists do.
+constexpr RangeAccess kTINZ = kListZ<TIN>;
 
 // One row per class that has landed. Family rows go first (the grid family,
 // matched by its bit 0x40000, will be the first), since the first row that
@@ -143,6 +147,9 @@ const ObjectKind kObjectKinds[] = {
     {.code = QVSystem::NodeSet, .create = &CreateObject<NodeSet>, .z = kListZ<NodeSet>},
     {.code = QVSystem::Net, .create = &CreateObject<Net>, .z = kListZ<NodeSet>},
     {.code = QVSystem::Cover, .create = &CreateObject<Cover>, .z = kListZ<NodeSet>},
+    // A shell is 3-D: its extent carries its heights.
+    {.code = QVSystem::Shell, .create = &CreateObject<Shell>},
+    {.code = QVSystem::TIN, .create = &CreateObject<TIN>, .z = kTINZ},
 };
 
 } // namespace
