@@ -414,12 +414,9 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
     if (!Matches(fdl))
         return true; // no record, so no array header either
     bool saved = true;
-    const FieldDescription* fields = fdl->GetField(0);
-    for (int32_t i = 0; i < dataCount; ++i) {
-        if (fields[i].getType() != QVSystem::TypeArray)
-            continue;
+    for (int32_t i : fdl->ArrayFieldIndices()) {
         SemanticArrayHeader header;
-        if (!ArrayHeader(fields[i], i, header))
+        if (!ArrayHeader(*fdl->GetField(i), i, header))
             continue;
         // An empty array without items stays as it is: nothing to write.
         if (header.numberItems == 0 && header.firstBlock == 0 && !ExistArray(i))
@@ -513,13 +510,10 @@ bool BaseObject::LoadArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
     if (!file || !fdl)
         return false;
     const bool matches = Matches(fdl);
-    const FieldDescription* fields = fdl->GetField(0);
-    for (int32_t i = 0, count = fdl->GetCount(); i < count; ++i) {
-        if (fields[i].getType() != QVSystem::TypeArray)
-            continue;
+    for (int32_t i : fdl->ArrayFieldIndices()) {
         // No header or no items: nothing to read, and no buffer either.
         SemanticArrayHeader header;
-        if (!matches || !ArrayHeader(fields[i], i, header) || header.numberItems == 0 ||
+        if (!matches || !ArrayHeader(*fdl->GetField(i), i, header) || header.numberItems == 0 ||
             header.GetSizeInBytes() == 0 || !LoadArray(file, key, fdl, i))
             ReleaseArray(i);
     }
