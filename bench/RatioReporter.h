@@ -124,8 +124,8 @@ public:
                 const bool missed = !(ratio <= row.goal);
                 std::snprintf(goal, sizeof goal, "goal <= %.3f%s", row.goal, missed ? "  MISSED" : "");
             }
-            std::printf("  %-*s  %7.3f [%.3f-%.3f]  %-22s (%s vs %s)\n", int(width), row.label.c_str(), ratio,
-                        least, largest, goal, Duration(ours).c_str(), Duration(peer).c_str());
+            std::printf("  %-*s  %7.3f [%.3f-%.3f]  %-22s (%s vs %s)\n", int(width), row.label.c_str(), ratio, least,
+                        largest, goal, Duration(ours).c_str(), Duration(peer).c_str());
         }
     }
 
@@ -154,7 +154,9 @@ private:
         std::sort(ours.begin(), ours.end());
         std::sort(peer.begin(), peer.end());
         const size_t n = std::min(ours.size(), peer.size());
-        auto at = [n](const std::vector<double>& v, size_t k) { return n == 1 ? v[0] : v[k * (v.size() - 1) / (n - 1)]; };
+        auto at = [n](const std::vector<double>& v, size_t k) {
+            return n == 1 ? v[0] : v[k * (v.size() - 1) / (n - 1)];
+        };
         for (size_t k = 0; k < n; ++k) {
             const double r = at(ours, k) / at(peer, k);
             least = std::min(least, r);

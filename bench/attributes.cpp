@@ -184,11 +184,12 @@ BENCHMARK_CAPTURE(Plain, memory, false)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    return bench_support::RunWithRatios(argc, argv,
-                                        {
-                                            {"key 0 vs plain write+read", "Ours/key0", "Plain/file", 2.0},
-                                            {"keyed vs plain write+read", "Ours/keyed", "Plain/file", 2.0},
-                                            {"key 0 vs plain, memory file", "Ours/key0_memory", "Plain/memory", bench_support::kNoGoal},
-                                            {"keyed vs plain, memory file", "Ours/keyed_memory", "Plain/memory", bench_support::kNoGoal},
-                                        });
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"key 0 vs plain write+read", "Ours/key0", "Plain/file", 2.0},
+            {"keyed vs plain write+read", "Ours/keyed", "Plain/file", 2.0},
+            {"key 0 vs plain, memory file", "Ours/key0_memory", "Plain/memory", bench_support::kNoGoal},
+            {"keyed vs plain, memory file", "Ours/keyed_memory", "Plain/memory", bench_support::kNoGoal},
+        });
 }

@@ -274,13 +274,13 @@ BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 
 int main(int argc, char** argv)
 {
-    return bench_support::RunWithRatios(argc, argv,
-                                        {
-                                            {"CopyFile chunked vs cp", "BM_CopyFileChunked", "BM_Cp", 1.0 / 0.9},
-                                            {"CopyFile one call vs cp", "BM_CopyFileOneCall", "BM_Cp", 1.0 / 0.9},
-                                            {"CombineFiles vs plain copy", "BM_CombineFiles", "BM_PlainConcatenate",
-                                             1.0 / 0.9},
-                                            {"SplitFile vs plain copy", "BM_SplitFile", "BM_PlainSplit", 1.0 / 0.9},
-                                        },
-                                        5);
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"CopyFile chunked vs cp", "BM_CopyFileChunked", "BM_Cp", 1.0 / 0.9},
+            {"CopyFile one call vs cp", "BM_CopyFileOneCall", "BM_Cp", 1.0 / 0.9},
+            {"CombineFiles vs plain copy", "BM_CombineFiles", "BM_PlainConcatenate", 1.0 / 0.9},
+            {"SplitFile vs plain copy", "BM_SplitFile", "BM_PlainSplit", 1.0 / 0.9},
+        },
+        5);
 }

@@ -102,10 +102,10 @@ BENCHMARK(BM_FilePlain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return bench_support::RunWithRatios(argc, argv,
-                                        {
-                                            {"transform vs memcpy", "BM_Transform", "BM_Memcpy", 2.0},
-                                            {"scrambled file I/O vs plain", "BM_FileScrambled", "BM_FilePlain",
-                                             1.0 / 0.8},
-                                        });
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"transform vs memcpy", "BM_Transform", "BM_Memcpy", 2.0},
+            {"scrambled file I/O vs plain", "BM_FileScrambled", "BM_FilePlain", 1.0 / 0.8},
+        });
 }
