@@ -281,6 +281,5 @@ int main(int argc, char** argv)
             {"CopyFile one call vs cp", "BM_CopyFileOneCall", "BM_Cp", 1.0 / 0.9},
             {"CombineFiles vs plain copy", "BM_CombineFiles", "BM_PlainConcatenate", 1.0 / 0.9},
             {"SplitFile vs plain copy", "BM_SplitFile", "BM_PlainSplit", 1.0 / 0.9},
-        },
-        5);
+        });
 }
