@@ -52,9 +52,8 @@ const uint32_t ReprojectionPoints::BadSecondProjection = 16;
 
 ReprojectionPoints::ReprojectionPoints() = default;
 
-ReprojectionPoints::ReprojectionPoints(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProjection,
-                                       GeoCoorSys* newCoorSystem, PrjCoorSys* newProjection,
-                                       TransformTypeEnum transformType)
+ReprojectionPoints::ReprojectionPoints(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProjection, GeoCoorSys* newCoorSystem,
+                                       PrjCoorSys* newProjection, TransformTypeEnum transformType)
 {
     Init(oldCoorSystem, oldProjection, newCoorSystem, newProjection, transformType);
 }
@@ -409,7 +408,7 @@ int ReprojectionPoints::ConvertExtent(QXBox& extent)
     const Locator lb(extent.left, extent.bottom), rt(extent.right, extent.top);
     const double dx = (rt.x - lb.x) / 16.0, dy = (rt.y - lb.y) / 16.0;
     const bool targetGeographic = !targetProjection_;
-    bool kept = false, clean = false;
+    bool kept = false, clean = false, wrapped = false;
     double previousX = 0.0;
     for (int i = 0; i <= 64; ++i) {
         LocatorZ s;
@@ -431,14 +430,18 @@ int ReprojectionPoints::ConvertExtent(QXBox& extent)
         } else {
             static_cast<Box2D&>(extent).Expand(s.x, s.y);
             // A jump of more than 5 radians between neighbours: the image
-            // crosses the antimeridian.
-            if (targetGeographic && std::fabs(s.x - previousX) * targetUnitAngle_ > 5.0) {
-                extent.left = -QVMath::Pi / targetUnitAngle_;
-                extent.right = QVMath::Pi / targetUnitAngle_;
-            }
+            // crosses the antimeridian and spans every longitude.
+            wrapped = wrapped || (targetGeographic && std::fabs(s.x - previousX) * targetUnitAngle_ > 5.0);
         }
         kept = true;
         previousX = s.x;
+    }
+    // The longitudes of inverses are not brought into -pi..pi, so the
+    // samples on either side of the jump may reach beyond: the span is the
+    // whole circle, no more.
+    if (wrapped) {
+        extent.left = -QVMath::Pi / targetUnitAngle_;
+        extent.right = QVMath::Pi / targetUnitAngle_;
     }
     if (converts_ && TargetExtentRules(extent, lb, rt, clean) == ConversionFailure)
         return ConversionFailure;
@@ -524,10 +527,9 @@ int ReprojectionPoints::ConvertExtent(int curWidth, int curHeight, QXBox curExte
     QXBox box = curExtent;
     if (ConvertExtent(box) != ConversionSuccess)
         return ConversionFailure;
-    const LocatorZ corners[4] = {LocatorZ(curExtent.left, curExtent.top, 0.0),
-                                 LocatorZ(curExtent.right, curExtent.top, 0.0),
-                                 LocatorZ(curExtent.right, curExtent.bottom, 0.0),
-                                 LocatorZ(curExtent.left, curExtent.bottom, 0.0)};
+    const LocatorZ corners[4] = {
+        LocatorZ(curExtent.left, curExtent.top, 0.0), LocatorZ(curExtent.right, curExtent.top, 0.0),
+        LocatorZ(curExtent.right, curExtent.bottom, 0.0), LocatorZ(curExtent.left, curExtent.bottom, 0.0)};
     LocatorZArray kept;
     for (LocatorZ corner : corners)
         if (Convert(corner) == ConversionSuccess)

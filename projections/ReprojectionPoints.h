@@ -129,8 +129,7 @@ public:
     // extent and a raster size for it with cells of about the same ground
     // size. Failure (1), nothing set, for sizes of 0 or less, an extent that
     // does not convert, or a new size beyond the 32-bit range.
-    int ConvertExtent(int curWidth, int curHeight, QXBox curExtent, int& newWidth, int& newHeight,
-                      QXBox& newExtent);
+    int ConvertExtent(int curWidth, int curHeight, QXBox curExtent, int& newWidth, int& newHeight, QXBox& newExtent);
     // The raster form on a 2-D box: a width or height of 0 answers success
     // and changes nothing; on success the box and sizes become the new ones.
     int ConvertExtent(Box2D& extent, uint32_t& width, uint32_t& height);
@@ -183,7 +182,7 @@ private:
     double esSource_ = 0.0;
     double df_ = 0.0;
     double da_ = 0.0;
-    double adfFda_ = 0.0; // a·Δf + f·Δa
+    double adfFda_ = 0.0;       // a·Δf + f·Δa
     int32_t transformKind_ = 0; // 1 datum shift, 3 none, 0 not set up
     LocatorZ shift_;            // dx, dy, dz from the source datum to the target datum, metres
 
