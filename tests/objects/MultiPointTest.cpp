@@ -187,8 +187,8 @@ TYPED_TEST(VertexListTest, CopiesClonesAndReprojection)
     copy->GetLocator(0)->x = 50;
     EXPECT_EQ(o.GetLocator(0)->x, 1.0);
 
-    // No reprojection engine yet: failure, nothing converted; an object
-    // without vertices answers 2.
+    // Without a converter: failure, nothing converted; an object without
+    // vertices answers 2 (the conversions are in ReprojectTest.cpp).
     EXPECT_EQ(o.ReprojectObject(nullptr), 1);
     EXPECT_EQ(o.GetLocator(0)->x, 1.0);
     EXPECT_EQ(o.getExtent().left, 1.0);
