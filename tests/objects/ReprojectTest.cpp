@@ -111,7 +111,8 @@ void Fill(T& o)
 }
 
 template <class T>
-class FeatureReprojectTest : public ::testing::Test {};
+class FeatureReprojectTest : public ::testing::Test {
+};
 
 using Features = ::testing::Types<Point, PointZ, PointZA, PointZAttr, PointZStruct, MultiPoint, MultiPointZ,
                                   MultiPointZA, Line, LineZ, PolyLine, PolyLineZ, PolyLineZA, Region, RegionZL>;
