@@ -119,11 +119,11 @@ void ReprojectionPoints::MakeProjections()
         targetProjection_.reset();
 }
 
-uint32_t ReprojectionPoints::Init(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProjection, GeoCoorSys* newCoorSystem,
-                                  PrjCoorSys* newProjection, TransformTypeEnum transformType)
+int ReprojectionPoints::Init(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProjection, GeoCoorSys* newCoorSystem,
+                             PrjCoorSys* newProjection, TransformTypeEnum transformType)
 {
     Clear();
-    uint32_t flags = 0;
+    int flags = 0;
     if (!oldCoorSystem)
         flags += BadFirstCoorSys;
     if (!newCoorSystem)
@@ -185,8 +185,8 @@ uint32_t ReprojectionPoints::Init(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProj
         shift_ = LocatorZ();
         transformKind_ = 3;
     }
-    return Compatibility(&source, systems_->hasSourcePrj ? &systems_->sourcePrj : nullptr, &target,
-                         systems_->hasTargetPrj ? &systems_->targetPrj : nullptr);
+    return int(Compatibility(&source, systems_->hasSourcePrj ? &systems_->sourcePrj : nullptr, &target,
+                             systems_->hasTargetPrj ? &systems_->targetPrj : nullptr));
 }
 
 uint32_t ReprojectionPoints::Compatibility(GeoCoorSys* sourceCoorSystem, PrjCoorSys* sourceProjection,

@@ -89,8 +89,8 @@ public:
     // BadFirstCoorSys and/or BadSecondCoorSys, with nothing set, when a
     // geographic system is null; else the Compatibility flags. Raises as the
     // constructor does when the database cannot be opened.
-    uint32_t Init(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProjection, GeoCoorSys* newCoorSystem,
-                  PrjCoorSys* newProjection, TransformTypeEnum transformType);
+    int Init(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProjection, GeoCoorSys* newCoorSystem, PrjCoorSys* newProjection,
+             TransformTypeEnum transformType);
     // Destroys the projections and the grid; the converter converts nothing
     // afterwards until Init runs again.
     void Clear();

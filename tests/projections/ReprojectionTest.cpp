@@ -108,12 +108,12 @@ TEST_F(Reprojection, EmptyAndUndefinedConvertersConvertNothing)
 
     GeoCoorSys wgs = Geo(kWgs84), undefined;
     ReprojectionPoints converter;
-    EXPECT_EQ(converter.Init(nullptr, nullptr, &wgs, nullptr, Shift), 2u);
-    EXPECT_EQ(converter.Init(&wgs, nullptr, nullptr, nullptr, Shift), 4u);
-    EXPECT_EQ(converter.Init(nullptr, nullptr, nullptr, nullptr, Shift), 6u);
+    EXPECT_EQ(converter.Init(nullptr, nullptr, &wgs, nullptr, Shift), 2);
+    EXPECT_EQ(converter.Init(&wgs, nullptr, nullptr, nullptr, Shift), 4);
+    EXPECT_EQ(converter.Init(nullptr, nullptr, nullptr, nullptr, Shift), 6);
     EXPECT_EQ(converter.Convert(p), 1);
     // An undefined geographic system: built, but every point fails unchanged.
-    EXPECT_EQ(converter.Init(&undefined, nullptr, &wgs, nullptr, Shift), 2u);
+    EXPECT_EQ(converter.Init(&undefined, nullptr, &wgs, nullptr, Shift), 2);
     EXPECT_EQ(converter.Convert(p), 1);
     EXPECT_EQ(p.x, 1.0);
     EXPECT_EQ(p.z, 3.0);
@@ -158,7 +158,7 @@ TEST_F(Reprojection, CompatibilityFlags)
     LocatorZ p = Converted(converter, 15.0, 52.0);
     EXPECT_NEAR(p.x, 15.0, 1e-12);
     EXPECT_NEAR(p.y, 52.0, 1e-12);
-    EXPECT_EQ(converter.Init(&wgs, nullptr, &wgs, &unknown, Shift), 1u);
+    EXPECT_EQ(converter.Init(&wgs, nullptr, &wgs, &unknown, Shift), 1);
 }
 
 TEST_F(Reprojection, NamesOfSystems)
