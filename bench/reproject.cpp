@@ -12,11 +12,9 @@
 #include "projections/ReprojectionPoints.h"
 
 #include "bench/RatioReporter.h"
+#include "tests/projections/ProjPeer.h"
 
 #include <benchmark/benchmark.h>
-#ifdef STRAKON_HAVE_PROJ
-#include <proj.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -89,17 +87,7 @@ void BM_OursPolyLine(benchmark::State& state)
 BENCHMARK(BM_OursPolyLine)->Unit(benchmark::kMillisecond);
 
 #ifdef STRAKON_HAVE_PROJ
-std::string Molodensky(GeoCoorSys& from, GeoCoorSys& to)
-{
-    const LocatorZ d = from.ShiftSimple(&to);
-    auto f = [](const GeoCoorSys& g) { return 1.0 / g.getReverseFlattening(); };
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "+proj=molodensky +abridged +a=%.17g +rf=%.17g +da=%.17g +df=%.17g +dx=%.17g +dy=%.17g +dz=%.17g",
-                  from.getEquatorialRadius(), from.getReverseFlattening(),
-                  to.getEquatorialRadius() - from.getEquatorialRadius(), f(to) - f(from), d.x, d.y, d.z);
-    return text;
-}
+using projection_test::MolodenskyDefinition;
 
 void BM_ProjPipeline(benchmark::State& state)
 {
@@ -111,9 +99,9 @@ void BM_ProjPipeline(benchmark::State& state)
                   s.utm.GetParameter(0), s.utm.GetParameter(1), s.utm.GetParameter(2), s.utm.GetParameter(3),
                   s.utm.GetParameter(4), s.nad27.getEquatorialRadius(), s.nad27.getReverseFlattening());
     const std::string there = "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " +
-                              Molodensky(s.wgs, s.nad27) + " +step " + tmerc;
+                              MolodenskyDefinition(s.wgs, s.nad27) + " +step " + tmerc;
     const std::string home = "+proj=pipeline +step +inv " + std::string(tmerc) + " +step " +
-                             Molodensky(s.nad27, s.wgs) + " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
+                             MolodenskyDefinition(s.nad27, s.wgs) + " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
     PJ_CONTEXT* ctx = proj_context_create();
     PJ* forward = proj_create(ctx, there.c_str());
     PJ* back = proj_create(ctx, home.c_str());

@@ -2,6 +2,7 @@
 // share, then the per-class differences (projection onto a plane, the
 // meridian split) and the line operations.
 #include "objects/MultiPoint.h"
+#include "tests/objects/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ namespace {
 template <class T>
 typename T::LocatorType V(double x, double y, double h = 0.0)
 {
-    using L = typename T::LocatorType;
-    if constexpr (std::same_as<L, Locator>)
-        return L(x, y);
-    else if constexpr (std::same_as<L, LocatorZ>)
-        return L(x, y, h);
-    else
-        return L(x, y, float(h), float(-h));
+    return testing_support::MakeVertex<typename T::LocatorType>(x, y, h);
 }
 
 template <class T>

@@ -7,12 +7,10 @@
 #include "objects/Point.h"
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
-#include "projections/GeoCoorSys.h"
-#include "projections/PrjBase.h"
-#include "projections/PrjBaseAPI.h"
 #include "projections/PrjCoorSys.h"
-#include "projections/ProjectionPathUtils.h"
 #include "projections/ReprojectionPoints.h"
+#include "tests/objects/TestObjects.h"
+#include "tests/projections/ShippedDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -62,17 +60,6 @@ auto LocatorProbe()
 template <class T>
 using LocatorOf = decltype(LocatorProbe<T>());
 
-template <class L>
-L Vertex(double x, double y, double h)
-{
-    if constexpr (std::same_as<L, Locator>)
-        return L(x, y);
-    else if constexpr (std::same_as<L, LocatorZ>)
-        return L(x, y, h);
-    else
-        return L(x, y, float(h), float(-h));
-}
-
 // Every vertex of the object as (x, y, z), z 0 for plane records.
 template <class T>
 std::vector<LocatorZ> Vertices(const T& o)
@@ -98,15 +85,15 @@ void Fill(T& o)
 {
     using L = LocatorOf<T>;
     if constexpr (IsPoint<T>) {
-        o.putLocation(Vertex<L>(3, 4, 5));
+        o.putLocation(testing_support::MakeVertex<L>(3, 4, 5));
     } else if constexpr (std::derived_from<T, ObjectPolyLine> && !std::derived_from<T, Region>) {
-        o.AddLocator(0, Vertex<L>(3, 4, 5));
-        o.AddLocator(0, Vertex<L>(1, 8, -2));
-        o.AddLocator(1, Vertex<L>(6, 2, 1));
+        o.AddLocator(0, testing_support::MakeVertex<L>(3, 4, 5));
+        o.AddLocator(0, testing_support::MakeVertex<L>(1, 8, -2));
+        o.AddLocator(1, testing_support::MakeVertex<L>(6, 2, 1));
     } else {
-        o.AddLocator(Vertex<L>(3, 4, 5));
-        o.AddLocator(Vertex<L>(1, 8, -2));
-        o.AddLocator(Vertex<L>(6, 2, 1));
+        o.AddLocator(testing_support::MakeVertex<L>(3, 4, 5));
+        o.AddLocator(testing_support::MakeVertex<L>(1, 8, -2));
+        o.AddLocator(testing_support::MakeVertex<L>(6, 2, 1));
     }
 }
 
@@ -213,18 +200,12 @@ TYPED_TEST(FeatureReprojectTest, NoConverterFailsAndNoVerticesAnswerTwo)
 namespace {
 
 // Real converters over the shipped database.
-class RealReprojection : public ::testing::Test {
+class RealReprojection : public shipped_database::ShippedDatabaseTest {
 protected:
     void SetUp() override
     {
-        ProjectionPathUtils::ResetForTests();
-        PrjBase::ResetForTests();
-        PrjBaseAPI::LoadGeoCoorSys(&wgs, 118);
-    }
-    void TearDown() override
-    {
-        PrjBase::ResetForTests();
-        ProjectionPathUtils::ResetForTests();
+        ShippedDatabaseTest::SetUp();
+        wgs = shipped_database::Geo(118);
     }
     static PrjCoorSys Prj(int32_t code, std::initializer_list<double> parameters)
     {

@@ -6,6 +6,7 @@
 #include "tests/projections/DatabaseTestSupport.h"
 #include "tests/projections/NTv2Grid.h"
 #include "tests/projections/ProjPeer.h"
+#include "tests/projections/ShippedDatabase.h"
 
 #include "foundation/QVMath.h"
 #include "platform/SystemException.h"
@@ -37,31 +38,11 @@ constexpr auto NoShift = ReprojectionPoints::NoDatumShift;
 constexpr int kWgs84 = 118, kNad27 = 66, kNad83 = 76;
 constexpr int kUtm33 = 33, kNad27Utm17 = 134;
 
-class Reprojection : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ProjectionPathUtils::ResetForTests();
-        PrjBase::ResetForTests();
-        db = PrjBase::getInstance();
-    }
-    void TearDown() override
-    {
-        PrjBase::ResetForTests();
-        ProjectionPathUtils::ResetForTests();
-    }
-    PrjBase* db = nullptr;
-};
+class Reprojection : public shipped_database::ShippedDatabaseTest {};
+using shipped_database::Geo;
 
 // A database of the test's own, in a data folder of its own.
 class ReprojectionDatabase : public database_test::DatabaseTest {};
-
-GeoCoorSys Geo(int id)
-{
-    GeoCoorSys geo;
-    PrjBaseAPI::LoadGeoCoorSys(&geo, static_cast<unsigned short>(id));
-    return geo;
-}
 
 struct Projected {
     GeoCoorSys geo;
@@ -213,23 +194,7 @@ TEST_F(Reprojection, Wgs84ToUtm33AgreesWithProj)
 }
 
 #ifdef STRAKON_HAVE_PROJ
-namespace {
-
-// PROJ's abridged Molodensky from one of our geographic systems to another,
-// with the same parameters the engine works out.
-std::string MolodenskyDefinition(GeoCoorSys& from, GeoCoorSys& to)
-{
-    LocatorZ d = from.ShiftSimple(&to);
-    auto f = [](const GeoCoorSys& g) { return 1.0 / g.getReverseFlattening(); };
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "+proj=molodensky +abridged +a=%.17g +rf=%.17g +da=%.17g +df=%.17g +dx=%.17g +dy=%.17g +dz=%.17g",
-                  from.getEquatorialRadius(), from.getReverseFlattening(),
-                  to.getEquatorialRadius() - from.getEquatorialRadius(), f(to) - f(from), d.x, d.y, d.z);
-    return text;
-}
-
-} // namespace
+using projection_test::MolodenskyDefinition;
 
 TEST_F(Reprojection, Nad27ToWgs84ByAbridgedMolodenskyAgreesWithProj)
 {
