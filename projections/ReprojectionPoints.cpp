@@ -69,10 +69,7 @@ ReprojectionPoints& ReprojectionPoints::operator=(const ReprojectionPoints& othe
     firstSpecialPoint_ = other.firstSpecialPoint_;
     secondSpecialPoint_ = other.secondSpecialPoint_;
     aSource_ = other.aSource_;
-    fSource_ = other.fSource_;
     esSource_ = other.esSource_;
-    df_ = other.df_;
-    da_ = other.da_;
     adfFda_ = other.adfFda_;
     transformKind_ = other.transformKind_;
     shift_ = other.shift_;
@@ -100,7 +97,10 @@ void ReprojectionPoints::Clear()
     sourceProjection_.reset();
     targetProjection_.reset();
     grid_.reset();
+    systems_.reset();
     converts_ = false;
+    transformKind_ = 0;
+    specialPointsCount_ = 0;
 }
 
 void ReprojectionPoints::MakeProjections()
@@ -153,11 +153,9 @@ int ReprojectionPoints::Init(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProjectio
     GeoCoorSys& source = systems_->sourceGeo;
     GeoCoorSys& target = systems_->targetGeo;
     aSource_ = source.getEquatorialRadius();
-    fSource_ = Flattening(source);
-    esSource_ = 2.0 * fSource_ - fSource_ * fSource_;
-    df_ = Flattening(target) - fSource_;
-    da_ = target.getEquatorialRadius() - aSource_;
-    adfFda_ = aSource_ * df_ + fSource_ * da_;
+    const double f = Flattening(source);
+    esSource_ = 2.0 * f - f * f;
+    adfFda_ = aSource_ * (Flattening(target) - f) + f * (target.getEquatorialRadius() - aSource_);
 
     converts_ = Defined(&source) && Defined(&target);
     sourceUnitAngle_ = source.getUnitAngle();
@@ -239,7 +237,7 @@ CStringA ReprojectionPoints::GetCoorSysName(const GeoCoorSys* coorSys, const Prj
 
 // ---- The point pipeline
 
-void ReprojectionPoints::ShiftDatum(LocatorZ& p) const
+void ReprojectionPoints::ShiftDatum(LocatorZ& p)
 {
     if (grid_) {
         // Arc-seconds, longitudes positive west; a point outside every
@@ -472,8 +470,8 @@ ConversionStatus ReprojectionPoints::TargetExtentRules(QXBox& extent, const Loca
     case CylindricalEqualArea:
     case PolarStereographic:
     case DoubleStereographic:
-        // The double stereographic maps every point, also beyond its
-        // hemisphere: the samples bound it.
+        // The samples bound them; the double stereographic maps every point,
+        // also beyond its hemisphere, so no circle does.
         return ConversionSuccess;
     case AzimuthalEquidistant:
     case Gnomonic:

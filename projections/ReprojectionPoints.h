@@ -91,8 +91,8 @@ public:
     // constructor does when the database cannot be opened.
     int Init(GeoCoorSys* oldCoorSystem, PrjCoorSys* oldProjection, GeoCoorSys* newCoorSystem, PrjCoorSys* newProjection,
              TransformTypeEnum transformType);
-    // Destroys the projections and the grid; the converter converts nothing
-    // afterwards until Init runs again.
+    // Destroys the projections, the grid and the copies of the descriptors:
+    // the converter is empty again until Init runs.
     void Clear();
 
     // The flags above for the two pairs; the database is consulted for
@@ -164,8 +164,9 @@ private:
     bool ToSource(double longitude, double latitude, bool wrap, LocatorZ& point);
     // The point (as for ToSource) lies outside the source box lb..rt.
     bool OutOfArea(double longitude, double latitude, const Locator& lb, const Locator& rt);
-    // The datum shift of a point in radians from Greenwich.
-    void ShiftDatum(LocatorZ& point) const;
+    // The datum shift of a point in radians from Greenwich; a grid lookup
+    // keeps its results in the grid.
+    void ShiftDatum(LocatorZ& point);
     // The parts of the target's image the border samples miss: the poles
     // and the antimeridian of a geographic target, the boundary circle of an
     // azimuthal one, the cut of the interrupted Mollweide. Failure when the
@@ -178,10 +179,7 @@ private:
 
     // The ellipsoid of the source and its difference to the target's.
     double aSource_ = 0.0;
-    double fSource_ = 0.0;
     double esSource_ = 0.0;
-    double df_ = 0.0;
-    double da_ = 0.0;
     double adfFda_ = 0.0;       // a·Δf + f·Δa
     int32_t transformKind_ = 0; // 1 datum shift, 3 none, 0 not set up
     LocatorZ shift_;            // dx, dy, dz from the source datum to the target datum, metres

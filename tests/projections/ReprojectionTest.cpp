@@ -98,6 +98,17 @@ TEST_F(Reprojection, EmptyAndUndefinedConvertersConvertNothing)
     EXPECT_EQ(converter.Convert(p), 1);
     EXPECT_EQ(p.x, 1.0);
     EXPECT_EQ(p.z, 3.0);
+    // Cleared, or set up again without a system, nothing of before is left.
+    PrjCoorSys laea = Prj(14, {10, 52, 0, 0});
+    EXPECT_EQ(converter.Init(&wgs, nullptr, &wgs, &laea, Shift), 0);
+    EXPECT_EQ(converter.getSpecialPointsCount(), 1);
+    converter.Clear();
+    EXPECT_EQ(converter.getSpecialPointsCount(), 0);
+    EXPECT_EQ(converter.Convert(p), 1);
+    converter.Init(&wgs, nullptr, &wgs, &laea, Shift);
+    EXPECT_EQ(converter.Init(&wgs, nullptr, nullptr, &laea, Shift), 4);
+    EXPECT_EQ(converter.getSpecialPointsCount(), 0);
+    EXPECT_EQ(converter.ConvertExtent(box), 1);
 }
 
 TEST_F(Reprojection, CompatibilityFlags)
