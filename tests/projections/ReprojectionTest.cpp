@@ -299,7 +299,8 @@ ntv2_test::Grid SmoothGrid()
 TEST_F(ReprojectionDatabase, ShiftsThroughTheNTv2GridOfThePair)
 {
     database_test::Pack(database_test::ShippedTables(), DatabaseFile());
-    std::vector<uint8_t> bytes = SmoothGrid().Bytes();
+    const ntv2_test::Grid smooth = SmoothGrid();
+    std::vector<uint8_t> bytes = smooth.Bytes();
     const std::string gridFile = data_.file("27USA_83.tpc");
     testing_support::WriteBytes(gridFile, std::vector<unsigned char>(bytes.begin(), bytes.end()));
     ASSERT_NE(PrjBase::getInstance()->getTransformNADContainer(), nullptr);
@@ -309,7 +310,7 @@ TEST_F(ReprojectionDatabase, ShiftsThroughTheNTv2GridOfThePair)
 
     // On a node the shift is the node's: row 8, column 4 is 32 N, 101 W.
     LocatorZ node = Converted(forward, -101.0, 32.0);
-    const auto& n = SmoothGrid().grids[0].nodes[8 * 41 + 4];
+    const auto& n = smooth.grids[0].nodes[8 * 41 + 4];
     EXPECT_NEAR(node.y, 32.0 + n[0] / 3600.0, 1e-12);
     EXPECT_NEAR(node.x, -101.0 - n[1] / 3600.0, 1e-12);
     // Outside the grid nothing is shifted.
