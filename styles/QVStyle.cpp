@@ -1,11 +1,11 @@
 #include "styles/QVStyle.h"
 
+#include "foundation/BinaryRecord.h"
 #include "styles/QVBrush.h"
 #include "styles/QVFont.h"
 #include "styles/QVPen.h"
 #include "styles/QVProfile.h"
 #include "styles/QVSymbol.h"
-#include "styles/StyleRecord.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -148,7 +148,7 @@ void QVStyle::SaveIndex(CFile* f)
     if (!f)
         return;
     StyleIndex entry(this);
-    StyleRecord::Writer w;
+    record::Writer w;
     w.Field(int32_t(entry.type));
     w.Field(entry.referenceCount);
     w.Field(entry.size);
