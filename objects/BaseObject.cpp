@@ -206,7 +206,7 @@ bool BaseObject::GetObjectExtentZ(double& minZ, double& maxZ) const
             return true;
         }
     }
-    return kind && kind->getZ && kind->getZ(*this, minZ, maxZ);
+    return kind && kind->z.get && kind->z.get(*this, minZ, maxZ);
 }
 
 bool BaseObject::SetObjectExtentZ(double minZ, double maxZ)
@@ -221,9 +221,9 @@ bool BaseObject::SetObjectExtentZ(double minZ, double maxZ)
             return true;
         }
     }
-    if (!kind || !kind->setZ)
+    if (!kind || !kind->z.set)
         return false;
-    kind->setZ(*this, minZ, maxZ);
+    kind->z.set(*this, minZ, maxZ);
     return true;
 }
 
@@ -237,15 +237,15 @@ bool BaseObject::SetObjectExtentZ(float minZ, float maxZ) { return SetObjectExte
 bool BaseObject::GetObjectExtentA(double& minA, double& maxA) const
 {
     const ObjectKind* kind = FindObjectKind(type_);
-    return kind && kind->getA && kind->getA(*this, minA, maxA);
+    return kind && kind->a.get && kind->a.get(*this, minA, maxA);
 }
 
 bool BaseObject::SetObjectExtentA(double minA, double maxA)
 {
     const ObjectKind* kind = FindObjectKind(type_);
-    if (!kind || !kind->setA)
+    if (!kind || !kind->a.set)
         return false;
-    kind->setA(*this, minA, maxA);
+    kind->a.set(*this, minA, maxA);
     return true;
 }
 

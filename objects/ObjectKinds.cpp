@@ -6,8 +6,6 @@
 #include "objects/Region.h"
 #include "objects/Unmapped.h"
 
-#include <iterator>
-
 namespace Quorvane::Telvix::Core::Strakon {
 
 namespace {
@@ -100,47 +98,57 @@ void SetListA(BaseObject& object, double minA, double maxA)
 
 BaseObject* CreatePointZStruct(QVSystem::ObjectsEnum type) { return new PointZStruct(type, 0); }
 
-// One row per class that has landed. Family rows (the grid family, matched
-// by its bit 0x40000) go first. A code without a row answers null from the
+// The range accessors a row names: heights (Z) and attribute values (A) of a
+// point or of a vertex list.
+template <class T>
+constexpr RangeAccess kPointZ{&GetPointZ<T>, &SetPointZ<T>};
+template <class T>
+constexpr RangeAccess kFloatPointZ{&GetPointZ<T>, &SetPointZRounded<T>};
+constexpr RangeAccess kPointA{&GetPointZAA, &SetPointZAA};
+template <class M>
+constexpr RangeAccess kListZ{&GetListZ<M>, &SetListZ<M>};
+constexpr RangeAccess kListA{&GetListA, &SetListA};
+
+// One row per class that has landed. Family rows go first (the grid family,
+// matched by its bit 0x40000, will be the first), since the first row that
+// answers for a code wins; the test of the table checks that every row is
+// the one its own code finds. A code without a row answers null from the
 // factory and false from the range accessors.
 const ObjectKind kObjectKinds[] = {
-    {QVSystem::PointZAlias, false, &CreateObject<PointZ>, &GetPointZ<PointZ>, &SetPointZ<PointZ>, nullptr, nullptr},
-    {QVSystem::PointZ, false, &CreateObject<PointZ>, &GetPointZ<PointZ>, &SetPointZ<PointZ>, nullptr, nullptr},
-    {QVSystem::Point, false, &CreateObject<Point>, nullptr, nullptr, nullptr, nullptr},
-    {QVSystem::PointZA, false, &CreateObject<PointZA>, &GetPointZ<PointZA>, &SetPointZ<PointZA>, &GetPointZAA,
-     &SetPointZAA},
-    {QVSystem::PointZStruct, false, &CreatePointZStruct, &GetPointZ<PointZStruct>, &SetPointZRounded<PointZStruct>,
-     nullptr, nullptr},
-    {QVSystem::PointLAS, false, &CreatePointZStruct, &GetPointZ<PointZStruct>, &SetPointZRounded<PointZStruct>,
-     nullptr, nullptr},
-    {QVSystem::PointZAttr, false, &CreateObject<PointZAttr>, &GetPointZ<PointZAttr>, &SetPointZRounded<PointZAttr>,
-     nullptr, nullptr},
-    {QVSystem::Multipoint, false, &CreateObject<MultiPoint>, nullptr, nullptr, nullptr, nullptr},
-    {QVSystem::MultipointZ, false, &CreateObject<MultiPointZ>, &GetListZ<MultiPointZ>, &SetListZ<MultiPointZ>,
-     nullptr, nullptr},
-    {QVSystem::MultipointZA, false, &CreateObject<MultiPointZA>, &GetListZ<MultiPointZA>, &SetListZ<MultiPointZA>,
-     &GetListA, &SetListA},
-    {QVSystem::Line, false, &CreateObject<Line>, nullptr, nullptr, nullptr, nullptr},
-    {QVSystem::LineZ, false, &CreateObject<LineZ>, &GetListZ<MultiPointZ>, &SetListZ<MultiPointZ>, nullptr, nullptr},
-    {QVSystem::PolyLine, false, &CreateObject<PolyLine>, nullptr, nullptr, nullptr, nullptr},
-    {QVSystem::PolyLineZ, false, &CreateObject<PolyLineZ>, &GetListZ<MultiPointZ>, &SetListZ<MultiPointZ>, nullptr,
-     nullptr},
-    {QVSystem::PolylineZA, false, &CreateObject<PolyLineZA>, &GetListZ<MultiPointZA>, &SetListZ<MultiPointZA>,
-     &GetListA, &SetListA},
-    {QVSystem::Region, false, &CreateObject<Region>, nullptr, nullptr, nullptr, nullptr},
-    {QVSystem::RegionZL, false, &CreateObject<RegionZL>, nullptr, nullptr, nullptr, nullptr},
-    {QVSystem::Unmapped, false, &CreateObject<Unmapped>, nullptr, nullptr, nullptr, nullptr},
+    {.code = QVSystem::PointZAlias, .create = &CreateObject<PointZ>, .z = kPointZ<PointZ>},
+    {.code = QVSystem::PointZ, .create = &CreateObject<PointZ>, .z = kPointZ<PointZ>},
+    {.code = QVSystem::Point, .create = &CreateObject<Point>},
+    {.code = QVSystem::PointZA, .create = &CreateObject<PointZA>, .z = kPointZ<PointZA>, .a = kPointA},
+    {.code = QVSystem::PointZStruct, .create = &CreatePointZStruct, .z = kFloatPointZ<PointZStruct>},
+    {.code = QVSystem::PointLAS, .create = &CreatePointZStruct, .z = kFloatPointZ<PointZStruct>},
+    {.code = QVSystem::PointZAttr, .create = &CreateObject<PointZAttr>, .z = kFloatPointZ<PointZAttr>},
+    {.code = QVSystem::Multipoint, .create = &CreateObject<MultiPoint>},
+    {.code = QVSystem::MultipointZ, .create = &CreateObject<MultiPointZ>, .z = kListZ<MultiPointZ>},
+    {.code = QVSystem::MultipointZA, .create = &CreateObject<MultiPointZA>, .z = kListZ<MultiPointZA>, .a = kListA},
+    {.code = QVSystem::Line, .create = &CreateObject<Line>},
+    {.code = QVSystem::LineZ, .create = &CreateObject<LineZ>, .z = kListZ<MultiPointZ>},
+    {.code = QVSystem::PolyLine, .create = &CreateObject<PolyLine>},
+    {.code = QVSystem::PolyLineZ, .create = &CreateObject<PolyLineZ>, .z = kListZ<MultiPointZ>},
+    {.code = QVSystem::PolylineZA, .create = &CreateObject<PolyLineZA>, .z = kListZ<MultiPointZA>, .a = kListA},
+    {.code = QVSystem::Region, .create = &CreateObject<Region>},
+    {.code = QVSystem::RegionZL, .create = &CreateObject<RegionZL>},
+    {.code = QVSystem::Unmapped, .create = &CreateObject<Unmapped>},
 };
 
 } // namespace
 
+bool Matches(const ObjectKind& kind, QVSystem::ObjectsEnum type)
+{
+    return kind.family ? (int32_t(type) & int32_t(kind.code)) == int32_t(kind.code) : type == kind.code;
+}
+
+std::span<const ObjectKind> ObjectKinds() { return kObjectKinds; }
+
 const ObjectKind* FindObjectKind(QVSystem::ObjectsEnum type)
 {
-    for (const ObjectKind& kind : kObjectKinds) {
-        bool match = kind.family ? (int32_t(type) & int32_t(kind.code)) == int32_t(kind.code) : type == kind.code;
-        if (match)
+    for (const ObjectKind& kind : kObjectKinds)
+        if (Matches(kind, type))
             return &kind;
-    }
     return nullptr;
 }
 

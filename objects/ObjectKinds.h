@@ -5,23 +5,38 @@
 
 #include "objects/BaseObject.h"
 
+#include <span>
+
 namespace Quorvane::Telvix::Core::Strakon {
 
+// Where a kind keeps one of its ranges (heights, attribute values); both
+// null for a kind without one.
+struct RangeAccess {
+    bool (*get)(const BaseObject& object, double& low, double& high) = nullptr;
+    void (*set)(BaseObject& object, double low, double high) = nullptr;
+};
+
+// One row of the table, written with designated initializers so that a row
+// names only what its kind has:
+//   {.code = QVSystem::PointZA, .create = &CreateObject<PointZA>, .z = ..., .a = ...},
 struct ObjectKind {
     // The code of the row; with family set, every code that carries all of
     // its bits ((type & code) == code).
     QVSystem::ObjectsEnum code;
-    bool family;
-    BaseObject* (*create)(QVSystem::ObjectsEnum type);
-    // Where the kind keeps its height range and its attribute range; null
-    // for a kind without one.
-    bool (*getZ)(const BaseObject& object, double& minZ, double& maxZ);
-    void (*setZ)(BaseObject& object, double minZ, double maxZ);
-    bool (*getA)(const BaseObject& object, double& minA, double& maxA);
-    void (*setA)(BaseObject& object, double minA, double maxA);
+    bool family = false;
+    BaseObject* (*create)(QVSystem::ObjectsEnum type) = nullptr;
+    RangeAccess z = {}; // the height range
+    RangeAccess a = {}; // the attribute range
 };
 
-// The row of a code, null when no class has landed for it.
+// Whether the row answers for the code.
+bool Matches(const ObjectKind& kind, QVSystem::ObjectsEnum type);
+
+// Every row in lookup order: family rows first, then one row per code.
+std::span<const ObjectKind> ObjectKinds();
+
+// The first row that answers for the code, null when no class has landed
+// for it.
 const ObjectKind* FindObjectKind(QVSystem::ObjectsEnum type);
 
 // Creators for the rows: the class's default constructor, or its

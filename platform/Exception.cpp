@@ -32,3 +32,10 @@ BOOL CNotSupportedException::GetErrorMessage(char* text, UINT maxLength, UINT* h
         *helpContext = 0;
     return platform::CopyErrorText("The operation is not supported", text, maxLength);
 }
+
+BOOL CInvalidArgException::GetErrorMessage(char* text, UINT maxLength, UINT* helpContext) const
+{
+    if (helpContext)
+        *helpContext = 0;
+    return platform::CopyErrorText("An invalid argument was encountered", text, maxLength);
+}

@@ -46,6 +46,14 @@ public:
     BOOL GetErrorMessage(char* text, UINT maxLength, UINT* helpContext = nullptr) const override;
 };
 
+// Thrown for an argument outside what an operation accepts (an index out of
+// range of an array).
+class CInvalidArgException : public CException {
+public:
+    using CException::CException;
+    BOOL GetErrorMessage(char* text, UINT maxLength, UINT* helpContext = nullptr) const override;
+};
+
 namespace platform {
 
 // Copies `message` into a caller's buffer of `maxLength` characters (zero-

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-// Number format of a culture: the separators a formatted number uses.
+// Number format of a culture: the separators, signs and symbols a formatted
+// number uses (the invariant culture's by default).
 struct NumberFormatInfo {
     std::wstring NumberDecimalSeparator = L".";
     // The separator of currency amounts; expression texts read real
@@ -17,6 +18,11 @@ struct NumberFormatInfo {
     std::wstring CurrencyDecimalSeparator = L".";
     std::wstring NumberGroupSeparator = L",";
     std::wstring NegativeSign = L"-";
+    // The sign of a positive exponent ("1E+15").
+    std::wstring PositiveSign = L"+";
+    std::wstring NaNSymbol = L"NaN";
+    std::wstring PositiveInfinitySymbol = L"Infinity";
+    std::wstring NegativeInfinitySymbol = L"-Infinity";
 };
 
 struct CultureInfo {

@@ -9,6 +9,26 @@
 
 using namespace Quorvane::Telvix::Core::Strakon;
 
+namespace {
+
+// The names of the fields a record's no-data mask marks empty (byte 1).
+std::string MissingFields(const QVFieldDescriptionList& fdl, const unsigned char* mask)
+{
+    std::string names;
+    for (int32_t i = 0; i < fdl.GetCount(); ++i)
+        if (mask[i])
+            names += (names.empty() ? "[" : ", [") + std::string(fdl.GetField(i)->GetName().GetString()) + "]";
+    return names;
+}
+
+const char* Relation(QVSystem::ComparisonOperation op)
+{
+    static const char* const symbols[] = {"=", "<>", "<", "<=", ">", ">="};
+    return op >= 0 && op < 6 ? symbols[op] : "?";
+}
+
+} // namespace
+
 TOUR_STEP("70 expressions", "an expression evaluated over the attribute records of three objects")
 {
     QVFieldDescriptionList fdl;
@@ -64,9 +84,12 @@ TOUR_STEP("70 expressions", "an expression evaluated over the attribute records 
                                         &selected, noData);
         if (status == ParserExpression::ParseOk)
             tour::say("  %-10s -> %s", towns[k].name, selected ? "selected" : "not selected");
+        else if (status == ParserExpression::ParseNoData)
+            tour::say("  %-10s -> not selected: no value for %s, so the expression has none", towns[k].name,
+                      MissingFields(fdl, mask).c_str());
         else
-            tour::say("  %-10s -> status %d at node %d (%s)", towns[k].name, int(status), e.GetErrorPosition(),
-                      e.GetErrorString());
+            tour::say("  %-10s -> failed with status %d at node %d (%s)", towns[k].name, int(status),
+                      e.GetErrorPosition(), e.GetErrorString());
         const bool got = status == ParserExpression::ParseOk && selected != 0;
         if (got != expected[k])
             tour::fail("unexpected selection");
@@ -85,7 +108,9 @@ TOUR_STEP("70 expressions", "an expression evaluated over the attribute records 
     int32_t lo, hi;
     std::memcpy(&lo, low, 4);
     std::memcpy(&hi, high, 4);
-    tour::say("as an index range: %d (op %d) attribute %u (op %d) %d", lo, int(op1), id, int(op2), hi);
+    const FieldDescription* field = fdl.GetField(int32_t(id));
+    tour::say("as an index range: %d %s attribute %u [%s] %s %d", lo, Relation(op1), id,
+              field ? field->GetName().GetString() : "?", Relation(op2), hi);
     ParserExpression::SI_FreePointer(low);
     ParserExpression::SI_FreePointer(high);
 

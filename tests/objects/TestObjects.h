@@ -1,8 +1,10 @@
 // Small concrete classes over the abstract bases, for tests of the root's
-// behaviour on 2-D, 3-D and element objects before the real classes exist.
+// behaviour on 2-D, 3-D and element objects before the real classes exist,
+// and a style whose clone is null.
 #pragma once
 
 #include "objects/ObjectBases.h"
+#include "styles/QVStyle.h"
 
 #include <cfloat>
 
@@ -70,6 +72,14 @@ public:
     double DistanceToSegment(const Locator*, Locator*, Locator*, Locator*) const override { return DBL_MAX; }
     bool Containing(const LocatorZ*, double, QVSystem::Normal) const override { return false; }
     bool Intersect(const Box2D*) const override { return false; }
+};
+
+// A style whose clone is null, under a type code that names no class; all
+// of them are equal to one another.
+class NoCloneStyle : public QVStyle {
+public:
+    NoCloneStyle() { type = StylesEnum(7); }
+    QVStyle* GetClone() const override { return nullptr; }
 };
 
 } // namespace testing_support

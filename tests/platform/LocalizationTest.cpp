@@ -35,6 +35,10 @@ TEST(Localization, CultureIsInvariantUntilSet)
     l.Reset();
     EXPECT_TRUE(l.Culture().Name.empty());
     EXPECT_EQ(l.Culture().NumberFormat.NumberDecimalSeparator, L".");
+    EXPECT_EQ(l.Culture().NumberFormat.NaNSymbol, L"NaN");
+    EXPECT_EQ(l.Culture().NumberFormat.PositiveInfinitySymbol, L"Infinity");
+    EXPECT_EQ(l.Culture().NumberFormat.NegativeInfinitySymbol, L"-Infinity");
+    EXPECT_EQ(l.Culture().NumberFormat.PositiveSign, L"+");
     CultureInfo comma;
     comma.Name = L"de-DE";
     comma.NumberFormat.NumberDecimalSeparator = L",";

@@ -13,8 +13,8 @@
 #include <limits>
 
 using namespace Quorvane::Telvix::Core::Strakon;
-using styletest::Bytes;
-using styletest::FileBytes;
+using testing_support::Bytes;
+using testing_support::FileBytes;
 
 namespace {
 

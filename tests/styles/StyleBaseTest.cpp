@@ -15,8 +15,8 @@
 #include <memory>
 
 using namespace Quorvane::Telvix::Core::Strakon;
-using styletest::Bytes;
-using styletest::FileBytes;
+using testing_support::Bytes;
+using testing_support::FileBytes;
 
 namespace {
 
@@ -163,7 +163,7 @@ TEST(QVStyleBase, CreateStyleLoadsEveryClassFromItsEntry)
 
     index.SeekToBegin();
     for (auto& original : styles) {
-        StyleIndex si = styletest::ReadIndex(index);
+        StyleIndex si = testing_support::ReadIndex(index);
         std::unique_ptr<QVStyle> loaded(QVStyle::CreateStyle(&records, &si));
         ASSERT_TRUE(loaded);
         EXPECT_EQ(loaded->getType(), original->getType());

@@ -1,33 +1,16 @@
-// Small helpers of the style tests: the bytes of a memory file, and index
-// entries read back field by field as a caller would.
+// A helper of the style tests beside those of every record test
+// (tests/RecordBytes.h): an index entry read back field by field as a
+// caller would.
 #pragma once
 
 #include "platform/File.h"
 #include "styles/QVStyle.h"
+#include "tests/RecordBytes.h"
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
-namespace styletest {
-
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes FileBytes(CFile& f)
-{
-    const ULONGLONG keep = f.GetPosition();
-    Bytes out(size_t(f.GetLength()));
-    f.SeekToBegin();
-    if (!out.empty())
-        f.Read(out.data(), UINT(out.size()));
-    f.Seek(LONGLONG(keep), CFile::begin);
-    return out;
-}
-
-inline Bytes Slice(const Bytes& b, size_t from, size_t count)
-{
-    return Bytes(b.begin() + long(from), b.begin() + long(from + count));
-}
+namespace testing_support {
 
 // Reads a 20-byte entry at the file's position.
 inline Quorvane::Telvix::Core::Strakon::StyleIndex ReadIndex(CFile& f)
@@ -45,4 +28,4 @@ inline Quorvane::Telvix::Core::Strakon::StyleIndex ReadIndex(CFile& f)
     return si;
 }
 
-} // namespace styletest
+} // namespace testing_support
