@@ -333,24 +333,25 @@ bool QVGradient::Labelled() const
 
 namespace {
 
-// The widths of the value labels from the end stops. Zero ends take no part
-// in the magnitude (log10 of 0 is not a number of digits).
+// The widths of the value labels from the end stops, with the logarithms in
+// single precision like the stops (log10 of 0.001f is then -3). Zero ends
+// take no part in the magnitude: log10 of 0 is no number of digits.
 LabelWidths ValueLabelWidths(float first, float last, float noDataValue)
 {
     LabelWidths widths;
     if (noDataValue == last)
         return widths;
-    const double a = std::fabs(double(last));
-    const double b = std::fabs(double(first));
-    if (a > 0.0 || b > 0.0) {
-        const double m = std::max(a > 0.0 ? std::log10(a) : -HUGE_VAL, b > 0.0 ? std::log10(b) : -HUGE_VAL);
-        widths.w = std::max(0, QVMath::Round(m + 0.5)) + 3;
+    const float a = std::fabs(last);
+    const float b = std::fabs(first);
+    if (a > 0.0f || b > 0.0f) {
+        const float m = std::max(a > 0.0f ? std::log10(a) : -HUGE_VALF, b > 0.0f ? std::log10(b) : -HUGE_VALF);
+        widths.w = std::max(0, QVMath::Round(double(m) + 0.5)) + 3;
     }
-    if (a < 1.0 && b < 1.0) {
-        if (a > 1e-18)
-            widths.d = std::abs(QVMath::Round(std::log10(a) + 0.5)) + 2;
-        if (b > 1e-18)
-            widths.d = std::max(widths.d, std::abs(QVMath::Round(std::log10(b) + 0.5)) + 2);
+    if (a < 1.0f && b < 1.0f) {
+        if (a > 1e-18f)
+            widths.d = std::abs(QVMath::Round(double(std::log10(a)) + 0.5)) + 2;
+        if (b > 1e-18f)
+            widths.d = std::max(widths.d, std::abs(QVMath::Round(double(std::log10(b)) + 0.5)) + 2);
     }
     return widths;
 }
