@@ -1,5 +1,7 @@
 #include "styles/Incremental.h"
 
+#include "styles/StyleRecord.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -89,12 +91,9 @@ void Incremental::Load(CFile* f)
 
 void Incremental::Save(CFile* f)
 {
-    if (!getChanged() || !f)
-        return;
-    record::Writer out;
-    Record(out);
-    if (BeginRecord(f, uint32_t(out.Size())))
-        out.WriteTo(f);
+    if (getChanged() && f)
+        StyleRecord::SaveWalked(f, [this, f](uint32_t size) { return BeginRecord(f, size); },
+                                [this](auto& io) { Record(io); });
 }
 
 bool Incremental::ReadRange(CFile* f, IncrementalDesc& desc, bool transparent)
@@ -191,29 +190,10 @@ bool Incremental::AddInflection(const IncrementalDesc& desc) { return InsertInfl
 
 bool Incremental::InsertInflection(int index, const IncrementalDesc& desc)
 {
-    if (index < 0 || size_t(index) > ranges.size() || ranges.size() >= size_t(Thematic::ListCap))
-        return false;
-    ranges.insert(ranges.begin() + index, desc);
-    return true;
+    return Thematic::InsertCapped(ranges, index, desc);
 }
 
-bool Incremental::DeleteInflection(int index)
-{
-    if (index < 0 || size_t(index) >= ranges.size())
-        return false;
-    ranges.erase(ranges.begin() + index);
-    return true;
-}
-
-const IncrementalDesc* Incremental::GetInflectionDescPtr(int index) const
-{
-    return index >= 0 && size_t(index) < ranges.size() ? &ranges[size_t(index)] : nullptr;
-}
-
-IncrementalDesc* Incremental::GetInflectionDescPtr(int index)
-{
-    return index >= 0 && size_t(index) < ranges.size() ? &ranges[size_t(index)] : nullptr;
-}
+bool Incremental::DeleteInflection(int index) { return Thematic::EraseAt(ranges, index); }
 
 int Incremental::GetStartSheckY() const { return 16 + (HasCaption() ? 20 : 0) + 20 * GetInflectionCount() + 3; }
 
@@ -229,9 +209,7 @@ Incremental& Incremental::operator=(const Incremental* rhs)
         return *this;
     if (rhs->getType() != StyleIncremental && rhs->getType() != StyleTransparentIncremental)
         return *this;
-    caption = rhs->caption;
-    comment1 = rhs->comment1;
-    comment2 = rhs->comment2;
+    CopyTexts(*rhs);
     noData = rhs->noData;
     ranges = rhs->ranges;
     return *this;

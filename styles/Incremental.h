@@ -96,8 +96,8 @@ public:
     const IncrementalDesc& GetInflectionDesc(int index) const { return Thematic::ItemAt(ranges, index); }
     IncrementalDesc& GetInflectionDesc(int index) { return Thematic::ItemAt(ranges, index); }
     // Null outside 0 .. count - 1.
-    const IncrementalDesc* GetInflectionDescPtr(int index) const;
-    IncrementalDesc* GetInflectionDescPtr(int index);
+    const IncrementalDesc* GetInflectionDescPtr(int index) const { return Thematic::ItemOrNull(ranges, index); }
+    IncrementalDesc* GetInflectionDescPtr(int index) { return Thematic::ItemOrNull(ranges, index); }
     // The first range holding the value, visible or not; -1 when none does.
     int GetIndex(float value) const;
 

@@ -1,5 +1,7 @@
 #include "styles/QVClassifier.h"
 
+#include "styles/StyleRecord.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -83,9 +85,7 @@ void QVClassifier::CopyContent(const QVClassifier& other)
     copies.reserve(other.classes.size());
     for (const auto& c : other.classes)
         copies.push_back(Duplicate(c.get()));
-    caption = other.caption;
-    comment1 = other.comment1;
-    comment2 = other.comment2;
+    CopyTexts(other);
     noData = other.noData;
     classes.swap(copies);
 }
@@ -162,12 +162,9 @@ void QVClassifier::Load(CFile* f)
 
 void QVClassifier::Save(CFile* f)
 {
-    if (!getChanged() || !f)
-        return;
-    record::Writer out;
-    Record(out);
-    if (BeginRecord(f, uint32_t(out.Size())))
-        out.WriteTo(f);
+    if (getChanged() && f)
+        StyleRecord::SaveWalked(f, [this, f](uint32_t size) { return BeginRecord(f, size); },
+                                [this](auto& io) { Record(io); });
 }
 
 bool QVClassifier::ReadClass(CFile* f, QXClassifierDesc* desc, bool transparent)
@@ -275,11 +272,8 @@ void QVClassifier::SetNoDataDesc(double value, unsigned char red, unsigned char 
 
 bool QVClassifier::InsertClass(int index, QXClassifierDesc* desc)
 {
-    std::unique_ptr<QXClassifierDesc> owned(desc);
-    if (index < 0 || size_t(index) > classes.size() || classes.size() >= size_t(Thematic::ListCap))
-        return false;
-    classes.insert(classes.begin() + index, std::move(owned));
-    return true;
+    // A refused descriptor goes with the owner made for it here.
+    return Thematic::InsertCapped(classes, index, std::unique_ptr<QXClassifierDesc>(desc));
 }
 
 bool QVClassifier::InsertClass(int index, double value, unsigned char red, unsigned char green, unsigned char blue,
@@ -308,22 +302,18 @@ bool QVClassifier::AddInflection(double value, unsigned char red, unsigned char 
     return InsertClass(GetClassCount(), value, red, green, blue, alpha, isVisible, text);
 }
 
-bool QVClassifier::DeleteClass(int index)
-{
-    if (index < 0 || size_t(index) >= classes.size())
-        return false;
-    classes.erase(classes.begin() + index);
-    return true;
-}
+bool QVClassifier::DeleteClass(int index) { return Thematic::EraseAt(classes, index); }
 
 const QXClassifierDesc* QVClassifier::GetClassifierDesc(int index) const
 {
-    return index >= 0 && size_t(index) < classes.size() ? classes[size_t(index)].get() : nullptr;
+    const auto* slot = Thematic::ItemOrNull(classes, index);
+    return slot ? slot->get() : nullptr;
 }
 
 QXClassifierDesc* QVClassifier::GetClassifierDesc(int index)
 {
-    return index >= 0 && size_t(index) < classes.size() ? classes[size_t(index)].get() : nullptr;
+    auto* slot = Thematic::ItemOrNull(classes, index);
+    return slot ? slot->get() : nullptr;
 }
 
 void QVClassifier::Clear()

@@ -2,6 +2,7 @@
 
 #include "foundation/QVMath.h"
 #include "styles/DeviceInt.h"
+#include "styles/StyleRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,12 +98,9 @@ void QVGradient::Load(CFile* f)
 
 void QVGradient::Save(CFile* f)
 {
-    if (!getChanged() || !f)
-        return;
-    record::Writer out;
-    GradientFields(out);
-    if (BeginRecord(f, uint32_t(out.Size())))
-        out.WriteTo(f);
+    if (getChanged() && f)
+        StyleRecord::SaveWalked(f, [this, f](uint32_t size) { return BeginRecord(f, size); },
+                                [this](auto& io) { GradientFields(io); });
 }
 
 QVStyle* QVGradient::GetClone() const
@@ -245,27 +243,15 @@ COLORREF QVGradient::GetRGB(float value, int colorCycles) const
 
 bool QVGradient::AddInflection(const QXInflectionDesc& desc)
 {
-    if (stops.size() >= size_t(Thematic::ListCap))
-        return false;
-    stops.push_back(desc);
-    return true;
+    return Thematic::InsertCapped(stops, GetInflectionCount(), desc);
 }
 
 bool QVGradient::InsertInflection(int index, const QXInflectionDesc& desc)
 {
-    if (index < 0 || size_t(index) > stops.size() || stops.size() >= size_t(Thematic::ListCap))
-        return false;
-    stops.insert(stops.begin() + index, desc);
-    return true;
+    return Thematic::InsertCapped(stops, index, desc);
 }
 
-bool QVGradient::DeleteInflection(int index)
-{
-    if (index < 0 || size_t(index) >= stops.size())
-        return false;
-    stops.erase(stops.begin() + index);
-    return true;
-}
+bool QVGradient::DeleteInflection(int index) { return Thematic::EraseAt(stops, index); }
 
 void QVGradient::BackSortInflections() { std::sort(stops.begin(), stops.end(), QXInflectionComparer); }
 
@@ -311,9 +297,7 @@ QVGradient& QVGradient::operator=(const QVGradient* source)
     const StylesEnum t = source->getType();
     if (t != StyleGradient && t != StyleCutoffGradient && t != StyleTransparentGradient)
         return *this;
-    caption = source->caption;
-    comment1 = source->comment1;
-    comment2 = source->comment2;
+    CopyTexts(*source);
     interpolation = source->interpolation;
     interpretation = source->interpretation;
     scaleZ = source->scaleZ;
@@ -570,13 +554,11 @@ void TransparentGradient::Load(CFile* f)
 
 void TransparentGradient::Save(CFile* f)
 {
-    if (!getChanged() || !f)
-        return;
-    record::Writer out;
-    GradientFields(out);
-    TailFields(out);
-    if (BeginRecord(f, uint32_t(out.Size())))
-        out.WriteTo(f);
+    if (getChanged() && f)
+        StyleRecord::SaveWalked(f, [this, f](uint32_t size) { return BeginRecord(f, size); }, [this](auto& io) {
+        GradientFields(io);
+        TailFields(io);
+    });
 }
 
 QVStyle* TransparentGradient::GetClone() const

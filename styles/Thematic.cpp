@@ -58,6 +58,13 @@ void ThematicTexts::ClearTexts()
     comment2.Reset();
 }
 
+void ThematicTexts::CopyTexts(const ThematicTexts& o)
+{
+    caption = o.caption;
+    comment1 = o.comment1;
+    comment2 = o.comment2;
+}
+
 bool ThematicTexts::SameTexts(const ThematicTexts& o) const
 {
     return caption == o.caption && comment1 == o.comment1 && comment2 == o.comment2;

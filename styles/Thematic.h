@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon::Thematic {
@@ -54,6 +55,34 @@ auto& ItemAt(Items& items, int index)
     if (index < 0 || size_t(index) >= items.size())
         throw new CInvalidArgException;
     return items[size_t(index)];
+}
+
+// The item at index, or null outside the list.
+template <class Items>
+auto* ItemOrNull(Items& items, int index)
+{
+    return index >= 0 && size_t(index) < items.size() ? &items[size_t(index)] : nullptr;
+}
+
+// Inserts item before index (0 .. size); false, inserting nothing, for
+// another index or a list that holds ListCap items already.
+template <class Items, class Item>
+bool InsertCapped(Items& items, int index, Item&& item)
+{
+    if (index < 0 || size_t(index) > items.size() || items.size() >= size_t(ListCap))
+        return false;
+    items.insert(items.begin() + index, std::forward<Item>(item));
+    return true;
+}
+
+// Removes the item at index; false for an index outside the list.
+template <class Items>
+bool EraseAt(Items& items, int index)
+{
+    if (index < 0 || size_t(index) >= items.size())
+        return false;
+    items.erase(items.begin() + index);
+    return true;
 }
 
 // Copies at most cap characters of text (up to its zero) into a field of
@@ -161,6 +190,7 @@ public:
 
 protected:
     void ClearTexts();
+    void CopyTexts(const ThematicTexts& other);
     bool SameTexts(const ThematicTexts& other) const;
     // A caption of at least one character: the legends draw it.
     bool HasCaption() const { return caption.Length() > 0; }

@@ -305,16 +305,4 @@ TEST(ClassifierLegend, TheStratumListsClassesOfValueZeroOrMore)
     EXPECT_EQ(height, 20);
 }
 
-TEST(ClassifierLegend, TheTransparentClassifierDrawsNone)
-{
-    auto t = GoldenClassifier<TransparentClassifier>();
-    CDC dc;
-    t->Draw(&dc);
-    EXPECT_TRUE(dc.Calls().empty());
-    int width = 3, height = 4;
-    EXPECT_FALSE(t->GetLegendaSize(width, height));
-    EXPECT_EQ(width, 3);
-    EXPECT_EQ(height, 4);
-}
-
 } // namespace

@@ -524,16 +524,4 @@ TEST(GradientLegend, TheCutoffLegendAndItsVolumeLine)
     EXPECT_EQ(h, 20);
 }
 
-TEST(GradientLegend, TransparentGradientsDrawNoLegend)
-{
-    auto t = GoldenTransparentGradient();
-    CDC dc;
-    t->Draw(&dc);
-    EXPECT_TRUE(dc.Calls().empty());
-    int w = 5, h = 6;
-    EXPECT_FALSE(t->GetLegendaSize(w, h));
-    EXPECT_EQ(w, 5);
-    EXPECT_EQ(h, 6);
-}
-
 } // namespace

@@ -178,12 +178,6 @@ TEST(IncrementalLegend, WithoutRangesOnlyTheCaption)
     int width = 0, height = 0;
     ASSERT_TRUE(r.GetLegendaSize(width, height));
     EXPECT_EQ(height, 52);
-    // The transparent form has a size but draws nothing.
-    TransparentIncremental t;
-    EXPECT_TRUE(t.GetLegendaSize(width, height));
-    CDC none;
-    t.Draw(&none);
-    EXPECT_TRUE(none.Calls().empty());
 }
 
 } // namespace

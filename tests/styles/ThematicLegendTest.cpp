@@ -87,4 +87,30 @@ TEST(ThematicLegends, EveryRaisedExceptionIsSwallowedAtEveryCall)
     }
 }
 
+TEST(ThematicLegends, TheTransparentFormsDrawNone)
+{
+    // The classifier and the gradient have no legend size either; the
+    // incremental ranges have one.
+    const struct {
+        std::shared_ptr<QVStyle> style;
+        bool sized;
+    } cases[] = {
+        {GoldenClassifier<TransparentClassifier>(), false},
+        {GoldenTransparentGradient(), false},
+        {GoldenIncremental<TransparentIncremental>(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style->getType());
+        CDC dc;
+        c.style->Draw(&dc);
+        EXPECT_TRUE(dc.Calls().empty());
+        int width = 3, height = 4;
+        EXPECT_EQ(c.style->GetLegendaSize(width, height), c.sized);
+        if (!c.sized) {
+            EXPECT_EQ(width, 3);
+            EXPECT_EQ(height, 4);
+        }
+    }
+}
+
 } // namespace
