@@ -4,6 +4,9 @@
 //   Incremental32    10,000,000 values through 32 incremental ranges (GetRGBA).
 //   TableLookup      the same values looked up in a precomputed 10,000-entry
 //                    colour table: the limit a colouring can reach.
+//   SlotCall         the same values through the gradient's virtual slot on
+//                    a gradient without stops, which answers at once: what
+//                    the call of a colour slot alone costs.
 // Each row writes one 32-bit colour per value and counts the allocations made
 // while it runs ("allocs", which must stay 0). The table at the end gives
 // table time / our time; the goal is within 4x of the table (>= 0.25).
@@ -148,6 +151,18 @@ void Gradient16(benchmark::State& state)
     });
 }
 
+void SlotCall(benchmark::State& state)
+{
+    static const QVGradient empty;
+    const QVGradient& g = empty;
+    const float* v = Values().data();
+    Run(state, [&g, v](size_t i) {
+        unsigned char r, gr, b, a;
+        g.GetRGB(v[i], r, gr, b, a);
+        return Pack(r, gr, b, a);
+    });
+}
+
 void Classifier64(benchmark::State& state)
 {
     const QVClassifier& c = Classifier();
@@ -196,6 +211,7 @@ BENCHMARK(Gradient16)->Unit(benchmark::kMillisecond);
 BENCHMARK(Classifier64)->Unit(benchmark::kMillisecond);
 BENCHMARK(Incremental32)->Unit(benchmark::kMillisecond);
 BENCHMARK(TableLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(SlotCall)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -213,6 +229,7 @@ int main(int argc, char** argv)
                                             {"16-stop gradient vs table", "Gradient16", "TableLookup", 0.25},
                                             {"64-class classifier vs table", "Classifier64", "TableLookup", 0.25},
                                             {"32-range incremental vs table", "Incremental32", "TableLookup", 0.25},
+                                            {"the slot call alone vs table", "SlotCall", "TableLookup", 0.25},
                                         },
                                         5);
 }

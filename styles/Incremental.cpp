@@ -3,6 +3,7 @@
 #include "styles/StyleRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -137,37 +138,86 @@ bool Incremental::Compare(const QVStyle* style) const
 
 // ---- Colours ---------------------------------------------------------------
 
+namespace {
+
+// Whether range i takes the value in the colour rule.
+bool Takes(const IncrementalDesc& d, float value) { return d.valueMin <= value && value <= d.valueMax && d.visible; }
+
+// The first range the rule gives the value to, -1 when none takes it.
+int32_t ScanRanges(const std::vector<IncrementalDesc>& ranges, float value, const bool* viewList)
+{
+    for (size_t i = 0; i < ranges.size(); ++i)
+        if (Takes(ranges[i], value) && (!viewList || viewList[i]))
+            return int32_t(i);
+    return -1;
+}
+
+} // namespace
+
+void Incremental::IndexRanges() const
+{
+    std::vector<float> ends;
+    colours.resize(ranges.size());
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const IncrementalDesc& d = ranges[i];
+        ends.push_back(d.valueMin);
+        ends.push_back(d.valueMax);
+        RangeColour& c = colours[i];
+        c.lo = d.valueMin;
+        c.span = d.valueMax - d.valueMin;
+        c.plain = std::isfinite(d.valueMin) && std::isfinite(d.valueMax) && std::isfinite(c.span) && c.span > Epsilon;
+        const unsigned char los[4] = {d.redMin, d.greenMin, d.blueMin, d.alphaMin};
+        const unsigned char his[4] = {d.redMax, d.greenMax, d.blueMax, d.alphaMax};
+        for (int k = 0; k < 4; ++k) {
+            c.base[k] = float(los[k]);
+            c.delta[k] = float(his[k]) - float(los[k]);
+        }
+    }
+    rangeIndex.Build(std::move(ends), [this](float v) { return ScanRanges(ranges, v, nullptr); });
+    indexed = true;
+}
+
 void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                           unsigned char& alpha, const bool* viewList) const
 {
-    const IncrementalDesc* r = ranges.data();
-    const size_t n = ranges.size();
-    for (size_t i = 0; i < n; ++i) {
-        const IncrementalDesc& d = r[i];
-        if (!(d.valueMin <= value && value <= d.valueMax) || !d.visible || (viewList && !viewList[i]))
-            continue;
-        const float span = d.valueMax - d.valueMin;
-        if (span > Epsilon) {
-            const float t = (value - d.valueMin) / span;
-            auto mix = [t](unsigned char lo, unsigned char hi) {
-                return Channel(float(lo) + (float(hi) - float(lo)) * t);
-            };
-            red = mix(d.redMin, d.redMax);
-            green = mix(d.greenMin, d.greenMax);
-            blue = mix(d.blueMin, d.blueMax);
-            alpha = mix(d.alphaMin, d.alphaMax);
-        } else {
-            red = d.redMin;
-            green = d.greenMin;
-            blue = d.blueMin;
-            alpha = d.alphaMin;
-        }
+    const int32_t i = viewList ? ScanRanges(ranges, value, viewList) : VisibleRangeOf(value);
+    if (i < 0) {
+        red = noData.redMin;
+        green = noData.greenMin;
+        blue = noData.blueMin;
+        alpha = noData.alphaMin;
         return;
     }
-    red = noData.redMin;
-    green = noData.greenMin;
-    blue = noData.blueMin;
-    alpha = noData.alphaMin;
+    if (!viewList) {
+        const RangeColour& c = colours[size_t(i)];
+        if (c.plain) {
+            // As below, with no range check: valueMin <= value <= valueMax
+            // puts t in 0 .. 1.
+            const float t = (value - c.lo) / c.span;
+            red = uint8_t(int32_t(c.base[0] + c.delta[0] * t));
+            green = uint8_t(int32_t(c.base[1] + c.delta[1] * t));
+            blue = uint8_t(int32_t(c.base[2] + c.delta[2] * t));
+            alpha = uint8_t(int32_t(c.base[3] + c.delta[3] * t));
+            return;
+        }
+    }
+    const IncrementalDesc& d = ranges[size_t(i)];
+    const float span = d.valueMax - d.valueMin;
+    if (span > Epsilon) {
+        const float t = (value - d.valueMin) / span;
+        auto mix = [t](unsigned char lo, unsigned char hi) {
+            return Channel(float(lo) + (float(hi) - float(lo)) * t);
+        };
+        red = mix(d.redMin, d.redMax);
+        green = mix(d.greenMin, d.greenMax);
+        blue = mix(d.blueMin, d.blueMax);
+        alpha = mix(d.alphaMin, d.alphaMax);
+    } else {
+        red = d.redMin;
+        green = d.greenMin;
+        blue = d.blueMin;
+        alpha = d.alphaMin;
+    }
 }
 
 int Incremental::GetIndex(float value) const
@@ -190,15 +240,21 @@ bool Incremental::AddInflection(const IncrementalDesc& desc) { return InsertInfl
 
 bool Incremental::InsertInflection(int index, const IncrementalDesc& desc)
 {
+    RangesChanged();
     return Thematic::InsertCapped(ranges, index, desc);
 }
 
-bool Incremental::DeleteInflection(int index) { return Thematic::EraseAt(ranges, index); }
+bool Incremental::DeleteInflection(int index)
+{
+    RangesChanged();
+    return Thematic::EraseAt(ranges, index);
+}
 
 int Incremental::GetStartSheckY() const { return 16 + (HasCaption() ? 20 : 0) + 20 * GetInflectionCount() + 3; }
 
 void Incremental::Clear()
 {
+    RangesChanged();
     ClearTexts();
     ranges.clear();
 }
@@ -212,6 +268,7 @@ Incremental& Incremental::operator=(const Incremental* rhs)
     CopyTexts(*rhs);
     noData = rhs->noData;
     ranges = rhs->ranges;
+    RangesChanged();
     return *this;
 }
 

@@ -94,10 +94,20 @@ public:
     // The range at index, which must lie in 0 .. count - 1 (otherwise
     // CInvalidArgException* is thrown).
     const IncrementalDesc& GetInflectionDesc(int index) const { return Thematic::ItemAt(ranges, index); }
-    IncrementalDesc& GetInflectionDesc(int index) { return Thematic::ItemAt(ranges, index); }
+    // A writable range: an edit through it is seen by colour queries made
+    // after it (the reference is for an edit before the next query).
+    IncrementalDesc& GetInflectionDesc(int index)
+    {
+        RangesChanged();
+        return Thematic::ItemAt(ranges, index);
+    }
     // Null outside 0 .. count - 1.
     const IncrementalDesc* GetInflectionDescPtr(int index) const { return Thematic::ItemOrNull(ranges, index); }
-    IncrementalDesc* GetInflectionDescPtr(int index) { return Thematic::ItemOrNull(ranges, index); }
+    IncrementalDesc* GetInflectionDescPtr(int index)
+    {
+        RangesChanged();
+        return Thematic::ItemOrNull(ranges, index);
+    }
     // The first range holding the value, visible or not; -1 when none does.
     int GetIndex(float value) const;
 
@@ -122,9 +132,31 @@ protected:
     static bool ReadRange(CFile* f, IncrementalDesc& desc, bool transparent);
     static void WriteRange(CFile* f, const IncrementalDesc& desc, bool transparent);
     bool StoresVisibility() const { return type == StyleTransparentIncremental; }
+    // The first visible range holding the value, -1 when none does; found
+    // through an index of the ranges' ends, beside the colour constants of
+    // each range. Every change of the ranges drops both and the next query
+    // rebuilds them.
+    struct RangeColour {
+        float lo;        // valueMin
+        float span;      // valueMax - valueMin
+        float base[4];   // the lower end's channels, alpha last
+        float delta[4];  // the upper end's channels less the lower's
+        bool plain;      // finite and wider than the epsilon: t stays in 0 .. 1
+    };
+    int32_t VisibleRangeOf(float value) const
+    {
+        if (!indexed)
+            IndexRanges();
+        return rangeIndex(value);
+    }
+    void IndexRanges() const;
+    void RangesChanged() { indexed = false; }
 
     std::vector<IncrementalDesc> ranges;
     IncrementalDesc noData;
+    mutable Thematic::PiecewiseIndex rangeIndex;
+    mutable std::vector<RangeColour> colours;
+    mutable bool indexed = false;
 };
 
 class TransparentIncremental : public Incremental {

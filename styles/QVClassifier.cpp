@@ -232,22 +232,30 @@ bool QVClassifier::Compare(const QVStyle* style) const
 
 // ---- Colours ---------------------------------------------------------------
 
+namespace {
+
+bool ColourOf(const QXClassifierDesc* c, unsigned char& red, unsigned char& green, unsigned char& blue)
+{
+    if (!c)
+        return false;
+    red = c->red;
+    green = c->green;
+    blue = c->blue;
+    return true;
+}
+
+} // namespace
+
 bool QVClassifier::GetRGB(int32_t index, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
-    if (index < 0 || size_t(index) >= classes.size() || !classes[size_t(index)])
-        return false;
-    const QXClassifierDesc& c = *classes[size_t(index)];
-    red = c.red;
-    green = c.green;
-    blue = c.blue;
-    return true;
+    return ColourOf(ClassAt(index), red, green, blue);
 }
 
 bool QVClassifier::GetRGB(int32_t index, unsigned char& red, unsigned char& green, unsigned char& blue,
                           unsigned char& alpha) const
 {
     alpha = 255;
-    return GetRGB(index, red, green, blue);
+    return ColourOf(ClassAt(index), red, green, blue);
 }
 
 // ---- Content ---------------------------------------------------------------
@@ -455,10 +463,10 @@ void TransparentClassifier::SaveClassifierDesc(CFile* f, const QXClassifierDesc*
 bool TransparentClassifier::GetRGB(int32_t index, unsigned char& red, unsigned char& green, unsigned char& blue,
                                    unsigned char& alpha) const
 {
-    if (!QVClassifier::GetRGB(index, red, green, blue))
+    const QXClassifierDesc* c = ClassAt(index);
+    if (!ColourOf(c, red, green, blue))
         return false;
-    const QXClassifierDesc& c = *classes[size_t(index)];
-    alpha = c.visible ? c.alpha : 0;
+    alpha = c->visible ? c->alpha : 0;
     return true;
 }
 

@@ -144,6 +144,12 @@ protected:
     // The record form of the type: transparent class records for type 16.
     bool StoresTransparency() const { return type == StyleTransparentClassifier; }
     bool Listed(const QXClassifierDesc* desc) const;
+    // The class of slot index, null for an empty slot or another index; the
+    // colour queries' one look-up.
+    const QXClassifierDesc* ClassAt(int32_t index) const
+    {
+        return uint32_t(index) < classes.size() ? classes[size_t(index)].get() : nullptr;
+    }
     void CopyContent(const QVClassifier& other);
     // The shared legend walk: rows of the listed classes from the last slot
     // to the first, then the no-data row. The layout differs by type.

@@ -90,8 +90,7 @@ void QVGradient::Load(CFile* f)
 {
     if (!f)
         return;
-    ClearTexts();
-    stops.clear();
+    Clear();
     record::Reader in(f);
     GradientFields(in);
 }
@@ -139,23 +138,31 @@ bool QVGradient::GetLegendaSize(int& width, int& height)
 
 // ---- Colour rules ----------------------------------------------------------
 
-void QVGradient::NoDataRGB(unsigned char& red, unsigned char& green, unsigned char& blue) const
+namespace {
+
+// The colour rules over a gradient's stops s[0 .. n - 1]. They live here, in
+// one file, so that the compiler inlines them into every colour query: grid
+// rendering calls one per cell.
+
+// The first of stops 1 .. n - 2 at or above the value, n - 1 when there is
+// none (n >= 2): the rule as it reads, from which the index is built.
+size_t ScanUpperStop(const QXInflectionDesc* s, size_t n, float value)
 {
-    ColourOf(noData, red, green, blue);
+    for (size_t j = 1; j + 1 < n; ++j)
+        if (value <= s[j].value)
+            return j;
+    return n - 1;
 }
 
-void QVGradient::Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+// Interpolates between stop i - 1 and stop i.
+void Interpolate(const QXInflectionDesc* s, size_t n, size_t i, float value, unsigned char& red, unsigned char& green,
+                 unsigned char& blue)
 {
-    const QXInflectionDesc* s = stops.data();
-    const size_t last = stops.size() - 1;
-    size_t i = 1;
-    while (i < last && !(value <= s[i].value))
-        ++i;
     const QXInflectionDesc& lo = s[i - 1];
     const QXInflectionDesc& hi = s[i];
     const float d = std::fabs(hi.value - lo.value);
     if (!(d > Epsilon)) {
-        ColourOf(s[last], red, green, blue);
+        ColourOf(s[n - 1], red, green, blue);
         return;
     }
     const float t = (value - lo.value) / d;
@@ -164,35 +171,90 @@ void QVGradient::Between(float value, unsigned char& red, unsigned char& green, 
     blue = Channel(float(lo.blue) + (float(hi.blue) - float(lo.blue)) * t);
 }
 
-void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+bool IsNoData(float value, const QXInflectionDesc& noData)
 {
-    const size_t n = stops.size();
-    if (n == 0 || std::isnan(value) || std::fabs(value - noData.value) < Epsilon) {
-        NoDataRGB(red, green, blue);
-    } else if (value <= stops[0].value || n == 1) {
-        ColourOf(stops[0], red, green, blue);
-    } else if (value >= stops[n - 1].value) {
-        ColourOf(stops[n - 1], red, green, blue);
-    } else {
-        Between(value, red, green, blue);
-    }
+    return std::isnan(value) || std::fabs(value - noData.value) < Epsilon;
 }
 
-void QVGradient::CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+} // namespace
+
+// Inlined into the rules below, which every colour query runs.
+inline void QVGradient::Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
+    size_t upper = 0;
+    const Segment& g = SegmentOf(value, upper);
+    if (!g.plain) {
+        Interpolate(stops.data(), stops.size(), upper, value, red, green, blue);
+        return;
+    }
+    // The same arithmetic as Interpolate, whose channels then need no range
+    // check: lo < value <= lo + d puts t in 0 .. 1.
+    const float t = (value - g.lo) / g.d;
+    red = uint8_t(int32_t(g.base[0] + g.delta[0] * t));
+    green = uint8_t(int32_t(g.base[1] + g.delta[1] * t));
+    blue = uint8_t(int32_t(g.base[2] + g.delta[2] * t));
+}
+
+inline void QVGradient::PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    const QXInflectionDesc* s = stops.data();
     const size_t n = stops.size();
-    if (n < 2 || std::isnan(value) || value <= stops[0].value || value >= stops[n - 1].value ||
-        std::fabs(value - noData.value) < Epsilon)
-        NoDataRGB(red, green, blue);
+    if (n == 0 || IsNoData(value, noData))
+        ColourOf(noData, red, green, blue);
+    else if (value <= s[0].value || n == 1)
+        ColourOf(s[0], red, green, blue);
+    else if (value >= s[n - 1].value)
+        ColourOf(s[n - 1], red, green, blue);
     else
         Between(value, red, green, blue);
+}
+
+inline void QVGradient::CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    const QXInflectionDesc* s = stops.data();
+    const size_t n = stops.size();
+    if (n < 2 || IsNoData(value, noData) || value <= s[0].value || value >= s[n - 1].value)
+        ColourOf(noData, red, green, blue);
+    else
+        Between(value, red, green, blue);
+}
+
+void QVGradient::IndexStops() const
+{
+    const size_t n = stops.size();
+    std::vector<float> values;
+    for (size_t j = 1; j + 1 < n; ++j)
+        values.push_back(stops[j].value);
+    stopIndex.Build(std::move(values),
+                    [this, n](float v) { return n < 2 ? 0 : int32_t(ScanUpperStop(stops.data(), n, v)); });
+    segments.assign(std::max<size_t>(n, 1), Segment{});
+    for (size_t i = 1; i < n; ++i) {
+        const QXInflectionDesc& lo = stops[i - 1];
+        const QXInflectionDesc& hi = stops[i];
+        Segment& g = segments[i];
+        g.lo = lo.value;
+        g.d = std::fabs(hi.value - lo.value);
+        g.plain = std::isfinite(lo.value) && std::isfinite(hi.value) && std::isfinite(g.d) && g.d > Epsilon;
+        const unsigned char los[3] = {lo.red, lo.green, lo.blue};
+        const unsigned char his[3] = {hi.red, hi.green, hi.blue};
+        for (int c = 0; c < 3; ++c) {
+            g.base[c] = float(los[c]);
+            g.delta[c] = float(his[c]) - float(los[c]);
+        }
+    }
+    indexed = true;
+}
+
+void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    PlainRGB(value, red, green, blue);
 }
 
 void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                         unsigned char& alpha) const
 {
     alpha = 255;
-    GetRGB(value, red, green, blue);
+    PlainRGB(value, red, green, blue);
 }
 
 COLORREF QVGradient::GetRGB(float value) const
@@ -243,20 +305,31 @@ COLORREF QVGradient::GetRGB(float value, int colorCycles) const
 
 bool QVGradient::AddInflection(const QXInflectionDesc& desc)
 {
+    StopsChanged();
     return Thematic::InsertCapped(stops, GetInflectionCount(), desc);
 }
 
 bool QVGradient::InsertInflection(int index, const QXInflectionDesc& desc)
 {
+    StopsChanged();
     return Thematic::InsertCapped(stops, index, desc);
 }
 
-bool QVGradient::DeleteInflection(int index) { return Thematic::EraseAt(stops, index); }
+bool QVGradient::DeleteInflection(int index)
+{
+    StopsChanged();
+    return Thematic::EraseAt(stops, index);
+}
 
-void QVGradient::BackSortInflections() { std::sort(stops.begin(), stops.end(), QXInflectionComparer); }
+void QVGradient::BackSortInflections()
+{
+    StopsChanged();
+    std::sort(stops.begin(), stops.end(), QXInflectionComparer);
+}
 
 void QVGradient::Clear()
 {
+    StopsChanged();
     ClearTexts();
     stops.clear();
 }
@@ -266,6 +339,7 @@ void QVGradient::InitGeoPalette(float zMin, float zMax)
     if (type != StyleGradient && type != StyleCutoffGradient && type != StyleTransparentGradient)
         return;
     const float span = zMax - zMin;
+    StopsChanged();
     noData = QXInflectionDesc();
     stops = {
         QXInflectionDesc(zMin, 0, 64, 0, ""),
@@ -281,6 +355,7 @@ void QVGradient::InitAccumPalette(float zMin, float zMax)
     if (type != StyleGradient)
         return;
     const float span = zMax - zMin;
+    StopsChanged();
     noData = QXInflectionDesc();
     stops = {
         QXInflectionDesc(zMin, 64, 64, 64, ""),
@@ -305,6 +380,7 @@ QVGradient& QVGradient::operator=(const QVGradient* source)
     sunInclination = source->sunInclination;
     noData = source->noData;
     stops = source->stops;
+    StopsChanged();
     return *this;
 }
 
@@ -418,7 +494,7 @@ int QVGradient::DrawLegend(LegendPainter& painter, bool cutoff) const
         if (cutoff)
             CutoffRGB(v, r, g, b);
         else
-            GetRGB(v, r, g, b);
+            PlainRGB(v, r, g, b);
         painter.Line(x, y + k, x + 20, y + k, RGB(r, g, b));
     }
 
@@ -542,8 +618,7 @@ void TransparentGradient::Load(CFile* f)
 {
     if (!f)
         return;
-    ClearTexts();
-    stops.clear();
+    Clear();
     record::Reader in(f);
     GradientFields(in);
     // A gradient record that ended early leaves no trustworthy position for
@@ -571,7 +646,7 @@ QVStyle* TransparentGradient::GetClone() const
 void TransparentGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                                  unsigned char& alpha) const
 {
-    QVGradient::GetRGB(value, red, green, blue);
+    PlainRGB(value, red, green, blue);
     const size_t n = stops.size();
     const size_t size = histogram.size();
     if (n == 0 || size == 0 || std::isnan(value)) {

@@ -94,7 +94,13 @@ public:
     // The stop at index, which must lie in 0 .. count - 1 (otherwise
     // CInvalidArgException* is thrown).
     const QXInflectionDesc& GetInflectionDesc(int index) const { return Thematic::ItemAt(stops, index); }
-    QXInflectionDesc& GetInflectionDesc(int index) { return Thematic::ItemAt(stops, index); }
+    // A writable stop: an edit through it is seen by colour queries made
+    // after it (the reference is for an edit before the next query).
+    QXInflectionDesc& GetInflectionDesc(int index)
+    {
+        StopsChanged();
+        return Thematic::ItemAt(stops, index);
+    }
     // Sorts the stops ascending by value (equal values in no set order).
     void BackSortInflections();
 
@@ -127,12 +133,6 @@ protected:
     void GradientFields(IO& io);
     // Whether the type draws legends (9 and 14).
     bool HasLegend() const;
-    // The cut-off rule: the no-data colour at and beyond the end stops too.
-    void CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
-    void NoDataRGB(unsigned char& red, unsigned char& green, unsigned char& blue) const;
-    // Interpolates between the stops around a value strictly inside the end
-    // stops (at least two stops).
-    void Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     // The legend's size and drawing; cutoff selects the cut-off rule for the
     // bar. DrawLegend answers the y below what it drew, or -1 when the
     // interpretation draws nothing.
@@ -140,6 +140,32 @@ protected:
     int DrawLegend(Thematic::LegendPainter& painter, bool cutoff) const;
     // Some stop has a label.
     bool Labelled() const;
+    // What a value strictly between the end stops is coloured from: the
+    // first of stops 1 .. n - 2 at or above it (n - 1 when there is none) and
+    // the stop before it. An index of the stops' values finds that stop, and
+    // the interpolation's constants are kept per stop; every change of the
+    // stops drops both and the next query rebuilds them.
+    struct Segment {
+        float lo;        // the lower stop's value
+        float d;         // the distance to the upper stop's value
+        float base[3];   // the lower stop's channels
+        float delta[3];  // the upper stop's channels less the lower's
+        bool plain;      // finite, wider than the epsilon: t stays in 0 .. 1
+    };
+    const Segment& SegmentOf(float value, size_t& upper) const
+    {
+        if (!indexed)
+            IndexStops();
+        upper = size_t(stopIndex(value));
+        return segments[upper];
+    }
+    void IndexStops() const;
+    void StopsChanged() { indexed = false; }
+    // The colour rule and the cut-off rule (inlined into the colour queries
+    // of this class's own file), and their common part between the end stops.
+    void PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    void CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    void Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
 
     std::vector<QXInflectionDesc> stops;
     QXInflectionDesc noData;
@@ -148,6 +174,9 @@ protected:
     float scaleZ;
     float sunAzimuth;
     float sunInclination;
+    mutable Thematic::PiecewiseIndex stopIndex;
+    mutable std::vector<Segment> segments;
+    mutable bool indexed = false;
 };
 
 class CutoffGradient : public QVGradient {

@@ -33,6 +33,52 @@ std::string FixedText(double v, int width, int precision)
     return text;
 }
 
+// ---- Piecewise index --------------------------------------------------------
+
+void PiecewiseIndex::Arrange(std::vector<float>& breakpoints)
+{
+    std::erase_if(breakpoints, [](float v) { return std::isnan(v); });
+    std::sort(breakpoints.begin(), breakpoints.end());
+    breakpoints.erase(std::unique(breakpoints.begin(), breakpoints.end()), breakpoints.end());
+    points_.swap(breakpoints);
+    first_ = points_.empty() ? -std::numeric_limits<float>::infinity() : points_.front();
+
+    // An even grid over the finite points, 16 buckets a point; one bucket
+    // when they span nothing a float can divide.
+    const auto finite = [](float v) { return std::isfinite(v); };
+    const auto low = std::find_if(points_.begin(), points_.end(), finite);
+    const auto high = std::find_if(points_.rbegin(), points_.rend(), finite);
+    origin_ = low == points_.end() ? 0.0f : *low;
+    const float span = low == points_.end() ? 0.0f : *high - origin_;
+    const size_t buckets = std::clamp<size_t>(16 * points_.size(), 16, 4096);
+    scale_ = span > 0.0f ? float(buckets) / span : 0.0f;
+    if (!std::isfinite(scale_) || scale_ == 0.0f || !std::isfinite(span)) {
+        scale_ = 0.0f;
+        cells_.assign(1, Cell{});
+    } else {
+        cells_.assign(buckets, Cell{});
+    }
+    limit_ = float(cells_.size());
+}
+
+void PiecewiseIndex::FillBuckets()
+{
+    // A bucket holds a point when the point's own bucket is it; every value
+    // of a bucket without one lies in the gap after the last point of an
+    // earlier bucket.
+    size_t k = 0; // points of earlier buckets
+    for (size_t b = 0; b < cells_.size(); ++b) {
+        while (k < points_.size() && Bucket(points_[k]) < b)
+            ++k;
+        const int32_t before = int32_t(k) - 1;
+        const bool holds = k < points_.size() && Bucket(points_[k]) == b;
+        if (holds)
+            cells_[b] = Cell{before, 0};
+        else
+            cells_[b] = Cell{Pure, before < 0 ? below_ : after_[size_t(before)]};
+    }
+}
+
 // ---- Texts -----------------------------------------------------------------
 
 void OwnedText::Set(const char* text)

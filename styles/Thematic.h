@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +143,78 @@ void ListFields(IO& io, std::vector<Item>& items, Fields fields)
             fields(io, item);
     }
 }
+
+// The value of a function of a float that is constant on each piece of the
+// value axis that some breakpoints cut (each breakpoint is a piece, and so is
+// each gap between two neighbours), looked up without evaluating the
+// function: Build evaluates it once per piece. An even grid of buckets lies
+// over the breakpoints; a bucket that holds none answers at once, one that
+// holds some walks them. The colour rules use it for the first stop or range
+// a value falls in, which only changes at the stops' values or the ranges'
+// ends.
+class PiecewiseIndex {
+public:
+    // breakpoints in any order (NaN ones are dropped); f(float) -> int32_t.
+    template <class F>
+    void Build(std::vector<float> breakpoints, F f)
+    {
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        Arrange(breakpoints);
+        nan_ = f(std::numeric_limits<float>::quiet_NaN());
+        below_ = f(points_.empty() ? 0.0f : std::nextafter(points_.front(), -inf));
+        at_.resize(points_.size());
+        after_.resize(points_.size());
+        for (size_t k = 0; k < points_.size(); ++k) {
+            at_[k] = f(points_[k]);
+            after_[k] = f(std::nextafter(points_[k], inf));
+        }
+        FillBuckets();
+    }
+    int32_t operator()(float v) const
+    {
+        if (!(v >= first_))
+            return v == v ? below_ : nan_;
+        const Cell& cell = cells_[Bucket(v)];
+        if (cell.start == Pure)
+            return cell.value;
+        // The bucket's points, from the last one before the bucket.
+        int32_t k = cell.start;
+        while (size_t(k + 1) < points_.size() && points_[size_t(k + 1)] <= v)
+            ++k;
+        if (k < 0)
+            return below_;
+        return points_[size_t(k)] == v ? at_[size_t(k)] : after_[size_t(k)];
+    }
+
+private:
+    static constexpr int32_t Pure = -2;
+    struct Cell {
+        int32_t start; // the last point before the bucket (-1: none), or Pure
+        int32_t value; // a pure bucket's answer
+    };
+    // Sorts and dedupes the breakpoints into points_ and lays the grid.
+    void Arrange(std::vector<float>& breakpoints);
+    void FillBuckets();
+    // The bucket of a value at or above the first point. It never decreases
+    // as the value grows, so the values of a bucket without a point lie in
+    // one gap.
+    size_t Bucket(float v) const
+    {
+        const float x = (v - origin_) * scale_;
+        return x > 0.0f ? (x < limit_ ? size_t(x) : cells_.size() - 1) : 0;
+    }
+
+    std::vector<float> points_;
+    std::vector<int32_t> at_;    // f at points_[k]
+    std::vector<int32_t> after_; // f between points_[k] and points_[k + 1]; the last: above every point
+    int32_t below_ = 0;          // f below every point
+    int32_t nan_ = 0;            // f of NaN
+    std::vector<Cell> cells_{Cell{Pure, 0}};
+    float first_ = -std::numeric_limits<float>::infinity();
+    float origin_ = 0.0f;
+    float scale_ = 0.0f;
+    float limit_ = 1.0f;
+};
 
 // A caption or comment: absent, or a text of at most TextCap characters.
 class OwnedText {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
 using namespace testing_support;
@@ -522,6 +524,91 @@ TEST(GradientLegend, TheCutoffLegendAndItsVolumeLine)
     g.Interpretation() = QVGradient::InterpretationEnum(5);
     EXPECT_FALSE(g.GetLegendaSize(w, h));
     EXPECT_EQ(h, 20);
+}
+
+} // namespace
+
+namespace {
+
+// ---- The rules against their plain reading ---------------------------------
+
+// The colour rule as it reads, channel by channel, for comparison.
+Rgb Reference(const std::vector<QXInflectionDesc>& s, const QXInflectionDesc& nd, float v, bool cutoff)
+{
+    const auto colour = [](const QXInflectionDesc& d) { return Rgb{d.red, d.green, d.blue}; };
+    const size_t n = s.size();
+    if (n == 0 || std::isnan(v) || std::fabs(v - nd.value) < 1.1920928955078125e-07f)
+        return colour(nd);
+    if (cutoff && (n < 2 || v <= s[0].value || v >= s[n - 1].value))
+        return colour(nd);
+    if (v <= s[0].value || n == 1)
+        return colour(s[0]);
+    if (v >= s[n - 1].value)
+        return colour(s[n - 1]);
+    size_t i = n - 1;
+    for (size_t j = 1; j + 1 < n; ++j) {
+        if (v <= s[j].value) {
+            i = j;
+            break;
+        }
+    }
+    const float d = std::fabs(s[i].value - s[i - 1].value);
+    if (!(d > 1.1920928955078125e-07f))
+        return colour(s[n - 1]);
+    const float t = (v - s[i - 1].value) / d;
+    const auto channel = [t](unsigned char a, unsigned char b) {
+        const float c = float(a) + (float(b) - float(a)) * t;
+        return c > -2147483648.0f && c < 2147483648.0f ? int(uint8_t(uint32_t(int32_t(c)))) : 0;
+    };
+    return Rgb{channel(s[i - 1].red, s[i].red), channel(s[i - 1].green, s[i].green),
+               channel(s[i - 1].blue, s[i].blue)};
+}
+
+TEST(GradientColours, EveryQueryMatchesThePlainReadingOfTheRule)
+{
+    std::mt19937 engine(5);
+    const float specials[] = {0.0f, -0.0f, 1.0f, 2.5f, 10.0f, -3.0f, 1e-30f, 3e38f, -3e38f, Inf, -Inf, NaN};
+    auto pick = [&](std::vector<float>& pool) { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(engine)]; };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<float> pool(std::begin(specials), std::end(specials));
+        for (int k = 0; k < 6; ++k)
+            pool.push_back(std::uniform_real_distribution<float>(-50.0f, 50.0f)(engine));
+        const int n = std::uniform_int_distribution<int>(0, 20)(engine);
+        QVGradient g;
+        CutoffGradient c;
+        const QXInflectionDesc nd(round % 3 == 0 ? pick(pool) : -100000.0f, 9, 9, 9, "");
+        g.SetNoDataDesc(nd);
+        c.SetNoDataDesc(nd);
+        std::vector<QXInflectionDesc> stops;
+        for (int i = 0; i < n; ++i) {
+            // Ascending, ascending in equal pairs, or in any order with specials.
+            const float v = round % 4 == 0 ? pick(pool) : float((round % 5 == 0 ? i / 2 : i) * 3);
+            stops.push_back(QXInflectionDesc(v, uint8_t(engine()), uint8_t(engine()), uint8_t(engine()), ""));
+            g.AddInflection(stops.back());
+            c.AddInflection(stops.back());
+        }
+        std::vector<float> values = pool;
+        for (const QXInflectionDesc& s : stops) {
+            values.push_back(s.value);
+            values.push_back(std::nextafter(s.value, Inf));
+            values.push_back(std::nextafter(s.value, -Inf));
+        }
+        for (int k = 0; k < 50; ++k)
+            values.push_back(std::uniform_real_distribution<float>(-5.0f, 70.0f)(engine));
+        for (int edit = 0; edit < 2; ++edit) {
+            for (float v : values) {
+                ASSERT_EQ(ColourOf(g, v), Reference(stops, nd, v, false)) << "round " << round << " value " << v;
+                ASSERT_EQ(ColourOf(c, v), Reference(stops, nd, v, true)) << "round " << round << " value " << v;
+            }
+            // An edit through a writable stop is seen by the next query.
+            if (n > 2) {
+                const int i = std::uniform_int_distribution<int>(1, n - 2)(engine);
+                stops[size_t(i)].value = pick(pool);
+                g.GetInflectionDesc(i).value = stops[size_t(i)].value;
+                c.GetInflectionDesc(i).value = stops[size_t(i)].value;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
+#include <utility>
+#include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
 using namespace testing_support;
@@ -178,6 +182,83 @@ TEST(IncrementalLegend, WithoutRangesOnlyTheCaption)
     int width = 0, height = 0;
     ASSERT_TRUE(r.GetLegendaSize(width, height));
     EXPECT_EQ(height, 52);
+}
+
+} // namespace
+
+namespace {
+
+// The colour rule as it reads, for comparison.
+Rgba Reference(const std::vector<IncrementalDesc>& ranges, const IncrementalDesc& nd, float v, const bool* view)
+{
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const IncrementalDesc& d = ranges[i];
+        if (!(d.valueMin <= v && v <= d.valueMax) || !d.visible || (view && !view[i]))
+            continue;
+        const float span = d.valueMax - d.valueMin;
+        if (!(span > 1.1920928955078125e-07f))
+            return Rgba{d.redMin, d.greenMin, d.blueMin, d.alphaMin};
+        const float t = (v - d.valueMin) / span;
+        const auto mix = [t](unsigned char a, unsigned char b) {
+            const float c = float(a) + (float(b) - float(a)) * t;
+            return c > -2147483648.0f && c < 2147483648.0f ? int(uint8_t(uint32_t(int32_t(c)))) : 0;
+        };
+        return Rgba{mix(d.redMin, d.redMax), mix(d.greenMin, d.greenMax), mix(d.blueMin, d.blueMax),
+                    mix(d.alphaMin, d.alphaMax)};
+    }
+    return Rgba{nd.redMin, nd.greenMin, nd.blueMin, nd.alphaMin};
+}
+
+TEST(IncrementalColours, EveryQueryMatchesThePlainReadingOfTheRule)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 engine(9);
+    const std::vector<float> specials = {0.0f, -0.0f, 1.0f, 5.0f, 10.0f, 3e38f, -3e38f, inf, -inf, nan};
+    auto pick = [&] { return specials[std::uniform_int_distribution<size_t>(0, specials.size() - 1)(engine)]; };
+    auto value = [&](bool special) {
+        return special ? pick() : float(std::uniform_int_distribution<int>(-4, 24)(engine)) * 0.5f;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int n = std::uniform_int_distribution<int>(0, 24)(engine);
+        Incremental r;
+        r.SetNoDataDesc(1, 2, 3, 4, "");
+        std::vector<IncrementalDesc> ranges;
+        for (int i = 0; i < n; ++i) {
+            float lo = value(round % 5 == 0), hi = value(round % 7 == 0);
+            if (round % 3 != 0 && lo > hi)
+                std::swap(lo, hi);  // mostly well-formed
+            ranges.push_back(IncrementalDesc(lo, uint8_t(engine()), uint8_t(engine()), uint8_t(engine()),
+                                             uint8_t(engine()), hi, uint8_t(engine()), uint8_t(engine()),
+                                             uint8_t(engine()), uint8_t(engine()), engine() % 4 != 0, ""));
+            r.AddInflection(ranges.back());
+        }
+        std::unique_ptr<bool[]> viewList(new bool[size_t(n) + 1]);
+        for (int i = 0; i < n; ++i)
+            viewList[size_t(i)] = engine() % 3 != 0;
+        std::vector<float> values = specials;
+        for (const IncrementalDesc& d : ranges)
+            for (float e : {d.valueMin, d.valueMax})
+                for (float v : {e, std::nextafter(e, inf), std::nextafter(e, -inf)})
+                    values.push_back(v);
+        for (int k = 0; k < 40; ++k)
+            values.push_back(std::uniform_real_distribution<float>(-3.0f, 13.0f)(engine));
+        for (int edit = 0; edit < 2; ++edit) {
+            for (float v : values) {
+                ASSERT_EQ(ColourOf(r, v), Reference(ranges, r.GetNoDataDesc(), v, nullptr))
+                    << "round " << round << " value " << v;
+                ASSERT_EQ(ColourOf(r, v, viewList.get()), Reference(ranges, r.GetNoDataDesc(), v, viewList.get()));
+            }
+            // Edits through a writable range are seen by the next query.
+            if (n > 0) {
+                const int i = std::uniform_int_distribution<int>(0, n - 1)(engine);
+                ranges[size_t(i)].visible = !ranges[size_t(i)].visible;
+                ranges[size_t(i)].valueMax = value(false);
+                r.GetInflectionDesc(i).visible = ranges[size_t(i)].visible;
+                r.GetInflectionDescPtr(i)->valueMax = ranges[size_t(i)].valueMax;
+            }
+        }
+    }
 }
 
 } // namespace
