@@ -93,8 +93,8 @@ void Incremental::Load(CFile* f)
 void Incremental::Save(CFile* f)
 {
     if (getChanged() && f)
-        StyleRecord::SaveWalked(f, [this, f](uint32_t size) { return BeginRecord(f, size); },
-                                [this](auto& io) { Record(io); });
+        StyleRecord::SaveWalked(
+            f, [this, f](uint32_t size) { return BeginRecord(f, size); }, [this](auto& io) { Record(io); });
 }
 
 bool Incremental::ReadRange(CFile* f, IncrementalDesc& desc, bool transparent)
@@ -205,9 +205,7 @@ void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green,
     const float span = d.valueMax - d.valueMin;
     if (span > Epsilon) {
         const float t = (value - d.valueMin) / span;
-        auto mix = [t](unsigned char lo, unsigned char hi) {
-            return Channel(float(lo) + (float(hi) - float(lo)) * t);
-        };
+        auto mix = [t](unsigned char lo, unsigned char hi) { return Channel(float(lo) + (float(hi) - float(lo)) * t); };
         red = mix(d.redMin, d.redMax);
         green = mix(d.greenMin, d.greenMax);
         blue = mix(d.blueMin, d.blueMax);
@@ -327,9 +325,6 @@ TransparentIncremental::TransparentIncremental() { type = StyleTransparentIncrem
 
 bool TransparentIncremental::LoadInflectionDesc(CFile* f, IncrementalDesc& desc) { return ReadRange(f, desc, true); }
 
-void TransparentIncremental::SaveInflectionDesc(CFile* f, const IncrementalDesc& desc)
-{
-    WriteRange(f, desc, true);
-}
+void TransparentIncremental::SaveInflectionDesc(CFile* f, const IncrementalDesc& desc) { WriteRange(f, desc, true); }
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -137,11 +137,11 @@ protected:
     // each range. Every change of the ranges drops both and the next query
     // rebuilds them.
     struct RangeColour {
-        float lo;        // valueMin
-        float span;      // valueMax - valueMin
-        float base[4];   // the lower end's channels, alpha last
-        float delta[4];  // the upper end's channels less the lower's
-        bool plain;      // finite and wider than the epsilon: t stays in 0 .. 1
+        float lo;       // valueMin
+        float span;     // valueMax - valueMin
+        float base[4];  // the lower end's channels, alpha last
+        float delta[4]; // the upper end's channels less the lower's
+        bool plain;     // finite and wider than the epsilon: t stays in 0 .. 1
     };
     int32_t VisibleRangeOf(float value) const
     {

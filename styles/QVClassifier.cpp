@@ -61,7 +61,11 @@ std::unique_ptr<QXClassifierDesc> Duplicate(const QXClassifierDesc* desc)
 
 // ---- QVClassifier ----------------------------------------------------------
 
-QVClassifier::QVClassifier() { type = StyleClassifier; noData.alpha = DefaultNoDataTransparency; }
+QVClassifier::QVClassifier()
+{
+    type = StyleClassifier;
+    noData.alpha = DefaultNoDataTransparency;
+}
 
 QVClassifier::QVClassifier(const QVClassifier& other) : QVStyle(other), Thematic::ThematicTexts(other)
 {
@@ -163,8 +167,8 @@ void QVClassifier::Load(CFile* f)
 void QVClassifier::Save(CFile* f)
 {
     if (getChanged() && f)
-        StyleRecord::SaveWalked(f, [this, f](uint32_t size) { return BeginRecord(f, size); },
-                                [this](auto& io) { Record(io); });
+        StyleRecord::SaveWalked(
+            f, [this, f](uint32_t size) { return BeginRecord(f, size); }, [this](auto& io) { Record(io); });
 }
 
 bool QVClassifier::ReadClass(CFile* f, QXClassifierDesc* desc, bool transparent)
@@ -344,8 +348,7 @@ int TextWidth(const char (&label)[N])
 
 } // namespace
 
-void QVClassifier::LegendSizeOf(int& width, int& height, int textTerm, int rowHeight, bool onlyListed,
-                                int bottom) const
+void QVClassifier::LegendSizeOf(int& width, int& height, int textTerm, int rowHeight, bool onlyListed, int bottom) const
 {
     width = 0;
     height = 0;
@@ -449,16 +452,13 @@ TransparentClassifier::TransparentClassifier() { type = StyleTransparentClassifi
 
 bool TransparentClassifier::LoadClassifierDesc(CFile* f, QXClassifierDesc* desc) { return ReadClass(f, desc, true); }
 
-bool TransparentClassifier::LoadFromBufferClassifierDesc(const unsigned char* buffer, int bufferSize,
-                                                         int& bufferPos, QXClassifierDesc* desc)
+bool TransparentClassifier::LoadFromBufferClassifierDesc(const unsigned char* buffer, int bufferSize, int& bufferPos,
+                                                         QXClassifierDesc* desc)
 {
     return ParseClass(buffer, bufferSize, bufferPos, desc, true);
 }
 
-void TransparentClassifier::SaveClassifierDesc(CFile* f, const QXClassifierDesc* desc)
-{
-    WriteClass(f, desc, true);
-}
+void TransparentClassifier::SaveClassifierDesc(CFile* f, const QXClassifierDesc* desc) { WriteClass(f, desc, true); }
 
 bool TransparentClassifier::GetRGB(int32_t index, unsigned char& red, unsigned char& green, unsigned char& blue,
                                    unsigned char& alpha) const

@@ -98,8 +98,8 @@ void QVGradient::Load(CFile* f)
 void QVGradient::Save(CFile* f)
 {
     if (getChanged() && f)
-        StyleRecord::SaveWalked(f, [this, f](uint32_t size) { return BeginRecord(f, size); },
-                                [this](auto& io) { GradientFields(io); });
+        StyleRecord::SaveWalked(
+            f, [this, f](uint32_t size) { return BeginRecord(f, size); }, [this](auto& io) { GradientFields(io); });
 }
 
 QVStyle* QVGradient::GetClone() const
@@ -131,10 +131,7 @@ bool QVGradient::Compare(const QVStyle* style) const
                       [](const QXInflectionDesc& a, const QXInflectionDesc& b) { return a.Compare(b); });
 }
 
-bool QVGradient::GetLegendaSize(int& width, int& height)
-{
-    return HasLegend() && LegendSize(width, height);
-}
+bool QVGradient::GetLegendaSize(int& width, int& height) { return HasLegend() && LegendSize(width, height); }
 
 // ---- Colour rules ----------------------------------------------------------
 
@@ -502,9 +499,7 @@ int QVGradient::DrawLegend(LegendPainter& painter, bool cutoff) const
     // the bottom one. Equal (or unusable) end stops give no scale: the bar
     // stays and only stop 0 is labelled, at the bottom.
     const bool scaled = step != 0.0f && std::isfinite(step);
-    auto rowOf = [&](float value) -> int64_t {
-        return int64_t(y) + QVMath::Round(double((last - value) / step));
-    };
+    auto rowOf = [&](float value) -> int64_t { return int64_t(y) + QVMath::Round(double((last - value) / step)); };
     const int64_t bottom = scaled ? rowOf(first) : int64_t(y) + height;
     const LabelWidths widths = ValueLabelWidths(first, last, noData.value);
     int64_t lastDrawn = int64_t(y) - 40;
@@ -630,10 +625,12 @@ void TransparentGradient::Load(CFile* f)
 void TransparentGradient::Save(CFile* f)
 {
     if (getChanged() && f)
-        StyleRecord::SaveWalked(f, [this, f](uint32_t size) { return BeginRecord(f, size); }, [this](auto& io) {
-        GradientFields(io);
-        TailFields(io);
-    });
+        StyleRecord::SaveWalked(
+            f, [this, f](uint32_t size) { return BeginRecord(f, size); },
+            [this](auto& io) {
+                GradientFields(io);
+                TailFields(io);
+            });
 }
 
 QVStyle* TransparentGradient::GetClone() const

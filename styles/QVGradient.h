@@ -146,11 +146,11 @@ protected:
     // the interpolation's constants are kept per stop; every change of the
     // stops drops both and the next query rebuilds them.
     struct Segment {
-        float lo;        // the lower stop's value
-        float d;         // the distance to the upper stop's value
-        float base[3];   // the lower stop's channels
-        float delta[3];  // the upper stop's channels less the lower's
-        bool plain;      // finite, wider than the epsilon: t stays in 0 .. 1
+        float lo;       // the lower stop's value
+        float d;        // the distance to the upper stop's value
+        float base[3];  // the lower stop's channels
+        float delta[3]; // the upper stop's channels less the lower's
+        bool plain;     // finite, wider than the epsilon: t stays in 0 .. 1
     };
     const Segment& SegmentOf(float value, size_t& upper) const
     {

@@ -174,10 +174,7 @@ void LegendPainter::Text(int x, int y, const char* text)
         Text(x, y, text, std::strlen(text));
 }
 
-void LegendPainter::Text(int x, int y, const char* text, size_t length)
-{
-    dc_->TextOut(x, y, text, int(length));
-}
+void LegendPainter::Text(int x, int y, const char* text, size_t length) { dc_->TextOut(x, y, text, int(length)); }
 
 void LegendPainter::Line(int x1, int y1, int x2, int y2, COLORREF colour)
 {

@@ -8,9 +8,9 @@
 #include "platform/Exception.h"
 #include "platform/Gdi.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>

@@ -258,10 +258,10 @@ TEST(CDCTest, AChosenCallRaisesOnceAndChangesNothing)
     CPen pen(PS_SOLID, 3, RGB(1, 2, 3));
     CPen* stock = dc.GetCurrentPen();
     dc.FailOnCall(1, [] { throw 7; });
-    dc.MoveTo(5, 5);  // call 0 draws
+    dc.MoveTo(5, 5); // call 0 draws
     EXPECT_THROW(dc.SelectObject(&pen), int);
-    EXPECT_EQ(dc.GetCurrentPen(), stock);  // the failed select changed nothing
-    EXPECT_EQ(dc.SelectObject(&pen), stock);  // once only
+    EXPECT_EQ(dc.GetCurrentPen(), stock);    // the failed select changed nothing
+    EXPECT_EQ(dc.SelectObject(&pen), stock); // once only
     ASSERT_EQ(dc.Calls().size(), 2u);
     EXPECT_EQ(dc.Calls()[0].kind, DcCall::Kind::MoveTo);
     EXPECT_EQ(dc.Calls()[1].kind, DcCall::Kind::SelectPen);

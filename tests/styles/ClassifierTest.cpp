@@ -34,10 +34,10 @@ Rgba Slot10(const QVClassifier& c, int32_t index)
 
 TEST(ClassifierColours, ByClassIndex)
 {
-    auto c = GoldenClassifier<QVClassifier>();  // [red, empty, blue]
+    auto c = GoldenClassifier<QVClassifier>(); // [red, empty, blue]
     unsigned char r = 1, g = 1, b = 1;
     EXPECT_FALSE(c->GetRGB(1, r, g, b));
-    EXPECT_EQ(r + g + b, 3);  // unchanged
+    EXPECT_EQ(r + g + b, 3); // unchanged
     EXPECT_TRUE(c->GetRGB(2, r, g, b));
     EXPECT_EQ(RGB(r, g, b), RGB(0, 0, 255));
     for (int32_t bad : {3, -1, INT32_MIN, INT32_MAX}) {
@@ -54,10 +54,10 @@ TEST(ClassifierColours, ByClassIndex)
 TEST(ClassifierColours, TheTransparentClassifierGivesAlphaOfVisibleClasses)
 {
     auto c = GoldenClassifier<TransparentClassifier>();
-    EXPECT_EQ(Slot10(*c, 2), (Rgba{0, 0, 255, 0, true}));  // alpha 128, hidden
+    EXPECT_EQ(Slot10(*c, 2), (Rgba{0, 0, 255, 0, true})); // alpha 128, hidden
     c->GetClassifierDesc(2)->visible = true;
     EXPECT_EQ(Slot10(*c, 2), (Rgba{0, 0, 255, 128, true}));
-    EXPECT_EQ(Slot10(*c, 1), (Rgba{1, 1, 1, 1, false}));  // alpha unchanged
+    EXPECT_EQ(Slot10(*c, 1), (Rgba{1, 1, 1, 1, false})); // alpha unchanged
     EXPECT_EQ(Slot10(*c, 9), (Rgba{1, 1, 1, 1, false}));
     // Through the base, the virtual slot answers the same.
     const QVClassifier& base = *c;
@@ -162,8 +162,8 @@ TEST(ClassifierContent, DeepCopiesKeepEveryField)
 
     // Clones keep the class of the type and every field, with fresh bookkeeping.
     t->IncReference();
-    for (const QVClassifier* source : {static_cast<const QVClassifier*>(t.get()),
-                                       static_cast<const QVClassifier*>(stratum.get())}) {
+    for (const QVClassifier* source :
+         {static_cast<const QVClassifier*>(t.get()), static_cast<const QVClassifier*>(stratum.get())}) {
         std::unique_ptr<QVStyle> clone(source->GetClone());
         ASSERT_TRUE(clone);
         EXPECT_EQ(clone->getType(), source->getType());
@@ -182,10 +182,10 @@ TEST(ClassifierContent, CompareLooksAtEverySlot)
     b = GoldenClassifier<QVClassifier>();
     b->DeleteClass(1);
     b->InsertClass(1, new QXClassifierDesc);
-    EXPECT_FALSE(a->Compare(b.get()));  // a present slot where a has an empty one
+    EXPECT_FALSE(a->Compare(b.get())); // a present slot where a has an empty one
     b = GoldenClassifier<QVClassifier>();
     b->SetComment1("");
-    EXPECT_FALSE(a->Compare(b.get()));  // an empty text is not no text
+    EXPECT_FALSE(a->Compare(b.get())); // an empty text is not no text
     b = GoldenClassifier<QVClassifier>();
     b->GetNoDataDesc()->alpha = 1;
     EXPECT_FALSE(a->Compare(b.get()));
@@ -210,9 +210,9 @@ TEST(ClassifierStratumRows, TopIndexAndCheckBoxPositions)
 {
     auto s = Stratum();
     EXPECT_EQ(s->GetVisibleInflectionCount(), 2);
-    EXPECT_EQ(s->Get2DTopIndex(nullptr), 3);  // the slot of value 5
+    EXPECT_EQ(s->Get2DTopIndex(nullptr), 3); // the slot of value 5
     const bool onlyBottom[] = {true, false};
-    EXPECT_EQ(s->Get2DTopIndex(onlyBottom), 1);  // the slot of value 0
+    EXPECT_EQ(s->Get2DTopIndex(onlyBottom), 1); // the slot of value 0
     const bool none[] = {false, false};
     EXPECT_EQ(s->Get2DTopIndex(none), -1);
     EXPECT_EQ(ClassifierStratum().Get2DTopIndex(nullptr), -1);
@@ -220,7 +220,7 @@ TEST(ClassifierStratumRows, TopIndexAndCheckBoxPositions)
     EXPECT_EQ(s->GetStartSheckX(), 36);
     EXPECT_EQ(s->GetStartSheckY(), 16 + 40);
     s->SetCaption("");
-    EXPECT_EQ(s->GetStartSheckY(), 16 + 40);  // an empty caption draws nothing
+    EXPECT_EQ(s->GetStartSheckY(), 16 + 40); // an empty caption draws nothing
     s->SetCaption("c");
     EXPECT_EQ(s->GetStartSheckY(), 16 + 20 + 40);
 }
@@ -251,10 +251,10 @@ TEST(ClassifierLegend, ClassesFromTheLastSlotThenTheNoDataRow)
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].rect, CRect(12, 32, 32, 42));
     EXPECT_EQ(boxes[0].brush.color, RGB(0, 0, 255));
-    EXPECT_EQ(boxes[0].pen.color, RGB(0, 0, 0));  // the device's pen
+    EXPECT_EQ(boxes[0].pen.color, RGB(0, 0, 0)); // the device's pen
     EXPECT_EQ(boxes[1].brush.color, RGB(255, 0, 0));
     EXPECT_EQ(boxes[2].rect, CRect(12, 64, 32, 74));
-    EXPECT_EQ(boxes[2].brush.color, RGB(255, 255, 255));  // the device's brush
+    EXPECT_EQ(boxes[2].brush.color, RGB(255, 255, 255)); // the device's brush
     const std::vector<Row> lines = LinesOf(dc);
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0], (Row{64, 12, 32, RGB(10, 20, 30)}));
@@ -266,7 +266,7 @@ TEST(ClassifierLegend, ClassesFromTheLastSlotThenTheNoDataRow)
 
     int width = 0, height = 0;
     ASSERT_TRUE(c->GetLegendaSize(width, height));
-    EXPECT_EQ(width, 7 * 8 + 20);   // the caption
+    EXPECT_EQ(width, 7 * 8 + 20); // the caption
     EXPECT_EQ(height, 20 + 2 * 16 + 20);
 }
 
@@ -297,7 +297,7 @@ TEST(ClassifierLegend, TheStratumListsClassesOfValueZeroOrMore)
     EXPECT_EQ(boxes[2].rect, CRect(12, 56, 32, 70));
     int width = 0, height = 0;
     ASSERT_TRUE(s->GetLegendaSize(width, height));
-    EXPECT_EQ(width, 7 * 7 + 36 + 20);  // "No Data"
+    EXPECT_EQ(width, 7 * 7 + 36 + 20); // "No Data"
     EXPECT_EQ(height, 2 * 20 + 40);
     // The plain classifier's legend is not the stratum's.
     QVClassifier plain;

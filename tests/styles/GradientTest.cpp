@@ -54,13 +54,13 @@ TEST(GradientColours, TheRuleOnThePlainGradient)
         float value;
         Rgb expected;
     } cases[] = {
-        {50.0f, {127, 127, 127}},  // truncated
+        {50.0f, {127, 127, 127}}, // truncated
         {-5.0f, {0, 0, 0}},
         {0.0f, {0, 0, 0}},
         {100.0f, {255, 255, 255}},
         {1e30f, {255, 255, 255}},
         {-100000.0f, magenta},
-        {-100000.0f + 0.0078125f, {0, 0, 0}},  // one step of a float away: not no data
+        {-100000.0f + 0.0078125f, {0, 0, 0}}, // one step of a float away: not no data
         {NaN, magenta},
         {Inf, {255, 255, 255}},
         {-Inf, {0, 0, 0}},
@@ -159,16 +159,16 @@ TEST(GradientColours, ColourCycles)
 {
     QVGradient g;
     BlackToWhite(g);
-    EXPECT_EQ(g.GetRGB(25.0f, 2), RGB(128, 128, 128));  // 255 + trunc(-255 * 0.5)
-    EXPECT_EQ(g.GetRGB(75.0f, 2), RGB(128, 128, 128));  // the second cycle
-    EXPECT_EQ(g.GetRGB(10.0f, 1), RGB(26, 26, 26));     // 255 + trunc(-255 * 0.9)
-    EXPECT_EQ(g.GetRGB(0.0f, 4), RGB(0, 0, 0));         // v <= first
+    EXPECT_EQ(g.GetRGB(25.0f, 2), RGB(128, 128, 128)); // 255 + trunc(-255 * 0.5)
+    EXPECT_EQ(g.GetRGB(75.0f, 2), RGB(128, 128, 128)); // the second cycle
+    EXPECT_EQ(g.GetRGB(10.0f, 1), RGB(26, 26, 26));    // 255 + trunc(-255 * 0.9)
+    EXPECT_EQ(g.GetRGB(0.0f, 4), RGB(0, 0, 0));        // v <= first
     EXPECT_EQ(g.GetRGB(25.0f, 0), 0u);
     EXPECT_EQ(g.GetRGB(NaN, 3), 0u);
     QVGradient same;
     same.AddInflection(QXInflectionDesc(5.0f, 1, 1, 1, ""));
     same.AddInflection(QXInflectionDesc(5.0f, 2, 2, 2, ""));
-    EXPECT_EQ(same.GetRGB(5.0f, 3), 0u);  // a period of 0
+    EXPECT_EQ(same.GetRGB(5.0f, 3), 0u); // a period of 0
 }
 
 TEST(GradientColours, TheAlphaTable)
@@ -188,10 +188,10 @@ TEST(GradientColours, TheAlphaTable)
     g.SetHistogramValue(150, 99);
     EXPECT_EQ(alpha(0.0f), 0);
     EXPECT_EQ(alpha(-1.0f), 0);
-    EXPECT_EQ(alpha(10.0f), 17);  // k = 300 takes the last entry
+    EXPECT_EQ(alpha(10.0f), 17); // k = 300 takes the last entry
     EXPECT_EQ(alpha(11.0f), 17);
     EXPECT_EQ(alpha(5.0f), 99);
-    EXPECT_EQ(alpha(NaN), 0);  // the no-data alpha, not an entry before the table
+    EXPECT_EQ(alpha(NaN), 0); // the no-data alpha, not an entry before the table
     g.putHistogramSize(0);
     EXPECT_EQ(alpha(5.0f), 0);
     // End stops closer than the epsilon: opaque.
@@ -212,9 +212,9 @@ TEST(GradientColours, TheTableKeepsItsEntriesWhenResized)
     EXPECT_EQ(g.GetHistogramValue(299), 255);
     EXPECT_EQ(g.GetHistogramValue(300), 0);
     EXPECT_EQ(g.GetHistogramValue(399), 0);
-    EXPECT_EQ(g.GetHistogramValue(400), 255);  // outside
+    EXPECT_EQ(g.GetHistogramValue(400), 255); // outside
     EXPECT_EQ(g.GetHistogramValue(-1), 255);
-    g.SetHistogramValue(400, 1);  // outside: nothing
+    g.SetHistogramValue(400, 1); // outside: nothing
     g.putHistogramSize(-3);
     EXPECT_EQ(g.getHistogramSize(), 0);
     EXPECT_EQ(g.GetHistogramValue(0), 255);
@@ -276,7 +276,7 @@ TEST(GradientContent, DefaultsAndPalettes)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(g.GetInflectionDesc(i).value, accum[i]);
     EXPECT_EQ(g.GetInflectionDesc(1).GetColor(), RGB(64, 255, 64));
-    EXPECT_EQ(g.GetNoDataDesc().value, -100000.0f);  // reset
+    EXPECT_EQ(g.GetNoDataDesc().value, -100000.0f); // reset
 
     g.InitGeoPalette(0.0f, 100.0f);
     ASSERT_EQ(g.GetInflectionCount(), 5);
@@ -301,8 +301,8 @@ TEST(GradientContent, AssignmentAndClones)
     QVGradient copy;
     copy = g.get();
     EXPECT_TRUE(copy.Compare(g.get()));
-    copy = static_cast<const QVGradient*>(nullptr);  // nothing
-    copy = &copy;                                    // nothing
+    copy = static_cast<const QVGradient*>(nullptr); // nothing
+    copy = &copy;                                   // nothing
     EXPECT_TRUE(copy.Compare(g.get()));
 
     // The cut-off gradient takes plain and cut-off sources, not transparent ones.
@@ -339,7 +339,7 @@ TEST(GradientContent, AssignmentAndClones)
     EXPECT_EQ(t->GetHistogramValue(0), 0);
     other.GetInflectionDesc(0).red = 1;
     EXPECT_FALSE(other.Compare(t.get()));
-    EXPECT_FALSE(g->Compare(t.get()));  // another type
+    EXPECT_FALSE(g->Compare(t.get())); // another type
     TransparentGradient self = *t;
     self = &self;
     self = static_cast<const TransparentGradient*>(nullptr);
@@ -372,7 +372,7 @@ TEST(GradientLegend, TheBarIs200PixelsOr20AStopWhenLabelled)
         const std::vector<Row> lines = LinesOf(dc);
         // bar + 1 lines from y 16 down, then the 11 lines of the no-data swatch.
         ASSERT_EQ(lines.size(), size_t(bar + 1 + 11));
-        EXPECT_EQ(lines[0], (Row{16, 12, 32, RGB(uint8_t(20 * (n - 1)), 0, 0)}));  // the highest value on top
+        EXPECT_EQ(lines[0], (Row{16, 12, 32, RGB(uint8_t(20 * (n - 1)), 0, 0)})); // the highest value on top
         EXPECT_EQ(lines[size_t(bar)].color, RGB(0, 0, 0));
         EXPECT_EQ(lines[size_t(bar)].y, 16 + bar);
         EXPECT_EQ(lines[size_t(bar) + 1].y, 16 + bar + 12);
@@ -384,7 +384,7 @@ TEST(GradientLegend, TheBarIs200PixelsOr20AStopWhenLabelled)
 
 TEST(GradientLegend, LabelsFromTheTopKeepTheirDistance)
 {
-    QVGradient g = Ramp(12, false);  // 200 pixels for 110: a stop every 18.2
+    QVGradient g = Ramp(12, false); // 200 pixels for 110: a stop every 18.2
     CDC dc;
     g.Draw(&dc);
     const std::vector<std::string> texts = TextsOf(dc);
@@ -422,12 +422,12 @@ TEST(GradientLegend, LabelWidthsFollowTheEndStops)
     struct Case {
         float first, last, noData;
         std::string top;
-        int width;  // 7 (w + d) + 20, and 20 more
+        int width; // 7 (w + d) + 20, and 20 more
     } cases[] = {
-        {0.001f, 0.5f, -100000.0f, " 0.50000", 96},  // w 3, d 5: %8.5f
-        {0.0f, 0.0f, -100000.0f, " 0.00", 75},       // both 0: no logarithm of 0
+        {0.001f, 0.5f, -100000.0f, " 0.50000", 96},    // w 3, d 5: %8.5f
+        {0.0f, 0.0f, -100000.0f, " 0.00", 75},         // both 0: no logarithm of 0
         {0.0f, 5000.0f, -100000.0f, "  5000.00", 103}, // w 4 + 3: %9.2f
-        {0.0f, 5000.0f, 5000.0f, "5000.00", 75},     // no-data at the last stop: %5.2f
+        {0.0f, 5000.0f, 5000.0f, "5000.00", 75},       // no-data at the last stop: %5.2f
         {-0.25f, 0.0f, -100000.0f, " 0.00", 75},
     };
     for (const Case& c : cases) {
@@ -459,7 +459,7 @@ TEST(GradientLegend, EqualEndStopsKeepTheBarAndStopZerosLabel)
     const std::vector<const DcCall*> texts = CallsOf(dc, DcCall::Kind::TextOut);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->text, "  3.00");
-    EXPECT_EQ(texts[0]->points[0], CPoint(40, 16 + 200 - 6));  // at the bottom
+    EXPECT_EQ(texts[0]->points[0], CPoint(40, 16 + 200 - 6)); // at the bottom
     EXPECT_EQ(texts[1]->text, "No Data");
 }
 
@@ -477,11 +477,11 @@ TEST(GradientLegend, ClassesInterpretationListsTheOddStops)
     EXPECT_EQ(boxes[0].rect, CRect(12, 36, 32, 46));
     EXPECT_EQ(boxes[0].brush.color, RGB(60, 0, 0));
     EXPECT_EQ(boxes[1].rect, CRect(12, 52, 32, 62));
-    EXPECT_EQ(boxes[2].rect, CRect(12, 68, 32, 78));  // no-data
+    EXPECT_EQ(boxes[2].rect, CRect(12, 68, 32, 78)); // no-data
     int width = 0, height = 0;
     ASSERT_TRUE(g.GetLegendaSize(width, height));
     EXPECT_EQ(height, 20 + (5 / 2 + 2) * 16 + 20);
-    EXPECT_EQ(width, 7 * 7 + 25 + 20);  // "No Data"
+    EXPECT_EQ(width, 7 * 7 + 25 + 20); // "No Data"
     g.Interpretation() = QVGradient::InterpretationEnum(2);
     EXPECT_FALSE(g.GetLegendaSize(width, height));
     EXPECT_EQ(width, 0);
@@ -498,7 +498,7 @@ TEST(GradientLegend, TheCutoffLegendAndItsVolumeLine)
     CDC dc;
     g.Draw(&dc, nullptr);
     const std::vector<Row> lines = LinesOf(dc);
-    EXPECT_EQ(lines.front().color, RGB(255, 0, 255));  // the ends take the no-data colour
+    EXPECT_EQ(lines.front().color, RGB(255, 0, 255)); // the ends take the no-data colour
     EXPECT_EQ(lines[200].color, RGB(255, 0, 255));
     EXPECT_EQ(lines[100].color, RGB(127, 127, 127));
     EXPECT_EQ(TextsOf(dc).back(), "volume unknown");
@@ -560,15 +560,16 @@ Rgb Reference(const std::vector<QXInflectionDesc>& s, const QXInflectionDesc& nd
         const float c = float(a) + (float(b) - float(a)) * t;
         return c > -2147483648.0f && c < 2147483648.0f ? int(uint8_t(uint32_t(int32_t(c)))) : 0;
     };
-    return Rgb{channel(s[i - 1].red, s[i].red), channel(s[i - 1].green, s[i].green),
-               channel(s[i - 1].blue, s[i].blue)};
+    return Rgb{channel(s[i - 1].red, s[i].red), channel(s[i - 1].green, s[i].green), channel(s[i - 1].blue, s[i].blue)};
 }
 
 TEST(GradientColours, EveryQueryMatchesThePlainReadingOfTheRule)
 {
     std::mt19937 engine(5);
     const float specials[] = {0.0f, -0.0f, 1.0f, 2.5f, 10.0f, -3.0f, 1e-30f, 3e38f, -3e38f, Inf, -Inf, NaN};
-    auto pick = [&](std::vector<float>& pool) { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(engine)]; };
+    auto pick = [&](std::vector<float>& pool) {
+        return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(engine)];
+    };
     for (int round = 0; round < 300; ++round) {
         std::vector<float> pool(std::begin(specials), std::end(specials));
         for (int k = 0; k < 6; ++k)

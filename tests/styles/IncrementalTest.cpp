@@ -51,7 +51,7 @@ TEST(IncrementalColours, TheFirstMatchingRangeInterpolates)
 {
     const Incremental r = Two();
     EXPECT_EQ(ColourOf(r, 5.0f), (Rgba{127, 127, 127, 127}));
-    EXPECT_EQ(ColourOf(r, 10.0f), (Rgba{255, 255, 255, 255}));  // the first range wins
+    EXPECT_EQ(ColourOf(r, 10.0f), (Rgba{255, 255, 255, 255})); // the first range wins
     EXPECT_EQ(ColourOf(r, 15.0f), (Rgba{127, 0, 127, 255}));
     EXPECT_EQ(ColourOf(r, 25.0f), noData);
     EXPECT_EQ(ColourOf(r, -0.5f), noData);
@@ -75,7 +75,7 @@ TEST(IncrementalColours, AnEmptyRangeTakesItsLowerEnd)
     odd.AddInflection(IncrementalDesc(-std::numeric_limits<float>::infinity(), 0, 0, 0, 0,
                                       std::numeric_limits<float>::infinity(), 255, 255, 255, 255, true, ""));
     (void)ColourOf(odd, 1.0f);
-    EXPECT_EQ(ColourOf(Incremental(), 1.0f), (Rgba{255, 255, 255, 0}));  // the default no-data range
+    EXPECT_EQ(ColourOf(Incremental(), 1.0f), (Rgba{255, 255, 255, 0})); // the default no-data range
 }
 
 TEST(IncrementalColours, AHiddenRangeIsSkippedButStillFound)
@@ -90,9 +90,9 @@ TEST(IncrementalColours, AHiddenRangeIsSkippedButStillFound)
     r.Draw(&dc);
     const std::vector<Row> lines = LinesOf(dc);
     ASSERT_EQ(lines.size(), 60u);
-    EXPECT_EQ(lines[0].color, RGB(0, 0, 255));   // 20, the top of the second range
-    EXPECT_EQ(lines[20].color, RGB(255, 0, 0));  // 10: hidden first range, so the second
-    EXPECT_EQ(lines[21].color, RGB(0, 255, 0));  // 9.5: no data
+    EXPECT_EQ(lines[0].color, RGB(0, 0, 255));  // 20, the top of the second range
+    EXPECT_EQ(lines[20].color, RGB(255, 0, 0)); // 10: hidden first range, so the second
+    EXPECT_EQ(lines[21].color, RGB(0, 255, 0)); // 9.5: no data
 }
 
 TEST(IncrementalContent, RangesAndTheirCopies)
@@ -129,7 +129,7 @@ TEST(IncrementalContent, RangesAndTheirCopies)
     std::unique_ptr<QVStyle> clone(t->GetClone());
     EXPECT_EQ(clone->getType(), QVStyle::StyleTransparentIncremental);
     EXPECT_TRUE(clone->Compare(t.get()));
-    EXPECT_FALSE(plain.Compare(t.get()));  // another type
+    EXPECT_FALSE(plain.Compare(t.get())); // another type
     Incremental copy = r;
     copy.GetInflectionDesc(0).text[0] = 'X';
     EXPECT_FALSE(copy.Compare(&r));
@@ -157,8 +157,8 @@ TEST(IncrementalLegend, RangesFromTheLastWithTheirUpperEndOnTop)
     EXPECT_EQ(texts[3]->points[0], CPoint(52, 79));
     const std::vector<Row> lines = LinesOf(dc);
     ASSERT_EQ(lines.size(), 60u);
-    EXPECT_EQ(lines[0], (Row{36, 12, 32, RGB(0, 0, 255)}));  // 20
-    EXPECT_EQ(lines[10].color, RGB(127, 0, 127));            // 15
+    EXPECT_EQ(lines[0], (Row{36, 12, 32, RGB(0, 0, 255)})); // 20
+    EXPECT_EQ(lines[10].color, RGB(127, 0, 127));           // 15
     EXPECT_EQ(lines[20], (Row{56, 12, 32, RGB(255, 255, 255)}));
     EXPECT_EQ(lines[40], (Row{76, 12, 32, RGB(0, 255, 0)}));
     const std::vector<Box> boxes = RectanglesOf(dc);
@@ -167,7 +167,7 @@ TEST(IncrementalLegend, RangesFromTheLastWithTheirUpperEndOnTop)
     EXPECT_EQ(boxes[0].pen.color, RGB(0, 0, 0));
     int width = 0, height = 0;
     ASSERT_TRUE(r.GetLegendaSize(width, height));
-    EXPECT_EQ(width, 4 * 7 + 36 + 20);  // "none", "high"
+    EXPECT_EQ(width, 4 * 7 + 36 + 20); // "none", "high"
     EXPECT_EQ(height, 20 + 2 * 20 + 20 + 32);
 }
 
@@ -227,7 +227,7 @@ TEST(IncrementalColours, EveryQueryMatchesThePlainReadingOfTheRule)
         for (int i = 0; i < n; ++i) {
             float lo = value(round % 5 == 0), hi = value(round % 7 == 0);
             if (round % 3 != 0 && lo > hi)
-                std::swap(lo, hi);  // mostly well-formed
+                std::swap(lo, hi); // mostly well-formed
             ranges.push_back(IncrementalDesc(lo, uint8_t(engine()), uint8_t(engine()), uint8_t(engine()),
                                              uint8_t(engine()), hi, uint8_t(engine()), uint8_t(engine()),
                                              uint8_t(engine()), uint8_t(engine()), engine() % 4 != 0, ""));

@@ -44,7 +44,7 @@ TEST(ThematicRecords, SaveWritesTheGoldenBytesAtTheEndOfTheFile)
         const Bytes golden = Golden(c.file);
         ASSERT_FALSE(golden.empty()) << c.file;
         CMemFile f;
-        Append(f, {0xAA, 0xBB, 0xCC});  // a caller's header
+        Append(f, {0xAA, 0xBB, 0xCC}); // a caller's header
         f.SeekToBegin();
         style->Save(&f);
         EXPECT_EQ(style->getOffset(), 3);
@@ -88,7 +88,7 @@ TEST(ThematicRecords, LoadReadsTheGoldenBytesBack)
     EXPECT_EQ(classifier.GetClassifierDesc(1), nullptr);
     EXPECT_EQ(classifier.GetClassifierDesc(2)->alpha, 128);
     EXPECT_FALSE(classifier.GetClassifierDesc(2)->visible);
-    EXPECT_EQ(classifier.GetNoDataDesc()->alpha, 0);  // plain or not, the no-data class keeps its alpha
+    EXPECT_EQ(classifier.GetNoDataDesc()->alpha, 0); // plain or not, the no-data class keeps its alpha
     TransparentGradient gradient;
     LoadBytes(gradient, Golden("gradient_transparent.bin"));
     ASSERT_EQ(gradient.getHistogramSize(), 4);
@@ -133,13 +133,13 @@ TEST(ThematicRecords, LongLabelsAreReadWholeAndCut)
     // A stored label longer than a style keeps is consumed whole: the fields
     // after it stay in place.
     const std::string long200(200, 'q');
-    const Bytes stops = Cat()({0, 0, 0, 0, 0, 0, 0, 0})                   // interpolation, interpretation
-                            ({0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0}) // scaleZ 1, the sun at 0, 0
-                            ({0, 0, 0, 0, 0, 0, 0, 0})                   // no-data stop 0, black, no label
-                            ({2, 0, 0, 0})                               // two stops
-                            ({0, 0, 0x80, 0x3F, 1, 2, 3, 200})(long200)  // 1.0, a 200-byte label
-                            ({0, 0, 0x20, 0x41, 4, 5, 6, 1})("z")        // 10.0, "z"
-                            .zeros(12)                                   // three empty texts
+    const Bytes stops = Cat()({0, 0, 0, 0, 0, 0, 0, 0})              // interpolation, interpretation
+                        ({0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0}) // scaleZ 1, the sun at 0, 0
+                        ({0, 0, 0, 0, 0, 0, 0, 0})                   // no-data stop 0, black, no label
+                        ({2, 0, 0, 0})                               // two stops
+                        ({0, 0, 0x80, 0x3F, 1, 2, 3, 200})(long200)  // 1.0, a 200-byte label
+                        ({0, 0, 0x20, 0x41, 4, 5, 6, 1})("z")        // 10.0, "z"
+                            .zeros(12)                               // three empty texts
                             .bytes;
     QVGradient gradient;
     EXPECT_EQ(LoadBytes(gradient, stops), stops.size());
@@ -158,9 +158,8 @@ TEST(ThematicRecords, LongLabelsAreReadWholeAndCut)
     EXPECT_EQ(pos, 212);
     EXPECT_EQ(std::strlen(desc.text), 128u);
     EXPECT_EQ(desc.value, 1.0);
-    const Bytes rangeRecord = Cat()({0, 0, 0x80, 0x3F, 1, 2, 3, 4, 0, 0, 0, 0x40, 5, 6, 7, 8, 1, 131})(
-                                  std::string(131, 'r'))({0x55})
-                                  .bytes;
+    const Bytes rangeRecord =
+        Cat()({0, 0, 0x80, 0x3F, 1, 2, 3, 4, 0, 0, 0, 0x40, 5, 6, 7, 8, 1, 131})(std::string(131, 'r'))({0x55}).bytes;
     auto file = FileWith(rangeRecord);
     TransparentIncremental ranges;
     IncrementalDesc range;
@@ -222,7 +221,8 @@ TEST(ThematicRecords, CaptionsAreCutAt256AndLoadWithTheTextsAfterThem)
 // the three texts as given.
 Bytes RangesWithTexts(const Bytes& texts)
 {
-    return Cat()({0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0})({0, 0, 0, 0})(std::string(texts.begin(), texts.end()))
+    return Cat()({0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0})({0, 0, 0, 0})(
+               std::string(texts.begin(), texts.end()))
         .bytes;
 }
 
@@ -232,7 +232,7 @@ TEST(ThematicRecords, ATextLengthOutsideItsRangeEndsTheReading)
     struct Case {
         const char* what;
         Bytes texts;
-        const char* caption;  // null: none
+        const char* caption; // null: none
         const char* comment1;
     } cases[] = {
         {"all there", Cat()({2, 0, 0, 0})("ab")({0})({1, 0, 0, 0})("c")({0})({0, 0, 0, 0}).bytes, "ab", "c"},
@@ -366,8 +366,8 @@ TEST(ThematicRecords, AnAbandonedGradientRecordLeavesTheTailUnread)
 {
     // The stop count 300 ends the record; the stops that follow begin with
     // 100.0f, whose bytes read as a table of 1,120,403,456 entries.
-    Bytes bytes = Cat()({0, 0, 0, 0, 0, 0, 0, 0})({0, 0, 0x80, 0x3F, 0, 0, 0x34, 0x42, 0, 0, 0x34, 0x42})
-                      ({0, 0, 0, 0, 1, 1, 1, 0})({0x2C, 0x01, 0, 0})({0, 0, 0xC8, 0x42, 1, 2, 3, 0})
+    Bytes bytes = Cat()({0, 0, 0, 0, 0, 0, 0, 0})({0, 0, 0x80, 0x3F, 0, 0, 0x34, 0x42, 0, 0, 0x34, 0x42})(
+                      {0, 0, 0, 0, 1, 1, 1, 0})({0x2C, 0x01, 0, 0})({0, 0, 0xC8, 0x42, 1, 2, 3, 0})
                       .zeros(64)
                       .bytes;
     TransparentGradient g;
@@ -390,7 +390,7 @@ TEST(ThematicRecords, AddersStopAt256SoThatEverySavedStyleLoadsWhole)
         ASSERT_TRUE(ranges.AddInflection(IncrementalDesc()));
     }
     EXPECT_FALSE(classifier.AddInflection(nullptr));
-    EXPECT_FALSE(classifier.AddInflection(new QXClassifierDesc));  // released, not leaked
+    EXPECT_FALSE(classifier.AddInflection(new QXClassifierDesc)); // released, not leaked
     EXPECT_FALSE(classifier.InsertClass(0, 1.0, 0, 0, 0, "x"));
     EXPECT_FALSE(gradient.AddInflection(QXInflectionDesc()));
     EXPECT_FALSE(gradient.InsertInflection(0, QXInflectionDesc()));
@@ -418,8 +418,8 @@ TEST(ThematicRecords, TheClassSlotsReadAndWriteOneRecordWithinItsBytes)
     QXClassifierDesc blue(3.5, 0, 0, 255, 128, false, "blue");
     for (bool transparent : {false, true}) {
         SCOPED_TRACE(transparent);
-        std::unique_ptr<QVClassifier> c = transparent ? std::make_unique<TransparentClassifier>()
-                                                      : std::make_unique<QVClassifier>();
+        std::unique_ptr<QVClassifier> c =
+            transparent ? std::make_unique<TransparentClassifier>() : std::make_unique<QVClassifier>();
         CMemFile f;
         c->SaveClassifierDesc(&f, &blue);
         const Bytes bytes = FileBytes(f);
