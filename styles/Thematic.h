@@ -1,7 +1,8 @@
 // What the thematic colourings (classifiers, gradients, incremental ranges)
-// share: the colour tolerance and channel arithmetic, bounded labels, the
-// caption and two comments that end each of their records, and the painter
-// of their legends (one font, one origin, every exception swallowed).
+// share: the colour tolerance and channel arithmetic, bounded labels and
+// lists, the caption and two comments that end each of their records, the
+// index that finds the stop or range of a value, and the painter of their
+// legends (one font, one origin, every exception swallowed).
 #pragma once
 
 #include "foundation/BinaryRecord.h"
