@@ -2,13 +2,17 @@
 // same numeric expressions over the same values, and beside hand-written
 // loops (the limit). Records: [a] Double, [b] Int32, [c] Int16, [s] a
 // 16-byte String field, back to back (30 bytes), all present.
+// Parse of texts that grow from 64 KB to 4 MB: the time per byte stays flat
+// (bytes_per_second, and the fitted complexity printed after each family).
 #include "bench/RatioReporter.h"
 #include "expressions/ParserExpression.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #ifdef STRAKON_HAVE_MUPARSER
@@ -164,6 +168,70 @@ void BM_HandString(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
 }
+
+// Texts of about `bytes` bytes: "1*(" n times, 1, n ")" and n "(" around
+// [a]=1 and n ")" fail at the depth limit once every token is read; the
+// balanced sum of 2^k attributes parses.
+std::string NestedProducts(size_t bytes)
+{
+    const size_t n = bytes / 4;
+    std::string t;
+    t.reserve(4 * n + 1);
+    for (size_t i = 0; i < n; ++i)
+        t += "1*(";
+    return t + "1" + std::string(n, ')');
+}
+
+std::string NestedBrackets(size_t bytes)
+{
+    const size_t n = bytes / 2;
+    return std::string(n, '(') + "[a]=1" + std::string(n, ')');
+}
+
+std::string BalancedSum(size_t bytes)
+{
+    std::string t = "[a]";
+    while (2 * t.size() + 3 <= bytes)
+        t = "(" + t + "+" + t + ")";
+    return t;
+}
+
+void RunParse(benchmark::State& state, std::string (*make)(size_t), PE::ParseResult expected)
+{
+    const std::string text = make(size_t(state.range(0)));
+    for (auto _ : state) {
+        PE e(text.c_str());
+        e.SetAttributeInfo("[a]", QVSystem::GroupSemantic, QVSystem::TypeInt32, 1);
+        if (e.Parse(QVSystem::TypeInt64) != expected)
+            std::abort();
+        benchmark::DoNotOptimize(e.GetErrorPosition());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+    state.SetComplexityN(int64_t(text.size()));
+}
+
+void BM_ParseNestedProducts(benchmark::State& s)
+{
+    RunParse(s, NestedProducts, PE::ParseSyntaxError);
+}
+void BM_ParseNestedBrackets(benchmark::State& s)
+{
+    RunParse(s, NestedBrackets, PE::ParseSyntaxError);
+}
+void BM_ParseBalancedSum(benchmark::State& s)
+{
+    RunParse(s, BalancedSum, PE::ParseOk);
+}
+#define STRAKON_PARSE_SIZES(bm)                                                                                        \
+    BENCHMARK(bm)                                                                                                      \
+        ->RangeMultiplier(4)                                                                                           \
+        ->Range(64 << 10, 4 << 20)                                                                                     \
+        ->Complexity(benchmark::oN)                                                                                    \
+        ->Unit(benchmark::kMillisecond)
+STRAKON_PARSE_SIZES(BM_ParseNestedProducts);
+STRAKON_PARSE_SIZES(BM_ParseNestedBrackets);
+STRAKON_PARSE_SIZES(BM_ParseBalancedSum);
+#undef STRAKON_PARSE_SIZES
 
 #ifdef STRAKON_HAVE_MUPARSER
 void RunMuparser(benchmark::State& state, const char* text)

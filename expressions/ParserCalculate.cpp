@@ -371,21 +371,21 @@ void Concatenate(const Step& st)
     Ok((*st.po));
 }
 
-// Both sides of OR failed: the right side's status, position and text,
-// except what it did not set. A type fault sets no status (the left one's
-// stays); an attribute in error sets nothing at all (the left one's stay).
+// Both sides of OR failed: the failure of one side stands whole, status,
+// position and text: the right side's, or the left side's when the right
+// one set no position (an attribute in error sets none).
 inline void BothFailed(Slot& o, const Slot& a, const Slot& b)
 {
-    if (b.code == NoStatus && b.errText == nullptr) {
-        CopyFailure(o, a);
-        return;
-    }
-    CopyFailure(o, b);
-    if (b.code == NoStatus)
-        o.code = a.code;
+    CopyFailure(o, b.errPos < 0 ? a : b);
 }
 
-[[gnu::always_inline]] inline void LogicalOr(const Step& st)
+// OR by the recovery rule. LeftBoolean and RightBoolean tell whether a side
+// answers a Boolean when it succeeds. A side that fails on a record is
+// forgiven when the other side answers a Boolean; so an OR whose types do
+// not fit (a side that is no Boolean) still answers on the records where
+// that side fails, and fails with a type fault on the others.
+template <bool LeftBoolean, bool RightBoolean>
+[[gnu::always_inline]] inline void Or(const Step& st)
 {
     const Slot& a = (*st.pa);
     const Slot& b = (*st.pb);
@@ -398,9 +398,22 @@ inline void BothFailed(Slot& o, const Slot& a, const Slot& b)
         FailAt(st, o, PE::ParseNoData);
         return;
     }
-    // A failing side is forgiven: the other side answers.
-    o.v.i = Failed(a) ? b.v.i : Failed(b) ? a.v.i : (a.v.i != 0 || b.v.i != 0);
+    if (RightBoolean && Failed(a))
+        o.v.i = b.v.i;
+    else if (LeftBoolean && Failed(b))
+        o.v.i = a.v.i;
+    else if (LeftBoolean && RightBoolean)
+        o.v.i = a.v.i != 0 || b.v.i != 0;
+    else {
+        FailAt(st, o, NoStatus);
+        return;
+    }
     Ok(o);
+}
+
+[[gnu::always_inline]] inline void LogicalOr(const Step& st)
+{
+    Or<true, true>(st);
 }
 
 void UnaryPlus(const Step& st)
@@ -436,27 +449,15 @@ void Negate(const Step& st)
     Ok(o);
 }
 
-// Steps whose types fail statically (only below an OR that forgives them):
-// they fail on every record, after propagation and, except for = and <>,
-// the missing-data check.
+// Steps whose operand types do not fit their operator (only below an OR
+// that forgives them): they fail on every record, after propagation and,
+// except for = and <>, the missing-data check.
 template <bool NoDataFirst>
 void FailingStep(const Step& st)
 {
     if (NoDataFirst ? Enter(st) : Propagate(st))
         return;
     FailAt(st, (*st.po), NoStatus);
-}
-
-void FailingOr(const Step& st)
-{
-    const Slot& a = (*st.pa);
-    const Slot& b = (*st.pb);
-    Slot& o = (*st.po);
-    if (Failed(a) && Failed(b)) {
-        BothFailed(o, a, b);
-        return;
-    }
-    FailAt(st, o, (Missing(a) || Missing(b)) ? PE::ParseNoData : NoStatus);
 }
 
 template <template <Dom, Dom> class K>
@@ -514,33 +515,50 @@ Kernel NegateKernel(Types t)
     }
 }
 
-Kernel ChooseKernel(int key, Types l, Types r, const Checked& result)
+bool AnswersBoolean(const Checked& side)
 {
-    if (result.value.err) {
-        if (key == 11)
-            return FailingOr;
-        return key == 9 || key == 10 ? FailingStep<false> : FailingStep<true>;
-    }
+    return !side.value.err && side.value.type == QVSystem::TypeBoolean;
+}
+
+Kernel OrKernel(const Checked* ops)
+{
+    const bool l = AnswersBoolean(ops[0]), r = AnswersBoolean(ops[1]);
+    if (l && r)
+        return LogicalOr;
+    if (l)
+        return Or<true, false>;
+    return r ? Or<false, true> : Or<false, false>;
+}
+
+// `result` is what the node answers on the records where it succeeds, or
+// failed when it fails on every record; unary steps have one operand.
+Kernel ChooseKernel(int key, const Checked* ops, size_t count, const Checked& result)
+{
+    if (key == PE::RuleOr)
+        return OrKernel(ops);
+    if (result.value.err)
+        return IsEqualityRule(key) ? FailingStep<false> : FailingStep<true>;
     const Types t = result.value.type;
+    const Types l = ops[0].value.type;
+    const Types r = count == 2 ? ops[1].value.type : l;
     switch (key) {
-    case 1: return t == QVSystem::TypeString ? Concatenate : ArithKernel<Add>(t, l, r);
-    case 2: return ArithKernel<Sub>(t, l, r);
-    case 3: return ArithKernel<Mul>(t, l, r);
-    case 4:
+    case PE::RulePlus: return t == QVSystem::TypeString ? Concatenate : ArithKernel<Add>(t, l, r);
+    case PE::RuleMinus: return ArithKernel<Sub>(t, l, r);
+    case PE::RuleMultiply: return ArithKernel<Mul>(t, l, r);
+    case PE::RuleDivide:
         return t == QVSystem::TypeSingle ? ByDomains<Divide<QVSystem::TypeSingle>::template K>(l, r)
                                          : ByDomains<Divide<QVSystem::TypeDouble>::template K>(l, r);
-    case 5: return CompareKernel<Rel::LT>(l, r);
-    case 6: return CompareKernel<Rel::LE>(l, r);
-    case 7: return CompareKernel<Rel::GT>(l, r);
-    case 8: return CompareKernel<Rel::GE>(l, r);
-    case 9: return CompareKernel<Rel::EQ>(l, r);
-    case 10: return CompareKernel<Rel::NE>(l, r);
-    case 11: return LogicalOr;
-    case 12: return LogicalAnd;
-    case 13: return UnaryPlus;
-    case 14: return NegateKernel<false>(t);
-    case 15: return LogicalNot;
-    default: return NegateKernel<true>(t);
+    case PE::RuleLess: return CompareKernel<Rel::LT>(l, r);
+    case PE::RuleLessEqual: return CompareKernel<Rel::LE>(l, r);
+    case PE::RuleGreater: return CompareKernel<Rel::GT>(l, r);
+    case PE::RuleGreaterEqual: return CompareKernel<Rel::GE>(l, r);
+    case PE::RuleEqual: return CompareKernel<Rel::EQ>(l, r);
+    case PE::RuleNotEqual: return CompareKernel<Rel::NE>(l, r);
+    case PE::RuleAnd: return LogicalAnd;
+    case PE::RuleUnaryPlus: return UnaryPlus;
+    case PE::RuleUnaryMinus: return NegateKernel<false>(t);
+    case PE::RuleNot: return LogicalNot;
+    default: return NegateKernel<true>(t); // RuleAbs
     }
 }
 
@@ -665,6 +683,23 @@ void ReadFailed(Slot& s, const Load&, const unsigned char*)
     s.code = NoStatus;
     s.errPos = -1;
     s.errText = nullptr;
+}
+
+// The bytes a value of the type is read with: its width for the types read
+// whole, 0 for a String (bounded by its field) and the types never read.
+uint32_t ReadWidth(Types t)
+{
+    switch (t) {
+    case QVSystem::TypeByte:
+    case QVSystem::TypeBoolean:
+    case QVSystem::TypeInt16:
+    case QVSystem::TypeInt32:
+    case QVSystem::TypeInt64:
+    case QVSystem::TypeSingle:
+    case QVSystem::TypeDouble:
+    case QVSystem::TypeArray: return QVSystem::GetTypeSize(t);
+    default: return 0;
+    }
 }
 
 Reader ReaderOf(Types t)
@@ -824,15 +859,22 @@ std::unique_ptr<Program> Program::Build(PE& parser, Types wanted)
 }
 
 void Program::AddNode(PE& parser, const PE::ParseTree& node, int key, const Checked* ops, size_t count,
-                      const Checked& result)
+                      Checked& result)
 {
-    if (key >= 18) {
+    // An OR whose types do not fit still answers a Boolean on the records
+    // where its other side fails: the steps above it are built for that.
+    if (key == PE::RuleOr && result.value.err && (AnswersBoolean(ops[0]) || AnswersBoolean(ops[1]))) {
+        result.value = PE::Attribute(QVSystem::TypeBoolean);
+        result.errPos = -1;
+        result.errText.clear();
+    }
+    if (IsLeafRule(key)) {
         auto it = slotOf.find(parser.TokenText(node.children[0]));
         pending.push_back(it != slotOf.end() ? it->second : 0);
         return;
     }
-    if (key == 17)
-        return; // brackets: the operand's slot stands for the node
+    if (key == PE::RuleBrackets)
+        return; // the operand's slot stands for the node
     Step st;
     st.nodeId = int32_t(node.id);
     st.errorText = result.failText;
@@ -847,9 +889,7 @@ void Program::AddNode(PE& parser, const PE::ParseTree& node, int key, const Chec
     }
     st.out = uint32_t(slots.size());
     slots.emplace_back();
-    const Types l = ops[0].value.type;
-    const Types r = count == 2 ? ops[1].value.type : l;
-    st.kernel = ChooseKernel(key, l, r, result);
+    st.kernel = ChooseKernel(key, ops, count, result);
     st.fast = FastCodeOf(st.kernel);
     bufferOf.push_back(!result.value.err && result.value.type == QVSystem::TypeString ? 0 : -1);
     steps.push_back(std::move(st));
@@ -876,17 +916,26 @@ ParserExpression::ParseResult ParserExpression::PrepareToCalculate()
             return status;
         }
     }
+    std::map<uint32_t, uint32_t> offsets;
     uint32_t offset = 0;
     for (const auto& [index, size] : sizes) {
-        for (const auto& [name, attribute] : used) {
-            Attribute& operand = operands.at(name);
-            if (operand.index == int32_t(index)) {
-                operand.offset = offset;
-                operand.size = size;
-                operand.fieldSize = size;
-            }
-        }
+        offsets.emplace_hint(offsets.end(), index, offset);
         offset += size;
+    }
+    for (const auto& [name, attribute] : used) {
+        Attribute& operand = operands.at(name);
+        const uint32_t index = uint32_t(operand.index);
+        const uint32_t size = sizes.at(index);
+        // Attributes may share an index, and the last registration sets its
+        // size: a value read with a width its index no longer has would be
+        // read past its field, so its type does not fit the record.
+        if (ReadWidth(operand.type) > size) {
+            Fail(ParseTypeError, int32_t(operand.id), name);
+            return status;
+        }
+        operand.offset = offsets.at(index);
+        operand.size = size;
+        operand.fieldSize = size;
     }
     program = Program::Build(*this, retValType);
     prepared = true;

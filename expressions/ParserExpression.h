@@ -74,6 +74,35 @@ public:
     };
     static constexpr int SymbolCount = 26;
 
+    // Keys of the grammar's rules: the keys of GetRules() and, negated, the
+    // value of a rule node of the parse tree. A handle is reduced by the rule
+    // with the smallest key whose right side it matches.
+    enum RuleKey : int32_t {
+        RulePlus = 1,         // E + E
+        RuleMinus = 2,        // E - E
+        RuleMultiply = 3,     // E * E
+        RuleDivide = 4,       // E / E
+        RuleLess = 5,         // E < E
+        RuleLessEqual = 6,    // E <= E
+        RuleGreater = 7,      // E > E
+        RuleGreaterEqual = 8, // E >= E
+        RuleEqual = 9,        // E = E
+        RuleNotEqual = 10,    // E <> E
+        RuleOr = 11,          // E OR E
+        RuleAnd = 12,         // E AND E
+        RuleUnaryPlus = 13,   // unary+ E
+        RuleUnaryMinus = 14,  // unary- E
+        RuleNot = 15,         // NOT E
+        RuleAbs = 16,         // ABS ( E )
+        RuleBrackets = 17,    // ( E )
+        RuleInteger = 18,     // integer literal
+        RuleReal = 19,        // real literal
+        RuleString = 20,      // string literal
+        RuleBoolean = 21,     // TRUE or FALSE
+        RuleNoData = 22,      // NODATA
+        RuleAttribute = 23,   // bracketed attribute name
+    };
+
     // The deepest parse tree a text may build, counted in rule nodes from the
     // root down to a literal or attribute (a literal alone is 1 level, "1+1"
     // 2, a chain of n binary operators n + 1, every bracket pair one more).
@@ -173,8 +202,8 @@ public:
         SymbolType symbolType = SymbolExpression;
         int32_t number = -1;
         std::string value;
-        // The subtree of a reduced sub-expression while parsing; none in the
-        // token list.
+        // The subtree of a reduced sub-expression; none in the token list
+        // (the parser keeps its reduced subtrees on a stack of its own).
         ParseTree* node = nullptr;
 
         bool IsEmpty() const { return value.empty(); }
@@ -211,6 +240,10 @@ public:
     void SetAttributeInfo(const char* name, QVSystem::GroupEnum kind, QVSystem::TypesEnum type, unsigned int id);
     void ClearAttributeInfo();
     // Sizes below the width of the declared type are refused (no change).
+    // Attributes may share an index; the last registration sets its size,
+    // and PrepareToCalculate fails with ParseTypeError (position the
+    // attribute's id, text its name) for a used attribute whose type is
+    // read with more bytes than its index then has.
     void SetAttributeSize(const char* name, unsigned int index, unsigned int size, int parameter);
 
     ParseResult Parse(QVSystem::TypesEnum retValType);
@@ -231,6 +264,19 @@ public:
     std::list<ListTokensItem>* GetStringTokens() const;
     static void ReleaseStringTokens(std::list<ListTokensItem>* list);
 
+    // Index-friendly forms of the whole parsed expression: one comparison of
+    // a Semantic attribute with a literal, or two ordering comparisons of
+    // one attribute joined by AND, answered to read "constant, comparison,
+    // attribute" (an interval: constant, comparison, attribute, comparison,
+    // constant). idAttr is the attribute's id; a constant is converted to
+    // the attribute's type in a block from the C heap that the caller gives
+    // back through SI_FreePointer (none for NODATA). A form is answered only
+    // when it selects exactly the records that Calculate answers true for,
+    // records without a value included: "c <> [attr]" (CompareNotEqual with
+    // a constant) selects the records where the attribute has no value too,
+    // as evaluation does; with no constant, CompareEqual selects exactly the
+    // records without a value and CompareNotEqual those with one; the other
+    // comparisons and intervals never select a record without a value.
     bool SI_IsSIComparisonFormat(unsigned int& idAttr, void*& valConst, QVSystem::ComparisonOperation& opComparison);
     bool SI_IsSIIntervalFormat(unsigned int& idAttr, void*& valConst1, QVSystem::ComparisonOperation& opComparison1,
                                QVSystem::ComparisonOperation& opComparison2, void*& valConst2);

@@ -17,11 +17,6 @@ using Cmp = QVSystem::ComparisonOperation;
 
 namespace {
 
-bool IsLiteralRule(int key)
-{
-    return key >= 18 && key <= 22;
-}
-
 bool InRange(Types t, double v)
 {
     switch (t) {
@@ -126,14 +121,14 @@ bool ParserExpression::SI_IsComparisonFormat(const ParseTree* node, unsigned int
     if (!parsed || !node || node->IsLeaf())
         return false;
     const int key = node->GetNumberRule();
-    if (key < 5 || key > 10 || node->children.size() != 3)
+    if (!IsComparisonRule(key) || node->children.size() != 3)
         return false;
     const ParseTree& left = node->children[0];
     const ParseTree& right = node->children[2];
     if (left.IsLeaf() || right.IsLeaf())
         return false;
-    const bool attributeLeft = left.GetNumberRule() == 23 && IsLiteralRule(right.GetNumberRule());
-    const bool attributeRight = right.GetNumberRule() == 23 && IsLiteralRule(left.GetNumberRule());
+    const bool attributeLeft = left.GetNumberRule() == RuleAttribute && IsLiteralRule(right.GetNumberRule());
+    const bool attributeRight = right.GetNumberRule() == RuleAttribute && IsLiteralRule(left.GetNumberRule());
     if (!attributeLeft && !attributeRight)
         return false;
     const ParseTree& attrNode = attributeLeft ? left : right;
@@ -179,11 +174,11 @@ bool ParserExpression::SI_IsSIIntervalFormat(unsigned int& idAttr, void*& valCon
 {
     idAttr = 0xFFFFFFFFu;
     valConst1 = valConst2 = nullptr;
-    if (!parsed || !root || root->GetNumberRule() != 12 || root->children.size() != 3)
+    if (!parsed || !root || root->GetNumberRule() != RuleAnd || root->children.size() != 3)
         return false;
     const ParseTree& left = root->children[0];
     const ParseTree& right = root->children[2];
-    auto ordering = [](const ParseTree& n) { return !n.IsLeaf() && n.GetNumberRule() >= 5 && n.GetNumberRule() <= 8; };
+    auto ordering = [](const ParseTree& n) { return !n.IsLeaf() && IsOrderingRule(n.GetNumberRule()); };
     if (!ordering(left) || !ordering(right))
         return false;
     unsigned int id1 = 0, id2 = 0;

@@ -23,6 +23,32 @@ struct Checked {
     std::string failText;
 };
 
+// Groups of rule keys.
+constexpr bool IsComparisonRule(int key)
+{
+    return key >= PE::RuleLess && key <= PE::RuleNotEqual;
+}
+// = <>
+constexpr bool IsEqualityRule(int key)
+{
+    return key == PE::RuleEqual || key == PE::RuleNotEqual;
+}
+// < <= > >=
+constexpr bool IsOrderingRule(int key)
+{
+    return key >= PE::RuleLess && key <= PE::RuleGreaterEqual;
+}
+// The literal rules: integer, real, string, boolean, NODATA.
+constexpr bool IsLiteralRule(int key)
+{
+    return key >= PE::RuleInteger && key <= PE::RuleNoData;
+}
+// The rules of one leaf: the literals and the attribute.
+constexpr bool IsLeafRule(int key)
+{
+    return key >= PE::RuleInteger && key <= PE::RuleAttribute;
+}
+
 bool IsNumeric(Types t);
 bool IsInteger(Types t);
 // Result type of + - * for two numeric types (the wider of the two in the
@@ -112,9 +138,11 @@ struct Program {
 
     // Builds the steps of a parsed expression whose attributes have offsets.
     static std::unique_ptr<Program> Build(PE& parser, Types wanted);
-    // Called by the semantic pass for every rule node, children first.
-    void AddNode(PE& parser, const PE::ParseTree& node, int key, const Checked* ops, size_t count,
-                 const Checked& result);
+    // Called by the semantic pass for every rule node, children first, with
+    // the node's checked result; answers in `result` what the node gives on
+    // the records where it succeeds (an OR whose types do not fit may still
+    // answer a Boolean), which its parent is built for.
+    void AddNode(PE& parser, const PE::ParseTree& node, int key, const Checked* ops, size_t count, Checked& result);
 
     std::map<std::string, uint32_t> slotOf; // operand key -> slot
     std::vector<uint32_t> pending;          // slots of the nodes not yet consumed

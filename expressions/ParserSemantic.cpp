@@ -294,7 +294,8 @@ ParserExpression::Checked ParserExpression::OpLogAND(const ParseTree& n, const C
 }
 
 // OR evaluates both sides and forgives one failing side when the other is a
-// Boolean.
+// Boolean. When both fail, the fault of the right side stands, or that of
+// the left side when the right one recorded none (an attribute in error).
 ParserExpression::Checked ParserExpression::OpLogOR(const ParseTree& node, const Checked* ops)
 {
     Checked r;
@@ -302,8 +303,9 @@ ParserExpression::Checked ParserExpression::OpLogOR(const ParseTree& node, const
     const Checked& l = ops[0];
     const Checked& rv = ops[1];
     if (l.value.err && rv.value.err) {
-        r.errPos = rv.errPos;
-        r.errText = rv.errText;
+        const Checked& from = rv.errPos < 0 ? l : rv;
+        r.errPos = from.errPos;
+        r.errText = from.errText;
         return r;
     }
     r.failText = Describe(l.value) + " " + TokenText(node.children[1]) + " " + Describe(rv.value);

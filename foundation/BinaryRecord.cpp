@@ -28,12 +28,6 @@ Reader::Reader(CFile* file) : file_(file)
         ok_ = false;
 }
 
-Reader::Reader(const void* data, size_t size) : at_(static_cast<const uint8_t*>(data)), left_(size)
-{
-    if (!data && size > 0)
-        ok_ = false;
-}
-
 Reader Reader::Unbounded(const void* data)
 {
     Reader r;
@@ -57,28 +51,17 @@ Reader Reader::Buffered(CFile* file, size_t size)
     return r;
 }
 
-bool Reader::Take(void* to, uint64_t count)
+bool Reader::TakeFromFile(void* to, uint64_t count)
 {
-    if (!ok_ || count > left_) {
+    if (count == 0)
+        return true;
+    const size_t got = packed::ReadUpTo(file_, to, size_t(count));
+    left_ -= got;
+    consumed_ += got;
+    if (got != count) { // the file held less than it said
         ok_ = false;
         return false;
     }
-    if (count == 0)
-        return true;
-    if (file_) {
-        const size_t got = packed::ReadUpTo(file_, to, size_t(count));
-        left_ -= got;
-        consumed_ += got;
-        if (got != count) { // the file held less than it said
-            ok_ = false;
-            return false;
-        }
-        return true;
-    }
-    std::memcpy(to, at_, size_t(count));
-    at_ += count;
-    left_ -= count;
-    consumed_ += count;
     return true;
 }
 
@@ -205,8 +188,6 @@ Writer::Writer() = default;
 
 Writer::Writer(CFile* file) : target_(Target::File), file_(file), ok_(file != nullptr) {}
 
-Writer::Writer(void* memory) : target_(Target::Memory), at_(static_cast<uint8_t*>(memory)), ok_(memory != nullptr) {}
-
 void Writer::WriteTo(CFile* file) const
 {
     for (uint64_t done = 0; done < buffer_.size();) {
@@ -233,7 +214,7 @@ uint8_t* Writer::Room(uint64_t count)
     return at;
 }
 
-void Writer::Put(const void* from, uint64_t count)
+void Writer::PutElsewhere(const void* from, uint64_t count)
 {
     if (!ok_ || count == 0)
         return;

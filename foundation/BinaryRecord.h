@@ -64,7 +64,9 @@ public:
     // A null file gives a failed reader.
     explicit Reader(CFile* file);
     // A memory buffer of size bytes.
-    Reader(const void* data, size_t size);
+    Reader(const void* data, size_t size) : at_(static_cast<const uint8_t*>(data)), left_(size), ok_(data || size == 0)
+    {
+    }
     // Memory whose length the caller does not know: only the counts
     // themselves can be checked (against their caps).
     static Reader Unbounded(const void* data);
@@ -173,7 +175,22 @@ public:
 private:
     Reader() = default;
     // Takes count bytes, or fails and takes none when they are not all there.
-    bool Take(void* to, uint64_t count);
+    bool Take(void* to, uint64_t count)
+    {
+        if (!ok_ || count > left_) {
+            ok_ = false;
+            return false;
+        }
+        if (file_)
+            return TakeFromFile(to, count);
+        if (count > 0)
+            std::memcpy(to, at_, size_t(count));
+        at_ += count;
+        left_ -= count;
+        consumed_ += count;
+        return true;
+    }
+    bool TakeFromFile(void* to, uint64_t count);
     bool TakeText(CStringA& text, uint64_t count, uint64_t keep);
 
     CFile* file_ = nullptr;
@@ -194,7 +211,9 @@ public:
     // writer that writes nothing.
     explicit Writer(CFile* file);
     // Straight into memory that the caller sized for the record.
-    explicit Writer(void* memory);
+    explicit Writer(void* memory) : target_(Target::Memory), at_(static_cast<uint8_t*>(memory)), ok_(memory != nullptr)
+    {
+    }
 
     bool Ok() const { return ok_; }
     // Marks the record as one that cannot be stored: later fields are not
@@ -266,7 +285,18 @@ public:
     void Padded(const CStringA& text, size_t width);
 
 private:
-    void Put(const void* from, uint64_t count);
+    void Put(const void* from, uint64_t count)
+    {
+        if (target_ == Target::Memory && ok_) {
+            if (count > 0)
+                std::memcpy(at_, from, size_t(count));
+            at_ += count;
+            size_ += count;
+            return;
+        }
+        PutElsewhere(from, count);
+    }
+    void PutElsewhere(const void* from, uint64_t count);
     // Room for count more bytes in the buffer or memory form (null when the
     // writer goes to a file or has failed).
     uint8_t* Room(uint64_t count);

@@ -2,12 +2,16 @@
 // expression over eight declared attributes and a record made of the input.
 // Input: byte 0 the wanted result type; bytes 1-8 the attributes' types and
 // groups; bytes 9-16 their sizes; bytes 17-24 the mask; then up to 64 bytes
-// of record (repeated to fill the layout); then the text up to a zero byte.
+// of record (repeated to fill the layout); then the text up to a zero byte;
+// then, optionally, one byte per attribute: its record index (modulo 8;
+// attribute i at index i when absent), so attributes may share an index and
+// the last registration sets its size.
 // Checks: every status is a known code, a copy evaluates like the original,
 // evaluation is repeatable, and an answered index form selects what
 // evaluation selects.
 #include "expressions/ParserExpression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,26 +83,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (in.size() < header + recordBytes)
         in.resize(header + recordBytes, 0);
     const auto want = QVSystem::TypesEnum(in[0] % 12);
-    const std::string text(reinterpret_cast<const char*>(in.data() + header + recordBytes),
-                           strnlen(reinterpret_cast<const char*>(in.data() + header + recordBytes),
-                                   in.size() - header - recordBytes));
+    const char* textBegin = reinterpret_cast<const char*>(in.data() + header + recordBytes);
+    const size_t textRoom = in.size() - header - recordBytes;
+    const std::string text(textBegin, strnlen(textBegin, textRoom));
+    const size_t indexesAt = header + recordBytes + text.size() + 1;
 
     static const char* names[8] = {"[a]", "[b]", "[c]", "[d]", "[e]", "[f]", "[r].[s]", "[long name]"};
     QVSystem::TypesEnum types[8];
-    uint32_t sizes[8];
+    uint32_t indexes[8];
+    uint32_t sizes[8] = {}; // by index: the last registration's size
+    bool registered[8] = {};
     PE e(text.c_str());
-    uint32_t total = 0;
     for (int i = 0; i < 8; ++i) {
         types[i] = QVSystem::TypesEnum(in[1 + i] % 12);
+        indexes[i] = indexesAt + i < in.size() ? in[indexesAt + i] % 8u : uint32_t(i);
         const auto group = (in[1 + i] & 0x80) ? QVSystem::GroupSpatialSemantic : QVSystem::GroupSemantic;
         e.SetAttributeInfo(names[i], group, types[i], unsigned(i));
         const uint32_t width = QVSystem::GetTypeSize(types[i]);
-        sizes[i] = in[9 + i] == 0xFF ? width : std::max<uint32_t>(in[9 + i], width);
+        uint32_t size = in[9 + i] == 0xFF ? width : std::max<uint32_t>(in[9 + i], width);
         if (width == 255)
-            sizes[i] = 255;
-        e.SetAttributeSize(names[i], unsigned(i), in[9 + i] == 0xFF ? 0xFFFFFFFFu : sizes[i], i);
-        total += sizes[i];
+            size = 255;
+        e.SetAttributeSize(names[i], indexes[i], in[9 + i] == 0xFF ? 0xFFFFFFFFu : size, i);
+        sizes[indexes[i]] = size;
+        registered[indexes[i]] = true;
     }
+    uint32_t total = 0;
+    for (int i = 0; i < 8; ++i)
+        total += registered[i] ? sizes[i] : 0;
     Check(e.GetSizeAttributes() == total);
 
     const PE::ParseResult parsed = e.Parse(want);
@@ -112,7 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (e.PrepareToCalculate() != PE::ParseOk)
         return 0;
 
-    std::vector<unsigned char> record(total + 1);
+    // Exactly the registered layout (one byte when it is empty, for a valid
+    // pointer): a read past it shows under the sanitizer.
+    std::vector<unsigned char> record(std::max<uint32_t>(total, 1));
     for (size_t i = 0; i < record.size(); ++i)
         record[i] = in[header + i % recordBytes];
     const unsigned char* mask = in.data() + 17;
@@ -140,10 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     QVSystem::ComparisonOperation op;
     if (e.SI_IsSIComparisonFormat(id, block, op)) {
         Check(id < 8);
+        const uint32_t index = indexes[id];
         uint32_t offset = 0;
-        for (unsigned i = 0; i < id; ++i)
-            offset += sizes[i];
-        const bool missing = mask[id] == 1;
+        for (unsigned i = 0; i < index; ++i)
+            offset += registered[i] ? sizes[i] : 0;
+        const bool missing = mask[index] == 1;
         bool known = true;
         bool byForm;
         if (!block)
@@ -151,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         else if (missing)
             byForm = op == QVSystem::CompareNotEqual;
         else
-            byForm = Selects(types[id], block, op, record.data() + offset, sizes[id], known);
+            byForm = Selects(types[id], block, op, record.data() + offset, sizes[index], known);
         const bool byEvaluation = r1 == PE::ParseOk && !nd1 && out1[0] != 0;
         if (known && want == QVSystem::TypeBoolean)
             Check(byForm == byEvaluation);

@@ -6,13 +6,14 @@
 #include "foundation/QVSystem.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
+#include "projections/PrjBase.h"
+#include "tests/TempDir.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -21,21 +22,32 @@ namespace {
 
 const std::filesystem::path& Folder()
 {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("strakon-fuzz-split-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    // Removed with its files when the process ends.
+    static const testing_support::TempDir folder;
+    return folder.path();
 }
 
-struct RemoveFolderAtExit {
-    ~RemoveFolderAtExit()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Folder(), ignored);
+// The same bytes as the coordinate-system database's container: scrambled
+// with a key set for the purpose into a data folder's "project.tpb" and
+// opened as the database, which takes exactly 13 parts; any other container
+// (split parts that do not match) cannot be opened and says so.
+void OpenAsDatabase(const std::string& container)
+{
+    static const testing_support::TempDir data; // removed with its files at exit
+    static const std::wstring database = data.wfile("project.tpb");
+    const PrjBase::Key key = {7, 1, 7, 1, 7, 1, 7, 1};
+    PrjBase::ResetForTests(CStringW(data.wpath()));
+    PrjBase::SetDatabaseKey(key);
+    QVSystem::EncryptFileA(platform::Utf8ToWide(container).c_str(), database.c_str(), key.data());
+    try {
+        PrjBase* db = PrjBase::getInstance();
+        db->GetMaxGeoCoorSystemID();
+    } catch (const System::Exception& e) {
+        if (e.Message().rfind(L"File " + database + L" cannot be opened", 0) != 0)
+            std::abort();
     }
-} removeFolderAtExit;
+    PrjBase::ResetForTests();
+}
 
 } // namespace
 
@@ -65,5 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // a part can only hold bytes of the input
         std::filesystem::remove(platform::WideToUtf8(name.view()), ec);
     }
+    OpenAsDatabase(box);
     return 0;
 }

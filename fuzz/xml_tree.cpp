@@ -11,9 +11,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Q = Quorvane::Telvix::Core::Strakon;
+using TreeNode = Q::HierarchyTree::TreeNode;
 
 namespace {
 
@@ -26,6 +28,25 @@ struct ScratchFiles {
             std::remove(path.c_str());
     }
 };
+
+// The length of every folder's path added up, in one walk (a deep tree's
+// paths hold the square of its depth, so they are listed only when short).
+size_t PathTextSize(const TreeNode* root)
+{
+    size_t total = 0;
+    std::vector<std::pair<const TreeNode*, size_t>> pending{{root, 0}};
+    while (!pending.empty()) {
+        auto [node, length] = pending.back();
+        pending.pop_back();
+        for (const auto& child : node->GetChildren()) {
+            size_t own = size_t(child->GetName().GetLength());
+            size_t full = length == 0 ? own : length + 1 + own;
+            total += full;
+            pending.emplace_back(child.get(), full);
+        }
+    }
+    return total;
+}
 
 } // namespace
 
@@ -44,15 +65,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Q::Exception&) {
         return 0;
     }
-    std::unique_ptr<std::vector<CStringA>> paths(tree.GetAllPathes());
-    for (const CStringA& path : *paths)
-        tree.GetFolderID(path);
-    if (paths->size() >= 2) {
-        tree.MoveFolder((*paths)[1], (*paths)[0], 0);
-        tree.RenameFolder((*paths)[0], "renamed");
-        tree.AddFolder(Q::HierarchyTree::CombinePath((*paths)[0], "new\\deeper"));
-        tree.DeleteFolder((*paths)[1]);
+    std::vector<TreeNode*> nodes;
+    tree.GetRoot()->GetAllNodes(nodes);
+    if (PathTextSize(tree.GetRoot()) <= (size_t(1) << 16)) {
+        std::unique_ptr<std::vector<CStringA>> paths(tree.GetAllPathes());
+        if (paths->size() != nodes.size())
+            __builtin_trap();
+        for (const CStringA& path : *paths)
+            tree.GetFolderID(path);
+    } else {
+        tree.GetFolderID(nodes.back()->GetFullPath());
     }
+    if (nodes.size() >= 2) {
+        const CStringA first = nodes[0]->GetFullPath(), second = nodes[1]->GetFullPath();
+        tree.MoveFolder(second, first, 0);
+        tree.RenameFolder(first, "renamed");
+        tree.AddFolder(Q::HierarchyTree::CombinePath(first, "new\\deeper"));
+        tree.DeleteFolder(second);
+    }
+    // Saving writes a record a folder: deep trees (which a few bytes of
+    // name make) are saved and loaded again by the tests, not on every run.
+    if (nodes.size() > 512)
+        return 0;
     try {
         tree.SaveToXml(CStringW(saved.c_str()), "dataroot", "gcstree");
     } catch (const Q::Xml::XmlStorageException&) {

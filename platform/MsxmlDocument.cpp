@@ -35,13 +35,9 @@ std::string Quoted(std::string_view name, std::string_view rest)
     return text;
 }
 
-bool IsBlank(std::string_view text)
-{
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-            return false;
-    return true;
-}
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), IsBlankChar); }
 
 // Invalid UTF-8 sequences become U+FFFD, as a text crossing into the
 // document's wide strings does; valid text is answered as it is.
@@ -63,23 +59,132 @@ bool IsXmlChar(uint32_t cp)
            (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
-void AppendUtf8(std::string& out, uint32_t cp)
+// Why the text cannot be a document's: the first byte where no well-formed
+// UTF-8 sequence starts, or the first character that XML does not allow (a
+// control character, U+FFFE, U+FFFF); an empty text when there is neither.
+std::string CheckCharacters(std::string_view text)
 {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+    for (size_t at = 0, length = 1; at < text.size(); at += length) {
+        auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x20 && c < 0x80) {
+            length = 1;
+            continue;
+        }
+        uint32_t cp;
+        if (!DecodeUtf8(text, at, &cp, &length))
+            return "malformed UTF-8 at byte " + std::to_string(at);
+        if (!IsXmlChar(cp)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
+            return std::string("character ") + code + " at byte " + std::to_string(at) + " is not allowed in XML";
+        }
     }
+    return {};
+}
+
+// Reads the XML declaration as XML 1.0 writes it:
+//   '<?xml' S 'version' Eq Quoted('1.' digits)
+//   (S 'encoding' Eq Quoted(EncName))? (S 'standalone' Eq Quoted('yes'|'no'))? S? '?>'
+// where Eq is S? '=' S?. Only UTF-8 is read, so it is the only encoding a
+// declaration may name.
+class DeclarationReader {
+public:
+    explicit DeclarationReader(std::string_view text) : text_(text) {}
+
+    // The reason of a refusal, or an empty text.
+    std::string Read()
+    {
+        std::string_view value;
+        if (!Take("<?xml") || !Blanks() || !Take("version") || !Value(&value) || !IsVersion(value))
+            return "malformed version in the XML declaration";
+        bool blank = Blanks();
+        if (blank && Take("encoding")) {
+            if (!Value(&value) || !IsEncodingName(value))
+                return "malformed encoding in the XML declaration";
+            if (!EqualsIgnoringCase(value, "UTF-8"))
+                return "encoding " + Quoted(value, " is not read: documents are UTF-8");
+            blank = Blanks();
+        }
+        if (blank && Take("standalone")) {
+            if (!Value(&value) || (value != "yes" && value != "no"))
+                return "malformed standalone in the XML declaration";
+            Blanks();
+        }
+        if (!Take("?>"))
+            return "malformed XML declaration";
+        return {};
+    }
+
+private:
+    bool Take(std::string_view word)
+    {
+        if (text_.substr(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        return true;
+    }
+    bool Blanks()
+    {
+        size_t from = at_;
+        while (at_ < text_.size() && IsBlankChar(text_[at_]))
+            ++at_;
+        return at_ > from;
+    }
+    // Eq and a quoted value.
+    bool Value(std::string_view* value)
+    {
+        Blanks();
+        if (!Take("="))
+            return false;
+        Blanks();
+        if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\''))
+            return false;
+        size_t close = text_.find(text_[at_], at_ + 1);
+        if (close == std::string_view::npos)
+            return false;
+        *value = text_.substr(at_ + 1, close - at_ - 1);
+        at_ = close + 1;
+        return true;
+    }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+    static bool IsVersion(std::string_view v)
+    {
+        return v.size() > 2 && v.substr(0, 2) == "1." && std::all_of(v.begin() + 2, v.end(), IsDigit);
+    }
+    static bool IsEncodingName(std::string_view v)
+    {
+        return !v.empty() && IsLetter(v[0]) && std::all_of(v.begin() + 1, v.end(), [](char c) {
+                   return IsLetter(c) || IsDigit(c) || c == '.' || c == '_' || c == '-';
+               });
+    }
+    static bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
+               });
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+// The declaration at the start of a text (after a byte order mark), if there
+// is one, checked; a processing instruction there whose target is "xml" in
+// another case is refused too (such targets are reserved). Answers the
+// reason of a refusal or an empty text.
+std::string CheckDeclaration(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    if (text.size() < 5 || text.substr(0, 2) != "<?")
+        return {};
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    if (lower(text[2]) != 'x' || lower(text[3]) != 'm' || lower(text[4]) != 'l')
+        return {};
+    if (text.size() > 5 && !IsBlankChar(text[5]) && text[5] != '?')
+        return {};  // a longer target, such as "xml-stylesheet"
+    return DeclarationReader(text).Read();
 }
 
 // Appends what the reference `ref` (the text between '&' and ';') stands
@@ -99,8 +204,10 @@ bool ExpandReference(std::string_view ref, std::string& out)
         return false;
     bool hex = ref[1] == 'x';
     std::string_view digits = ref.substr(hex ? 2 : 1);
-    if (digits.empty() || digits.size() > 8)
+    if (digits.empty())
         return false;
+    // Leading zeros are allowed in any number; past U+10FFFF the value
+    // stops growing (and is no character).
     uint32_t cp = 0;
     for (char c : digits) {
         int v;
@@ -108,7 +215,7 @@ bool ExpandReference(std::string_view ref, std::string& out)
         else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
         else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
         else return false;
-        cp = cp * (hex ? 16u : 10u) + uint32_t(v);
+        cp = std::min(cp * (hex ? 16u : 10u) + uint32_t(v), 0x110000u);
     }
     if (!IsXmlChar(cp))
         return false;
@@ -353,8 +460,10 @@ bool IsXmlName(std::string_view text)
     return true;
 }
 
-bool ReferencesExpand(std::string_view text)
+bool WrittenTextLoads(std::string_view text)
 {
+    if (!CheckCharacters(text).empty())
+        return false;
     std::string scratch;
     for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
         size_t semi = text.find(';', amp + 1);
@@ -692,9 +801,16 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
     data_->attributes = true;
     data_->source = std::make_unique<std::string>(std::move(buffer));
     std::string& source = *data_->source;
-    bool walk = NeedsWalk(source);  // before parsing in place changes the text
-    pugi::xml_parse_result result = data_->doc->load_buffer_inplace(source.data(), source.size(), kParseOptions);
-    std::string reason = result ? CheckDocument(*data_->doc, walk) : result.description();
+    // Checked before parsing in place changes the text.
+    std::string reason = CheckCharacters(source);
+    if (reason.empty())
+        reason = CheckDeclaration(source);
+    if (reason.empty()) {
+        bool walk = NeedsWalk(source);
+        pugi::xml_parse_result result =
+            data_->doc->load_buffer_inplace(source.data(), source.size(), kParseOptions, pugi::encoding_utf8);
+        reason = result ? CheckDocument(*data_->doc, walk) : result.description();
+    }
     *loaded = reason.empty();
     if (!*loaded) {
         data_->doc->reset();
@@ -765,11 +881,19 @@ HRESULT Document::AppendProcessingInstruction(std::string_view target, std::stri
         return Fail(Quoted(target, " is not a valid processing instruction target"));
     if (data.find("?>") != std::string_view::npos)
         return Fail("the data of a processing instruction cannot hold \"?>\"");
+    // What loading would refuse is not written: a declaration not first or
+    // not as XML writes it, and the other spellings of its reserved target.
     bool declaration = target == "xml";
-    if (declaration)
+    if (!declaration && !CheckDeclaration("<?" + std::string(target) + "?>").empty())
+        return Fail(Quoted(target, " is a reserved processing instruction target"));
+    if (declaration) {
+        std::string reason = CheckDeclaration("<?xml " + std::string(data) + "?>");
+        if (!reason.empty())
+            return Fail(reason);
         for (pugi::xml_node child = data_->doc->first_child(); child; child = child.next_sibling())
             if (child != data_->graveyard)
                 return Fail("the XML declaration must be the first node of the document");
+    }
     ++data_->additions;
     pugi::xml_node node = data_->doc->append_child(pugi::node_pi);
     if (!node || !node.set_name(std::string(target).c_str()) || !node.set_value(data.data(), data.size()))
@@ -814,6 +938,53 @@ HRESULT WriteTextFile(std::wstring_view path, const Write& write)
 }
 
 } // namespace
+
+// ---- Searching below a node and reading attributes by name --------------
+
+HRESULT Node::SelectDescendantElements(std::string_view name, std::vector<Node>* elements) const
+{
+    elements->clear();
+    if (!IsXmlName(name))
+        return Fail(Quoted(name, " is not a name to select elements by"));
+    if (attribute_ || !data_)
+        return S_OK;
+    const std::string key(name);
+    // Depth first without recursion: the depth of a loaded document comes
+    // from its file. Nodes taken out of the tree are not searched.
+    pugi::xml_node node = node_;
+    while (node) {
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), key.c_str()) == 0)
+            elements->push_back(Node(data_, node));
+        pugi::xml_node next = node.first_child();
+        if (next == data_->graveyard)
+            next = next.next_sibling();
+        while (!next && node != node_) {
+            next = node.next_sibling();
+            if (next && next == data_->graveyard)
+                next = next.next_sibling();
+            if (!next)
+                node = node.parent();
+        }
+        if (!next)
+            break;
+        node = next;
+    }
+    return S_OK;
+}
+
+bool Node::GetAttribute(std::string_view name, std::string* value) const
+{
+    if (Type() != NodeType::Element)
+        return false;
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
+        if (std::string_view(a.name()) == name) {
+            *value = a.value();
+            return true;
+        }
+    return false;
+}
+
+// -------------------------------------------------------------------------
 
 HRESULT Document::Save(std::wstring_view path) const
 {

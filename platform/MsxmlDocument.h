@@ -2,10 +2,12 @@
 // load a file or a text, walk nodes (text nodes named "#text"), read and set
 // texts, append elements, attributes and processing instructions, merge text
 // nodes, serialise and save. Loading is strict where an XML reader must be
-// (one document element, no text beside it, declared entities only, no
-// repeated attribute) and reads no DTD: a document type declaration is
-// skipped, so an entity it declares is an undeclared one and the document
-// does not load. Texts and names are UTF-8.
+// (well-formed UTF-8 of XML characters only, an XML declaration as XML 1.0
+// writes it, one document element, no text beside it, declared entities
+// only, no repeated attribute) and reads no DTD: a document type declaration
+// is skipped, so an entity it declares is an undeclared one and the document
+// does not load. Texts and names are UTF-8; a declaration may name no other
+// encoding.
 //
 // Document and Node are counted handles: a node keeps its document alive,
 // and a node that an operation takes out of the tree stays valid (detached).
@@ -161,6 +163,17 @@ public:
 
     Document OwnerDocument() const;
 
+    // ---- Searching below a node and reading attributes by name ----------
+    // The elements tagged `name` among this node and all its descendants,
+    // in document order (a document's search covers its document element);
+    // `name` must be an XML name.
+    HRESULT SelectDescendantElements(std::string_view name, std::vector<Node>* elements) const;
+    // The value of an element's attribute `name`: true with *value set when
+    // the element has it, false otherwise (also for a node that is not an
+    // element).
+    bool GetAttribute(std::string_view name, std::string* value) const;
+    // ---------------------------------------------------------------------
+
     friend bool operator==(const Node& a, const Node& b)
     {
         return a.data_ == b.data_ && a.node_ == b.node_ && a.attribute_ == b.attribute_;
@@ -203,7 +216,9 @@ public:
     Node AsNode() const;
     Node DocumentElement() const;
     // Appends a processing instruction; target "xml" (the declaration) only
-    // as the first child.
+    // as the first child and with the data of a declaration that loads
+    // (version, then optionally encoding UTF-8 and standalone); the target
+    // "xml" in another case not at all.
     HRESULT AppendProcessingInstruction(std::string_view target, std::string_view data, Node* created);
 
     // The document as text: each node at the top on a line of its own;
@@ -227,11 +242,12 @@ private:
 // created or replaced; fails as Document::Save does.
 HRESULT SaveXmlText(std::wstring_view path, std::string_view text);
 
-// True when every reference ("&...;") in text is one that loading expands: a
+// True when text holds only characters that XML allows, in well-formed
+// UTF-8, and every reference ("&...;") in it is one that loading expands: a
 // predefined entity or a character reference to a character. For a text
 // that Xml() answers for a document without attributes, with any line feeds
 // put between tags, it tells whether LoadXml of it succeeds.
-bool ReferencesExpand(std::string_view text);
+bool WrittenTextLoads(std::string_view text);
 
 // True when text is an XML name (a letter, '_', ':' or a non-ASCII character
 // first; then also digits, '-' and '.').

@@ -23,18 +23,28 @@ namespace {
 
 constexpr char kSeparator = '\\';
 
+// Appends the parts of text split at every "\" (an empty text is one empty
+// part).
+void SplitAtSeparators(std::string_view text, std::vector<std::string_view>& parts)
+{
+    for (;;) {
+        size_t cut = text.find(kSeparator);
+        parts.push_back(text.substr(0, cut));
+        if (cut == std::string_view::npos)
+            return;
+        text.remove_prefix(cut + 1);
+    }
+}
+
 // The names a path is made of when folders are created along it: split at
 // every "\", except that a "\" at the very end ends the path.
 std::vector<std::string_view> PathNames(std::string_view path)
 {
     std::vector<std::string_view> names;
-    for (;;) {
-        size_t cut = path.find(kSeparator);
-        names.push_back(path.substr(0, cut));
-        if (cut == std::string_view::npos || cut + 1 == path.size())
-            return names;
-        path.remove_prefix(cut + 1);
-    }
+    SplitAtSeparators(path, names);
+    if (names.size() > 1 && names.back().empty())
+        names.pop_back();
+    return names;
 }
 
 using TreeNode = HierarchyTree::TreeNode;
@@ -140,11 +150,7 @@ void HierarchyTree::TreeNode::Move(TreeNode* newParent, int place)
     newParent->AddChild(std::move(self), place);
 }
 
-void HierarchyTree::TreeNode::Rename(const CStringA& name)
-{
-    name_ = name;
-    RecalculateFullPath();
-}
+void HierarchyTree::TreeNode::Rename(const CStringA& name) { name_ = name; }
 
 void HierarchyTree::TreeNode::DeleteNode(const CStringA& path)
 {
@@ -160,23 +166,7 @@ void HierarchyTree::TreeNode::Remove()
     parent_->RemoveChild(this);  // the answered owner deletes this node
 }
 
-void HierarchyTree::TreeNode::SetNewParent(TreeNode* parent)
-{
-    parent_ = parent;
-    RecalculateFullPath();
-}
-
-void HierarchyTree::TreeNode::RecalculateFullPath()
-{
-    std::vector<TreeNode*> pending{this};
-    while (!pending.empty()) {
-        TreeNode* node = pending.back();
-        pending.pop_back();
-        node->path_ = node->parent_ && !node->parent_->root_ ? node->parent_->GetFullPath() : CStringA();
-        for (const auto& child : node->children_)
-            pending.push_back(child.get());
-    }
-}
+void HierarchyTree::TreeNode::SetNewParent(TreeNode* parent) { parent_ = parent; }
 
 void HierarchyTree::TreeNode::GetAllNodes(std::vector<TreeNode*>& list)
 {
@@ -188,12 +178,34 @@ void HierarchyTree::TreeNode::GetAllNodes(std::vector<TreeNode*>& list)
     });
 }
 
-CStringA HierarchyTree::TreeNode::GetFullPath() const
+namespace {
+
+// The names of node's folders from the one below the root down to node,
+// joined by "\"; a name joins an empty path without one (so a folder below
+// folders with empty names has a path without leading separators).
+CStringA JoinedPath(const TreeNode* node)
 {
-    if (path_.IsEmpty())
-        return name_;
-    return path_ + kSeparator + name_;
+    std::vector<const TreeNode*> chain;
+    size_t size = 0;
+    for (; node && !node->IsRoot(); node = node->GetParent()) {
+        chain.push_back(node);
+        size += size_t(node->GetName().GetLength()) + 1;
+    }
+    std::string path;
+    path.reserve(size);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty())
+            path += kSeparator;
+        path.append((*it)->GetName().view());
+    }
+    return CStringA(path);
 }
+
+} // namespace
+
+CStringA HierarchyTree::TreeNode::GetPath() const { return JoinedPath(parent_); }
+
+CStringA HierarchyTree::TreeNode::GetFullPath() const { return JoinedPath(this); }
 
 int HierarchyTree::TreeNode::GetLevel() const
 {
@@ -260,55 +272,47 @@ void HierarchyTree::LoadFromXml(CStringW fileName, CStringA rootName, CStringA e
         maxId_ = std::max(maxId_, record.id);
 
     // A record's path is the names of the nearest earlier records of ever
-    // lower level, up to one of level 1, and its own name. Those records are
-    // kept on a stack of strictly rising levels with the folders they made,
-    // so a record finds its parent folder without walking its path.
+    // lower level, up to one of level 1, and its own name, joined by "\";
+    // its folders are that text split at every "\", except that a "\" at
+    // the very end ends it. The records of that chain are kept on a stack of
+    // strictly rising levels, each with the folder its path reached and
+    // whether its path ended in "\" (so that a name below it begins with a
+    // folder of empty name): a record follows only its own name from its
+    // parent's folder, and a load takes time and memory in proportion to the
+    // file, however deep the tree.
     struct Ancestor {
         int level;
-        std::string_view name;
         TreeNode* node;
+        bool openEnd;
     };
     std::vector<Ancestor> ancestors;
+    std::vector<std::string_view> parts;
     ChildIndex index;
-    auto resolve = [&index](TreeNode* node, std::string_view path, int id) {
-        for (std::string_view name : PathNames(path)) {
+    for (size_t at : byOrder) {
+        const tagXmlTreeNode& record = records[at];
+        while (!ancestors.empty() && ancestors.back().level >= record.level)
+            ancestors.pop_back();
+        const bool top = record.level <= 1 || ancestors.empty();
+        TreeNode* node = top ? root_.get() : ancestors.back().node;
+        parts.clear();
+        if (!top && ancestors.back().openEnd)
+            parts.emplace_back();
+        SplitAtSeparators(record.name.view(), parts);
+        // Below a parent the path holds a "\" before the name.
+        const bool openEnd = parts.back().empty() && (!top || parts.size() > 1);
+        if (openEnd)
+            parts.pop_back();
+        for (std::string_view name : parts) {
             TreeNode* child = index.Find(node, name);
             if (!child) {
-                auto created = std::make_unique<TreeNode>(id, CStringA(name), false);
+                auto created = std::make_unique<TreeNode>(record.id, CStringA(name), false);
                 child = created.get();
                 node->AddChild(std::move(created), -1);
                 index.Add(node, child);
             }
             node = child;
         }
-        return node;
-    };
-    std::string path;
-    for (size_t at : byOrder) {
-        const tagXmlTreeNode& record = records[at];
-        std::string_view name = record.name.view();
-        while (!ancestors.empty() && ancestors.back().level >= record.level)
-            ancestors.pop_back();
-        TreeNode* node;
-        if (record.level <= 1 || ancestors.empty()) {
-            node = resolve(root_.get(), name, record.id);
-        } else if (!name.empty() && !ancestors.back().name.empty() && ancestors.back().name.back() != kSeparator) {
-            // The parent's path, a "" and this name: the same folders as
-            // this name below the parent's folder.
-            node = resolve(ancestors.back().node, name, record.id);
-        } else {
-            // Empty names and names ending in "" change how the whole path
-            // splits: build it and follow it from the root.
-            size_t first = ancestors.size();
-            for (int level = record.level; level > 1 && first > 0;)
-                level = ancestors[--first].level;
-            path.clear();
-            for (size_t i = first; i < ancestors.size(); ++i)
-                path.append(ancestors[i].name).push_back(kSeparator);
-            path.append(name);
-            node = resolve(root_.get(), path, record.id);
-        }
-        ancestors.push_back({record.level, name, node});
+        ancestors.push_back({record.level, node, openEnd});
     }
 }
 

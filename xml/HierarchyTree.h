@@ -51,14 +51,16 @@ public:
         // Detaches this node from its parent and deletes it with its subtree.
         void Remove();
         void SetNewParent(TreeNode* parent);
-        // Refreshes the cached parent paths of this node and its subtree.
-        void RecalculateFullPath();
         // This node (unless the root) and its subtree, in pre-order.
         void GetAllNodes(std::vector<TreeNode*>& list);
 
         int GetID() const { return id_; }
         const CStringA& GetName() const { return name_; }
-        const CStringA& GetPath() const { return path_; }
+        // The full path of the parent folder (empty directly under the
+        // root) and of this folder. Both are made from the parent links when
+        // asked, so that no node keeps a copy of its ancestors' names (a deep
+        // tree would hold the square of its depth).
+        CStringA GetPath() const;
         CStringA GetFullPath() const;
         int GetLevel() const;
         TreeNode* GetParent() const { return parent_; }
@@ -68,7 +70,6 @@ public:
         TreeNode* FindChild(std::string_view name) const;
 
     private:
-        CStringA path_;
         CStringA name_;
         int id_;
         TreeNode* parent_ = nullptr;

@@ -201,8 +201,9 @@ void FinishDocument(platform::msxml::Document& document, const std::wstring& pat
     // the added line feeds as texts between tags; writing that again gives
     // the text itself. So the re-read can only fail, which it does exactly
     // when a reference is to a non-character (a control character in a
-    // value), and otherwise the text is what is saved.
-    if (!platform::msxml::ReferencesExpand(text))
+    // value) or a value holds U+FFFE or U+FFFF, and otherwise the text is
+    // what is saved.
+    if (!platform::msxml::WrittenTextLoads(text))
         throw XmlStorageException("Msxml internal error");
     Check(platform::msxml::SaveXmlText(pathFile, text));
 }

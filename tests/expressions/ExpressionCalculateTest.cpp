@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -574,6 +575,155 @@ TEST(ExpressionCalculate, RecordsAfterFailures)
             EXPECT_EQ(e.GetErrorPosition(), 4);
             EXPECT_STREQ(e.GetErrorString(), "Semantic.Int32 / Semantic.Int32");
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An OR whose types do not fit (a side that is no Boolean) fails the type
+// check, but per record a failing side is still forgiven when the other one
+// is a Boolean: under an OR that forgives its type fault, it answers on the
+// records where its other side fails, and so does every operator above it.
+TEST(ExpressionCalculate, OrWhoseTypesDoNotFitRecoversPerRecord)
+{
+    const auto B = QVSystem::TypeBoolean;
+    struct Case {
+        const char* text;
+        int32_t a;
+        bool zMissing;
+        int32_t z;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"FALSE OR (([a] / 0) OR TRUE)", 5, false, 0, "b1"},
+        {"FALSE OR (([z] * 2) OR [a] < 2)", 1, true, 0, "b1"},
+        {"FALSE OR (([z] * 2) OR [a] < 2)", 1, false, 3, "b0"}, // 6 OR TRUE: a type fault, forgiven
+        {"FALSE OR (([z] * 2) OR [a] < 2)", 5, true, 0, "b0"},  // the Boolean side answers false
+        {"FALSE OR ([a] < 2 OR ([z] * 2))", 1, true, 0, "b1"},  // the Boolean side on the left
+        {"FALSE OR (([a] / 1) OR TRUE)", 5, false, 0, "b0"},
+        {"TRUE OR (([a] / 1) OR TRUE)", 5, false, 0, "b1"},
+        // Operators above the recovering OR see its Boolean.
+        {"FALSE OR ((([a] / 0) OR TRUE) AND TRUE)", 5, false, 0, "b1"},
+        {"FALSE OR NOT (([a] / 0) OR TRUE)", 5, false, 0, "b0"},
+        {"FALSE OR ((([a] / 0) OR TRUE) = FALSE)", 5, false, 0, "b0"},
+        {"FALSE OR ((([a] / 0) OR FALSE) = FALSE)", 5, false, 0, "b1"},
+        {"FALSE OR ((([z] * 2) OR TRUE) OR FALSE)", 5, true, 0, "b1"},
+        // Both sides of the inner OR fail: the outer one forgives that.
+        {"FALSE OR (([a] / 0) OR ([z] * 2))", 5, true, 0, "b0"},
+        {"TRUE OR (([a] / 0) OR ([z] * 2))", 5, true, 0, "b1"},
+        // A missing operand that is no Boolean: ParseNoData, forgiven.
+        {"FALSE OR ([z] OR TRUE)", 5, true, 0, "b0"},
+        // A Boolean used where a number is wanted is a type fault: the
+        // right side's fault stands where both sides fail (+ is node 28).
+        {"[a] / 0 > 1 OR ((([a] / 0) OR TRUE) + 1 > 0)", 5, false, 0,
+         "calc 3 @28 Unknown.Boolean + Unknown.Int64"},
+        {"FALSE OR ((([a] / 0) OR TRUE) + 1 > 0)", 5, false, 0, "b0"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Field> fields = {F("[a]", QVSystem::TypeInt32, Bytes(c.a)),
+                                     c.zMissing ? Missing("[z]", QVSystem::TypeInt32)
+                                                : F("[z]", QVSystem::TypeInt32, Bytes(c.z))};
+        EXPECT_EQ(Show(Evaluate(c.text, B, fields), B), c.expected)
+            << c.text << " [a] = " << c.a << (c.zMissing ? ", [z] missing" : "");
+    }
+    // On its own the OR still fails the type check, as the rules say.
+    const Outcome alone = Evaluate("([a] / 0) OR TRUE", B, {F("[a]", QVSystem::TypeInt32, Bytes(5))});
+    EXPECT_EQ(alone.parse, PE::ParseTypeError);
+}
+
+// Both sides of OR fail: status, position and text all come from the right
+// side, or all from the left side when the right one set no position.
+TEST(ExpressionCalculate, OrWithBothSidesFailingReportsOneSide)
+{
+    const auto B = QVSystem::TypeBoolean;
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // (1 OR 2) is node 10: a type fault (status 3), not the left's 12.
+        {"[m] > 1 OR (1 OR 2)", "calc 3 @10 Unknown.Int64 OR Unknown.Int64"},
+        {"[a] / 0 > 1 OR (1 OR 2)", "calc 3 @14 Unknown.Int64 OR Unknown.Int64"},
+        {"(1 OR 2) OR [m] > 1", "calc 12 @13 Semantic.Int32 > Unknown.Int64"},
+        {"[a] / 0 > 1 OR [m] > 1", "calc 12 @14 Semantic.Int32 > Unknown.Int64"},
+        // The right side sets no position (a Bitmap value): all from the left.
+        {"[m] > 1 OR [pic] + 1 > 0", "calc 12 @4 Semantic.Int32 > Unknown.Int64"},
+    };
+    const auto fields = Fields();
+    for (const Case& c : cases)
+        EXPECT_EQ(Show(Evaluate(c.text, B, fields), B), c.expected) << c.text;
+}
+
+// Attributes may share an index, and the last registration sets its size.
+// A value is never read past that size: an attribute whose type is read
+// with more bytes fails PrepareToCalculate with ParseTypeError, its id as
+// position and its name as text. Records are heap blocks of exactly the
+// registered size, so a read past them shows under the address sanitizer.
+TEST(ExpressionCalculate, SharedIndexesNeverReadPastTheirSize)
+{
+    struct Decl {
+        const char* name;
+        T type;
+        unsigned size;
+    };
+    struct Case {
+        std::vector<Decl> registered; // in registration order, all at index 0
+        const char* text;
+        T want;
+        PE::ParseResult prepared;
+        const char* shown; // the failing attribute, or the value read
+    };
+    const auto I64 = QVSystem::TypeInt64, B = QVSystem::TypeBoolean;
+    const Decl z8{"[z]", I64, 8}, b1{"[b]", QVSystem::TypeByte, 1};
+    const Case cases[] = {
+        {{z8, b1}, "[z] + 1", I64, PE::ParseTypeError, "[z]"},
+        {{z8, b1}, "[b] + 1", I64, PE::ParseOk, "43"},
+        {{z8, b1}, "[b] + [z]", I64, PE::ParseTypeError, "[z]"},
+        {{b1, z8}, "[b] + [z]", I64, PE::ParseOk, "84"}, // both read the 8 bytes
+        {{{"[d]", QVSystem::TypeDouble, 8}, {"[i]", QVSystem::TypeInt16, 2}}, "[d] > 0", B, PE::ParseTypeError,
+         "[d]"},
+        {{{"[d]", QVSystem::TypeDouble, 8}, {"[i]", QVSystem::TypeInt16, 2}}, "[i] + 0", I64, PE::ParseOk, "42"},
+        {{{"[n]", QVSystem::TypeInt32, 4}, {"[s]", QVSystem::TypeString, 0xFFFFFFFFu}}, "[n] = 1", B,
+         PE::ParseTypeError, "[n]"},
+        {{{"[n]", QVSystem::TypeInt32, 4}, {"[s]", QVSystem::TypeString, 0xFFFFFFFFu}}, "[s] = ''", B, PE::ParseOk,
+         "1"},
+        {{{"[arr]", QVSystem::TypeArray, 32}, {"[n]", QVSystem::TypeInt32, 4}}, "([arr])", QVSystem::TypeArray,
+         PE::ParseTypeError, "[arr]"},
+        {{{"[t]", B, 1}, {"[s]", QVSystem::TypeString, 0}}, "[t]", B, PE::ParseTypeError, "[t]"},
+        // Re-registering the wider attribute gives the room back.
+        {{z8, b1, z8}, "[z] + 1", I64, PE::ParseOk, "43"},
+    };
+    for (const Case& c : cases) {
+        PE e(c.text);
+        // Declarations first, then sizes, so a repeated name keeps its id.
+        std::map<std::string, unsigned> ids;
+        for (const Decl& d : c.registered)
+            if (ids.emplace(d.name, unsigned(101 + ids.size())).second)
+                e.SetAttributeInfo(d.name, QVSystem::GroupSemantic, d.type, ids.at(d.name));
+        for (const Decl& d : c.registered)
+            e.SetAttributeSize(d.name, 0, d.size, 0);
+        ASSERT_EQ(e.Parse(c.want), PE::ParseOk) << c.text;
+        ASSERT_EQ(e.PrepareToCalculate(), c.prepared) << c.text;
+        if (c.prepared != PE::ParseOk) {
+            EXPECT_STREQ(e.GetErrorString(), c.shown) << c.text;
+            EXPECT_EQ(e.GetErrorPosition(), int(ids.at(c.shown))) << c.text;
+            continue;
+        }
+        const unsigned size = e.GetSizeAttributes();
+        std::vector<unsigned char> record(size, 0);
+        if (size)
+            record[0] = 42;
+        unsigned char empty = 0; // an empty record still needs a valid pointer
+        const unsigned char mask = 0;
+        unsigned char out[64] = {};
+        bool nd = true;
+        ASSERT_EQ(e.Calculate(size ? record.data() : &empty, &mask, out, nd), PE::ParseOk) << c.text;
+        int64_t v = out[0];
+        if (c.want == I64)
+            std::memcpy(&v, out, 8);
+        EXPECT_EQ(std::to_string(v), c.shown) << c.text;
     }
 }
 

@@ -162,6 +162,59 @@ TEST(ExpressionParser, DepthLimit)
     EXPECT_EQ(huge.Parse(QVSystem::TypeInt64), PE::ParseSyntaxError);
 }
 
+// Texts of megabytes parse, or fail, in time linear in their length (the
+// benchmark shows the cost; here they only have to finish), with the same
+// answers as short texts of the same shape.
+TEST(ExpressionParser, MegabyteTextsFinish)
+{
+    // "1*(" n times, 1, n ")": the leading literals reduce as they are read,
+    // then the tree grows two levels per "*(" from the inside and passes
+    // the limit at the "*" of the 512th level from the inside, token 3n-1535.
+    for (const size_t n : {size_t(600), size_t(200000)}) {
+        std::string text;
+        text.reserve(4 * n + 1);
+        for (size_t i = 0; i < n; ++i)
+            text += "1*(";
+        text += "1" + std::string(n, ')');
+        PE e(text.c_str());
+        EXPECT_EQ(e.Parse(QVSystem::TypeInt64), PE::ParseSyntaxError) << n;
+        EXPECT_EQ(e.GetErrorPosition(), int(3 * n - 1535)) << n;
+        EXPECT_STREQ(e.GetErrorString(), "*") << n;
+    }
+    // m brackets around [a]=1 fail at the bracket that makes 1025 levels.
+    for (const size_t m : {size_t(1100), size_t(1u << 18)}) {
+        const std::string text = std::string(m, '(') + "[a]=1" + std::string(m, ')');
+        PE e(text.c_str());
+        e.SetAttributeInfo("[a]", QVSystem::GroupSemantic, QVSystem::TypeInt32, 1);
+        EXPECT_EQ(e.Parse(QVSystem::TypeBoolean), PE::ParseSyntaxError) << m;
+        EXPECT_EQ(e.GetErrorPosition(), int(m - 1023)) << m;
+        EXPECT_STREQ(e.GetErrorString(), "(") << m;
+    }
+    // A balanced tree of 2^15 attributes (about 200 KB) stays shallow: it
+    // parses and evaluates.
+    std::string sum = "[a]";
+    for (int level = 0; level < 15; ++level)
+        sum = "(" + sum + "+" + sum + ")";
+    PE e(sum.c_str());
+    e.SetAttributeInfo("[a]", QVSystem::GroupSemantic, QVSystem::TypeInt32, 1);
+    e.SetAttributeSize("[a]", 0, 4, 0);
+    ASSERT_EQ(e.Parse(QVSystem::TypeInt64), PE::ParseOk);
+    ASSERT_EQ(e.PrepareToCalculate(), PE::ParseOk);
+    const int32_t one = 1;
+    const unsigned char mask = 0;
+    int64_t out = 0;
+    bool nd = true;
+    ASSERT_EQ(e.Calculate(reinterpret_cast<const unsigned char*>(&one), &mask, &out, nd), PE::ParseOk);
+    EXPECT_EQ(out, 32768);
+    // Three megabytes of blanks around a literal, and a name of a megabyte.
+    PE blanks((std::string(1u << 21, ' ') + "1" + std::string(1u << 20, '\n')).c_str());
+    EXPECT_EQ(blanks.Parse(QVSystem::TypeInt64), PE::ParseOk);
+    const std::string name = "[" + std::string(1u << 20, 'n') + "]";
+    PE longName((name + " > 1").c_str());
+    longName.SetAttributeInfo(name.c_str(), QVSystem::GroupSemantic, QVSystem::TypeInt32, 1);
+    EXPECT_EQ(longName.Parse(QVSystem::TypeBoolean), PE::ParseOk);
+}
+
 // Trees at the limit are evaluated, copied and destroyed without recursion.
 TEST(ExpressionParser, DeepTreesEvaluateCopyAndFree)
 {

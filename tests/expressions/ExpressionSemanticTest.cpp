@@ -137,8 +137,12 @@ TEST(ExpressionSemantic, TypeFaults)
         {"[bmp]", -1, ""},
         {"[bmp] + 1", -1, ""},
         {"[h] + [d]", 4, "Semantic.Int32 + Style.Double"},
-        // Both sides of OR fail: the right side's position and text.
+        // Both sides of OR fail: the right side's position and text, or the
+        // left side's where the right one recorded none.
         {"([h] + 'x') OR ([s] - 1)", 13, "Semantic.String - Semantic.Int64"},
+        {"([h] + 'x') OR [bmp]", 4, "Semantic.Int32 + Semantic.String"},
+        {"[bmp] OR ([s] - 1)", 6, "Semantic.String - Semantic.Int64"},
+        {"[bmp] OR [bmp]", -1, ""},
     };
     for (const Case& c : cases) {
         PE e = Checked(c.text, QVSystem::TypeBoolean);

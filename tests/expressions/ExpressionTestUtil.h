@@ -145,13 +145,13 @@ inline std::string Render(const PE& e, const PE::ParseTree& n)
         return tokens[size_t(n.val)].value;
     const int key = n.GetNumberRule();
     auto c = [&](size_t i) { return Render(e, n.children[i]); };
-    if (key <= 12)
+    if (key <= PE::RuleAnd)
         return "(" + c(0) + " " + c(1) + " " + c(2) + ")";
-    if (key <= 15)
+    if (key <= PE::RuleNot)
         return "(" + c(0) + " " + c(1) + ")";
-    if (key == 16)
+    if (key == PE::RuleAbs)
         return "ABS{" + c(2) + "}";
-    if (key == 17)
+    if (key == PE::RuleBrackets)
         return "{" + c(1) + "}";
     return c(0);
 }

@@ -15,16 +15,62 @@ TEST(TextConvert, RoundTripsUtf8ThroughWide)
 
 TEST(TextConvert, InvalidBytesBecomeReplacementCharacters)
 {
+    // Each byte where no well-formed sequence starts is one U+FFFD, and
+    // decoding goes on at the next byte.
+    const std::wstring r1 = L"\uFFFD", r2 = r1 + r1, r3 = r2 + r1, r4 = r3 + r1;
     struct Case { std::string bytes; std::wstring wide; };
     const Case cases[] = {
-        {"\xFF" "a", L"\uFFFD" L"a"},        // not a lead byte
-        {"\xC3", L"\uFFFD"},                  // truncated at the end
-        {"\xE2\x82" "a", L"\uFFFD\uFFFD" L"a"}, // truncated sequence before text
-        {"\xC0\x80", L"\uFFFD\uFFFD"},        // overlong zero
-        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"}, // surrogate
+        {"\xFF" "a", r1 + L"a"},       // not a lead byte
+        {"\xF8\x88\x80\x80\x80", r1 + r4}, // five-byte form
+        {"\x80\xBF", r2},             // continuation bytes alone
+        {"\xC3", r1},                  // truncated at the end
+        {"\xE2\x82" "a", r2 + L"a"},  // truncated sequence before text
+        {"\xF0\x9F\x8C", r3},
+        {"\xC3" "a", r1 + L"a"},       // a continuation missing
+        {"\xE2\x28\xA1", r1 + L"(" + r1},
+        // Overlong forms of every length: the smallest values of each form
+        // and the largest one that fits a shorter form.
+        {"\xC0\x80", r2}, {"\xC1\xBF", r2},
+        {"\xE0\x80\x80", r3}, {"\xE0\x9F\xBF", r3},
+        {"\xF0\x80\x80\x80", r4}, {"\xF0\x8F\xBF\xBF", r4},
+        // Surrogates, and values past U+10FFFF.
+        {"\xED\xA0\x80", r3}, {"\xED\xBF\xBF", r3}, {"\xED\xB0\x80", r3},
+        {"\xF4\x90\x80\x80", r4}, {"\xF7\xBF\xBF\xBF", r4},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::Utf8ToWide(c.bytes), c.wide) << c.bytes;
+        EXPECT_EQ(platform::Utf8ToWide(c.bytes), c.wide) << ::testing::PrintToString(c.bytes);
+}
+
+TEST(TextConvert, DecodesTheEdgesOfEveryForm)
+{
+    struct Case { std::string bytes; uint32_t cp; };
+    const Case cases[] = {
+        {std::string("\0", 1), 0}, {"\x7F", 0x7F}, {"\xC2\x80", 0x80}, {"\xDF\xBF", 0x7FF},
+        {"\xE0\xA0\x80", 0x800}, {"\xED\x9F\xBF", 0xD7FF}, {"\xEE\x80\x80", 0xE000}, {"\xEF\xBF\xBF", 0xFFFF},
+        {"\xF0\x90\x80\x80", 0x10000}, {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+    };
+    for (const auto& c : cases) {
+        std::wstring wide = platform::Utf8ToWide(c.bytes);
+        ASSERT_EQ(wide.size(), 1u) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(static_cast<uint32_t>(wide[0]), c.cp);
+        EXPECT_EQ(platform::WideToUtf8(wide), c.bytes);
+        uint32_t cp = 0;
+        size_t length = 0;
+        EXPECT_TRUE(platform::DecodeUtf8(c.bytes, 0, &cp, &length));
+        EXPECT_EQ(cp, c.cp);
+        EXPECT_EQ(length, c.bytes.size());
+    }
+    uint32_t cp = 7;
+    size_t length = 0;
+    EXPECT_FALSE(platform::DecodeUtf8("a\xF0\x8F\xBF\xBF", 1, &cp, &length));
+    EXPECT_EQ(length, 1u);
+    EXPECT_EQ(cp, 7u);
+}
+
+TEST(TextConvert, WideValuesThatAreNoCharacterBecomeReplacementCharacters)
+{
+    const std::wstring wide = {wchar_t(0xD800), wchar_t(0xDFFF), wchar_t(0x110000), wchar_t(-1), L'a'};
+    EXPECT_EQ(platform::WideToUtf8(wide), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "a");
 }
 
 TEST(TextConvert, HostPathAcceptsBothSeparators)

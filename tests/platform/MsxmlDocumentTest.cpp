@@ -92,6 +92,118 @@ TEST(MsxmlDocument, RefusesWhatAnXmlReaderMustRefuse)
     }
 }
 
+TEST(MsxmlDocument, ReferencesExpandToTheirCharacters)
+{
+    struct Case { const char* reference; const char* value; };
+    const Case cases[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&apos;", "'"}, {"&quot;", "\""},
+        {"&#65;", "A"}, {"&#x41;", "A"}, {"&#x4a;", "J"}, {"&#x4A;", "J"}, {"&#0000000065;", "A"},
+        {"&#x000000000041;", "A"}, {"&#9;", "\t"}, {"&#10;", "\n"}, {"&#13;", "\r"}, {"&#xD7FF;", "\xED\x9F\xBF"},
+        {"&#xE000;", "\xEE\x80\x80"}, {"&#xFFFD;", "\xEF\xBF\xBD"}, {"&#8364;", "\xE2\x82\xAC"},
+        {"&#x10000;", "\xF0\x90\x80\x80"}, {"&#128525;", "\xF0\x9F\x98\x8D"}, {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        ASSERT_TRUE(Loads(std::string("<a b='") + c.reference + "'>" + c.reference + "</a>", &doc)) << c.reference;
+        Node a = doc.DocumentElement();
+        EXPECT_EQ(a.Text(), c.value) << c.reference;
+        EXPECT_EQ(a.Attributes().at(0).Text(), c.value) << c.reference;
+    }
+    // Several in one text, beside plain characters.
+    Document doc;
+    ASSERT_TRUE(Loads("<a>x&lt;y&amp;&#x7A;&apos;&quot;&gt;</a>", &doc));
+    EXPECT_EQ(doc.DocumentElement().Text(), "x<y&z'\">");
+    for (const char* refused : {"&#X41;", "&#x;", "&#-1;", "&#xFFFE;", "&#xFFFF;", "&#x1F;", "&#x00000000110000;",
+                                "&#99999999999999999999;", "&LT;", "&apos", "&#x41"})
+        EXPECT_FALSE(Loads(std::string("<a>") + refused + "</a>")) << refused;
+}
+
+TEST(MsxmlDocument, RefusesCharactersXmlDoesNotAllow)
+{
+    // Anywhere in the document: texts, attribute values, names, comments,
+    // processing instructions, CDATA sections and the document type.
+    const std::string refused[] = {
+        "<t>\x1B</t>", "<t>\x07</t>", "<t a='\x01'/>", "<t\x0B/>", "<t><!-- \x1F --></t>", "<t><?p \x0C?></t>",
+        "<t><![CDATA[\x08]]></t>", "<!DOCTYPE t [<!-- \x02 -->]><t/>", std::string("<t>\0</t>", 7),
+        "<t>\xEF\xBF\xBE</t>",  // U+FFFE
+        "<t>\xEF\xBF\xBF</t>",  // U+FFFF
+        "<t>\xC2\x80\x7F\x1B</t>",
+        // Not UTF-8: bytes that start nothing, cut sequences, overlong
+        // forms, surrogates, values past U+10FFFF.
+        "<t>\xFF\xFE</t>", "<t>\x80</t>", "<t>\xC3</t>", "<t>\xE2\x82</t>", "<t>\xC0\xBC</t>", "<t>\xE0\x80\xBC</t>",
+        "<t>\xF0\x80\x80\xBC</t>", "<t>\xED\xA0\x80</t>", "<t>\xF4\x90\x80\x80</t>", "<t a='\xFF'/>",
+        "<\xC3/>", "\xFF\xFE<\0t\0/\0>\0",
+    };
+    for (const std::string& text : refused) {
+        Document doc;
+        EXPECT_FALSE(Loads(text, &doc)) << text;
+        EXPECT_FALSE(doc.ParseError().empty()) << text;
+    }
+    Document doc;
+    EXPECT_FALSE(Loads("<a>ok</a><!-- \x1B -->", &doc));
+    EXPECT_EQ(doc.ParseError(), "character U+001B at byte 14 is not allowed in XML");
+    EXPECT_FALSE(Loads("<a>\xC3\xA9\xFF</a>", &doc));
+    EXPECT_EQ(doc.ParseError(), "malformed UTF-8 at byte 5");
+    // The characters at the edges of what XML allows.
+    ASSERT_TRUE(Loads("<t a='\t'>\t\n\r \x7F\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF</t>",
+                      &doc));
+    EXPECT_EQ(doc.DocumentElement().Text(),
+              "\t\n\n \x7F\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+}
+
+TEST(MsxmlDocument, ChecksTheXmlDeclaration)
+{
+    const char* accepted[] = {
+        "<?xml version=\"1.0\"?><a/>",
+        "<?xml version='1.0' encoding='UTF-8'?><a/>",
+        "<?xml version=\"1.1\" encoding=\"utf-8\" standalone=\"yes\"?><a/>",
+        "<?xml version=\"1.0\" standalone='no' ?><a/>",
+        "<?xml\tversion = \"1.10\"\r\n encoding\n=\n'Utf-8'  ?>\n<a/>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>",
+        "<?xml-stylesheet href='s.css'?><a/>",  // a processing instruction
+        "<?xmlfoo ?><a/>",
+    };
+    for (const char* text : accepted)
+        EXPECT_TRUE(Loads(text)) << text;
+    const char* refused[] = {
+        "<?xml n=\"&\"?><a/>",
+        "<?xml?><a/>",
+        "<?xml ?><a/>",
+        "<?xml version=\"2.0\"?><a/>",
+        "<?xml version=\"1.\"?><a/>",
+        "<?xml version=\"1.0a\"?><a/>",
+        "<?xml version=1.0?><a/>",
+        "<?xml version=\"1.0'?><a/>",
+        "<?xml version=\"1.0\"encoding=\"utf-8\"?><a/>",
+        "<?xml encoding=\"utf-8\" version=\"1.0\"?><a/>",
+        "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"utf-8\"?><a/>",
+        "<?xml version=\"1.0\" version=\"1.0\"?><a/>",
+        "<?xml version=\"1.0\" encoding=\"a&amp;b\"?><a/>",
+        "<?xml version=\"1.0\" encoding=\"\"?><a/>",
+        "<?xml version=\"1.0\" encoding=\"8bit\"?><a/>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>",  // read as UTF-8, it would be misread
+        "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>",
+        "<?xml version=\"1.0\" standalone=\"YES\"?><a/>",
+        "<?xml version=\"1.0\" other=\"x\"?><a/>",
+        "<?xml version=\"1.0\" ? ><a/>",
+        "<?XML version=\"1.0\"?><a/>",
+        "<?Xml version=\"1.0\"?><a/>",
+        " <?xml version=\"1.0\"?><a/>",
+    };
+    for (const char* text : refused) {
+        Document doc;
+        EXPECT_FALSE(Loads(text, &doc)) << text;
+        EXPECT_FALSE(doc.ParseError().empty()) << text;
+    }
+    Document doc;
+    EXPECT_FALSE(Loads("<?xml version=\"1.0\" encoding=\"latin1\"?><a/>", &doc));
+    EXPECT_EQ(doc.ParseError(), "encoding 'latin1' is not read: documents are UTF-8");
+    // What the declaration holds reads and writes back unchanged.
+    ASSERT_TRUE(Loads("<?xml version='1.0' encoding='UTF-8' standalone='no'?><a/>", &doc));
+    EXPECT_EQ(doc.Xml(), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<a/>");
+    EXPECT_EQ(doc.AsNode().FirstChild().Text(), "version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"");
+}
+
 TEST(MsxmlDocument, ElementsWithManyAttributesAreChecked)
 {
     std::string many = "<a";
@@ -186,6 +298,20 @@ TEST(MsxmlDocument, BuildsAndSerialises)
     EXPECT_EQ(doc.AppendProcessingInstruction("xml", "version=\"1.0\"", &refused), E_FAIL);
     EXPECT_EQ(doc.AppendProcessingInstruction("p", "a?>b", &refused), E_FAIL);
     EXPECT_TRUE(refused.IsNull());
+
+    // Only a declaration that loads, and no other spelling of its target.
+    for (const char* data : {"", "version=\"2.0\"", "encoding=\"utf-8\"", "version=\"1.0\" encoding=\"latin1\"",
+                             "version=\"1.0\" n=\"&\""}) {
+        Document fresh;
+        EXPECT_EQ(fresh.AppendProcessingInstruction("xml", data, &refused), E_FAIL) << data;
+    }
+    Document fresh;
+    EXPECT_EQ(fresh.AppendProcessingInstruction("XML", "version=\"1.0\"", &refused), E_FAIL);
+    EXPECT_NE(LastError().find("reserved"), std::string::npos);
+    EXPECT_EQ(fresh.AppendProcessingInstruction("xml", "version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"",
+                                                &declaration),
+              S_OK);
+    EXPECT_EQ(fresh.AppendProcessingInstruction("xml-stylesheet", "href=\"s\"", &declaration), S_OK);
 }
 
 TEST(MsxmlDocument, SetTextReplacesChildrenAndKeepsOldHandlesValid)
@@ -327,7 +453,7 @@ TEST(MsxmlDocument, KnowsWhetherAttributesMayBeThere)
     EXPECT_TRUE(loaded.HasAttributes());
 }
 
-TEST(MsxmlDocument, TellsWhetherReferencesExpand)
+TEST(MsxmlDocument, TellsWhetherAWrittenTextLoads)
 {
     struct Case { const char* text; bool expands; };
     const Case cases[] = {
@@ -336,7 +462,7 @@ TEST(MsxmlDocument, TellsWhetherReferencesExpand)
         {"&y;", false}, {"&amp", false}, {"&#;", false}, {"&#123456789;", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::msxml::ReferencesExpand(c.text), c.expands) << c.text;
+        EXPECT_EQ(platform::msxml::WrittenTextLoads(c.text), c.expands) << c.text;
         // Loading agrees wherever the text is a document.
         EXPECT_EQ(Loads(std::string("<a>") + c.text + "</a>"), c.expands) << c.text;
     }
@@ -365,4 +491,40 @@ TEST(MsxmlDocument, DeepNestingNeedsNoDeepStack)
     EXPECT_EQ(root.Text(), "x&");
     ASSERT_EQ(root.Normalize(), S_OK);
     EXPECT_EQ(doc.Xml(), text);
+}
+
+TEST(MsxmlDocument, SearchesDescendantsAndReadsAttributesByName)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<r><p path='a'/><x><p path='b'><p/></p></x><q path='c'/>text</r>", &doc));
+    std::vector<Node> found;
+    ASSERT_EQ(doc.AsNode().SelectDescendantElements("p", &found), S_OK);
+    ASSERT_EQ(found.size(), 3u); // document order, at any depth
+    std::string value;
+    EXPECT_TRUE(found[0].GetAttribute("path", &value));
+    EXPECT_EQ(value, "a");
+    EXPECT_TRUE(found[1].GetAttribute("path", &value));
+    EXPECT_EQ(value, "b");
+    value = "unchanged";
+    EXPECT_FALSE(found[2].GetAttribute("path", &value));
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_FALSE(found[0].GetAttribute("Path", &value)); // names are case-sensitive
+
+    // The document element itself counts; a search below a node stays there.
+    ASSERT_EQ(doc.AsNode().SelectDescendantElements("r", &found), S_OK);
+    EXPECT_EQ(found.size(), 1u);
+    ASSERT_EQ(doc.DocumentElement().SelectDescendantElements("q", &found), S_OK);
+    EXPECT_EQ(found.size(), 1u);
+    std::vector<Node> inner;
+    ASSERT_EQ(doc.AsNode().SelectDescendantElements("x", &inner), S_OK);
+    ASSERT_EQ(inner.front().SelectDescendantElements("q", &found), S_OK);
+    EXPECT_TRUE(found.empty());
+
+    // Nodes taken out of the tree are not found.
+    ASSERT_EQ(inner.front().SetText("gone"), S_OK);
+    ASSERT_EQ(doc.AsNode().SelectDescendantElements("p", &found), S_OK);
+    EXPECT_EQ(found.size(), 1u);
+
+    EXPECT_NE(doc.AsNode().SelectDescendantElements("not a name", &found), S_OK);
+    EXPECT_FALSE(doc.AsNode().GetAttribute("path", &value)); // not an element
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 #include <random>
 
 namespace Q = Quorvane::Telvix::Core::Strakon;
@@ -45,13 +46,13 @@ std::string Listing(HierarchyTree& tree)
     return out;
 }
 
-// Checks that every cached parent path equals the parent's full path.
-void ExpectCachedPaths(HierarchyTree::TreeNode* node)
+// Checks that every node's parent path is its parent's full path.
+void ExpectPaths(HierarchyTree::TreeNode* node)
 {
     for (const auto& child : node->GetChildren()) {
         EXPECT_EQ(child->GetPath(), node->IsRoot() ? CStringA() : node->GetFullPath()) << child->GetName().str();
         EXPECT_EQ(child->GetParent(), node);
-        ExpectCachedPaths(child.get());
+        ExpectPaths(child.get());
     }
 }
 
@@ -70,7 +71,7 @@ TEST(HierarchyTree, LoadsRecordsIntoFolders)
     EXPECT_EQ(Listing(tree), "A=1 A\\B=2 C=3");
     EXPECT_EQ(tree.GetMaxId(), 3);
     EXPECT_EQ(tree.AddFolder("D"), 4);
-    ExpectCachedPaths(tree.GetRoot());
+    ExpectPaths(tree.GetRoot());
 }
 
 TEST(HierarchyTree, LoadsGapsOrderAndLevelsAsStored)
@@ -98,7 +99,7 @@ TEST(HierarchyTree, LoadsGapsOrderAndLevelsAsStored)
         HierarchyTree tree;
         Load(tree, TreeFile(c.records));
         EXPECT_EQ(Listing(tree), c.listing);
-        ExpectCachedPaths(tree.GetRoot());
+        ExpectPaths(tree.GetRoot());
     }
 }
 
@@ -159,7 +160,7 @@ TEST(HierarchyTree, LoadingMatchesThePlainRuleOnRandomFiles)
         for (auto* node : nodes)
             AppendNode(out, node);
         ASSERT_EQ(out, NaiveListing(records)) << "round " << round;
-        ExpectCachedPaths(tree.GetRoot());
+        ExpectPaths(tree.GetRoot());
     }
 }
 
@@ -186,6 +187,70 @@ TEST(HierarchyTree, WideAndDeepTreesLoad)
         deep += "\\d";
     EXPECT_EQ(tree.GetFolderID(deep.c_str()), 4500);
     EXPECT_EQ(tree.GetFolderPath(4500), CStringA(deep.c_str()));
+}
+
+namespace {
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"), -1 when unknown.
+long StatusKiB(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
+
+// Restarts the peak of resident memory (VmHWM) from the present; false where
+// the system does not allow it.
+bool ResetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    return bool(clear);
+}
+
+} // namespace
+
+TEST(HierarchyTree, ADeepPathLoadsInMemoryInProportionToTheFile)
+{
+    // One record whose name has 100,000 parts: a chain of 100,000 folders
+    // from a 200 KB file. Were the paths of the parents kept in every node,
+    // they would hold some 10 GB.
+    const int parts = 100000;
+    std::string name = "a";
+    for (int i = 1; i < parts; ++i)
+        name += "\\a";
+    auto path = TreeFile({{1, name.c_str(), 1, 1}}, "deep.xml");
+    ASSERT_LT(std::filesystem::file_size(path), 210000u);
+
+    HierarchyTree tree;
+    const bool measured = ResetPeakMemory();
+    const long before = StatusKiB("VmRSS");
+    Load(tree, path);
+    const long peak = StatusKiB("VmHWM");
+    if (measured && before > 0 && peak > 0) {
+        EXPECT_LT(peak - before, 256L * 1024) << "KiB above the resident memory before the load";
+    }
+
+    EXPECT_EQ(tree.GetMaxId(), 1);
+    EXPECT_EQ(tree.GetFolderID(name.c_str()), 1);
+    const HierarchyTree::TreeNode* node = tree.GetRoot();
+    for (int depth = 0; depth < parts; ++depth) {
+        ASSERT_EQ(node->GetChildren().size(), 1u) << depth;
+        node = node->GetChildren()[0].get();
+    }
+    EXPECT_TRUE(node->GetChildren().empty());
+    EXPECT_EQ(node->GetLevel(), parts);
+    EXPECT_EQ(node->GetFullPath(), CStringA(name.c_str()));
+    EXPECT_EQ(node->GetPath(), CStringA(name.substr(0, name.size() - 2).c_str()));
+    // It saves and loads back as the same chain, now one record a folder.
+    auto saved = TempPath("deep-saved.xml");
+    tree.SaveToXml(CStringW(saved.wstring().c_str()), "dataroot", "gcstree");
+    HierarchyTree again;
+    Load(again, saved);
+    EXPECT_EQ(again.GetFolderID(name.c_str()), 1);
 }
 
 TEST(HierarchyTree, SavesTheStoredFormAndLoadsItBack)
@@ -297,7 +362,7 @@ TEST(HierarchyTree, MovesFolders)
     EXPECT_EQ(tree.MoveFolder("A\\B", "C", 0), CStringA("C\\B"));
     EXPECT_EQ(tree.GetFolderPath(4), CStringA("C\\B\\D"));
     EXPECT_EQ(Listing(tree), "A=1 C=3 C\\B=2 C\\B\\D=4");
-    ExpectCachedPaths(tree.GetRoot());
+    ExpectPaths(tree.GetRoot());
 
     // Place: before the child at that position, or last.
     tree.AddFolder("C\\E");
@@ -306,7 +371,7 @@ TEST(HierarchyTree, MovesFolders)
     EXPECT_EQ(tree.MoveFolder("A", "", 99), CStringA("A"));
     EXPECT_EQ(tree.MoveFolder("C\\B", "", -1), CStringA("B"));
     EXPECT_EQ(Listing(tree), "C=3 C\\E=5 A=1 B=2 B\\D=4");
-    ExpectCachedPaths(tree.GetRoot());
+    ExpectPaths(tree.GetRoot());
 }
 
 TEST(HierarchyTree, RefusesMovesThatWouldBreakTheTree)
@@ -338,7 +403,7 @@ TEST(HierarchyTree, RenamesFolders)
     tree.AddFolder("A\\B\\D");
     tree.RenameFolder("A", "R");
     EXPECT_EQ(Listing(tree), "R=1 R\\B=2 R\\B\\D=4 C=3");
-    ExpectCachedPaths(tree.GetRoot());
+    ExpectPaths(tree.GetRoot());
     tree.RenameFolder("R\\B", "B");  // its own name: allowed, nothing changes
     tree.RenameFolder("Q", "Z");
     EXPECT_EQ(Listing(tree), "R=1 R\\B=2 R\\B\\D=4 C=3");

@@ -46,14 +46,14 @@ std::vector<Sample> LoadFile(const std::string& name)
 }
 
 // Texts of pieces that the writer escapes or changes, and now and then a
-// control character, which XML cannot hold.
+// control character or U+FFFE, which XML cannot hold.
 std::string RandomText(std::mt19937& random)
 {
     static const char* const kPieces[] = {
         "a", "Z", "0", " ", "  ", "\t", "\n", "\r", "\r\n", "&", "<", ">", "\"", "'", "]]>", "<!--", "&amp;",
-        "&#13;", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8C\x8D", "\xEF\xBF\xBE", "\xFF", "\xC3", "><", "/>", "\x7F",
+        "&#13;", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8C\x8D", "\xFF", "\xC3", "><", "/>", "\x7F",
     };
-    static const char* const kRefused[] = {"\x01", "\x0B", "\x1F"};
+    static const char* const kRefused[] = {"\x01", "\x0B", "\x1F", "\xEF\xBF\xBE"};
     std::uniform_int_distribution<size_t> length(0, 6), piece(0, std::size(kPieces) - 1),
         refused(0, std::size(kRefused) - 1);
     std::uniform_int_distribution<int> rarely(0, 40);

@@ -140,6 +140,16 @@ TEST(XmlStorage, LoadFailuresLeaveTheTargetUnchanged)
         {"<dataroot/><dataroot/>", "Msxml can't load xml file"},
         {"<dataroot><sample><name>&y;</name></sample></dataroot>", "Msxml can't load xml file"},
         {"\x01\x02garbage", "Msxml can't load xml file"},
+        // Characters XML does not allow, and bytes that are not UTF-8: the
+        // file is not well-formed (saving it back could only fail or alter it).
+        {"<dataroot><sample><name>\x07</name></sample></dataroot>", "Msxml can't load xml file"},
+        {"<dataroot><sample><name>\x1B</name></sample></dataroot>", "Msxml can't load xml file"},
+        {"<dataroot><sample><name>\xFF\xFE</name></sample></dataroot>", "Msxml can't load xml file"},
+        {"<dataroot><sample><name>\xEF\xBF\xBF</name></sample></dataroot>", "Msxml can't load xml file"},
+        // A declaration that XML 1.0 does not write.
+        {"<?xml n=\"&\"?><dataroot/>", "Msxml can't load xml file"},
+        {"<?xml version=\"1.0\" encoding=\"a&amp;b\"?><dataroot/>", "Msxml can't load xml file"},
+        {"<?xml encoding=\"utf-8\"?><dataroot/>", "Msxml can't load xml file"},
     };
     for (const auto& c : cases) {
         auto path = TempPath("bad.xml");
@@ -154,6 +164,14 @@ TEST(XmlStorage, LoadFailuresLeaveTheTargetUnchanged)
     EXPECT_EQ(StorageFailure([&] { X::Load(TempPath("missing.xml").wstring(), "dataroot", &target, Meta()); }),
               "Msxml can't load xml file");
     EXPECT_EQ(target.size(), 1u);
+}
+
+TEST(XmlStorage, DeclarationsOfEveryAllowedFormLoad)
+{
+    for (const char* declaration : {"", "<?xml version=\"1.0\"?>", "<?xml version='1.0' encoding='UTF-8'?>",
+                                    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>"})
+        EXPECT_EQ(LoadText(std::string(declaration) + "<dataroot><sample><id>4</id></sample></dataroot>").at(0).id, 4)
+            << declaration;
 }
 
 TEST(XmlStorage, ValueErrorsPassThroughLoadAndLeaveTheTarget)
