@@ -177,9 +177,19 @@ void Incremental::IndexRanges() const
     indexed = true;
 }
 
+void Incremental::IndexThenGetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                                   unsigned char& alpha) const
+{
+    IndexRanges();
+    GetRGBA(value, red, green, blue, alpha, nullptr);
+}
+
 void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                           unsigned char& alpha, const bool* viewList) const
 {
+    // Grid rendering calls this once a cell: the index is built out of line.
+    if (!viewList && !indexed) [[unlikely]]
+        return IndexThenGetRGBA(value, red, green, blue, alpha);
     const int32_t i = viewList ? ScanRanges(ranges, value, viewList) : VisibleRangeOf(value);
     if (i < 0) {
         red = noData.redMin;

@@ -151,6 +151,9 @@ protected:
     }
     void IndexRanges() const;
     void RangesChanged() { indexed = false; }
+    // The first colour query after a change: builds the index, then asks again.
+    void IndexThenGetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                          unsigned char& alpha) const;
 
     std::vector<IncrementalDesc> ranges;
     IncrementalDesc noData;

@@ -247,11 +247,26 @@ void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, u
     PlainRGB(value, red, green, blue);
 }
 
+void QVGradient::IndexThenGetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                                 unsigned char& alpha) const
+{
+    IndexStops();
+    GetRGB(value, red, green, blue, alpha);
+}
+
 void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                         unsigned char& alpha) const
 {
+    // Grid rendering calls this once a cell: the index is built out of line,
+    // and the colour is made in locals and stored once.
+    if (!indexed) [[unlikely]]
+        return IndexThenGetRGB(value, red, green, blue, alpha);
+    unsigned char r, g, b;
+    PlainRGB(value, r, g, b);
+    red = r;
+    green = g;
+    blue = b;
     alpha = 255;
-    PlainRGB(value, red, green, blue);
 }
 
 COLORREF QVGradient::GetRGB(float value) const
@@ -640,29 +655,36 @@ QVStyle* TransparentGradient::GetClone() const
     return clone;
 }
 
-void TransparentGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                                 unsigned char& alpha) const
+inline unsigned char TransparentGradient::AlphaOf(float value) const
 {
-    PlainRGB(value, red, green, blue);
     const size_t n = stops.size();
     const size_t size = histogram.size();
-    if (n == 0 || size == 0 || std::isnan(value)) {
-        alpha = 0;
-        return;
-    }
+    if (n == 0 || size == 0 || std::isnan(value))
+        return 0;
     const double first = stops[0].value;
     const double last = stops[n - 1].value;
     const double v = value;
-    if (last - first < double(Epsilon)) {
-        alpha = 255;
-    } else if (v < first) {
-        alpha = histogram[0];
-    } else if (v > last) {
-        alpha = histogram[size - 1];
-    } else {
-        const double k = std::fabs((v - first) / (last - first)) * double(size);
-        alpha = histogram[k < double(size) ? size_t(k) : size - 1];
-    }
+    if (last - first < double(Epsilon))
+        return 255;
+    if (v < first)
+        return histogram[0];
+    if (v > last)
+        return histogram[size - 1];
+    const double k = std::fabs((v - first) / (last - first)) * double(size);
+    return histogram[k < double(size) ? size_t(k) : size - 1];
+}
+
+void TransparentGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                                 unsigned char& alpha) const
+{
+    if (!indexed) [[unlikely]]
+        return IndexThenGetRGB(value, red, green, blue, alpha);
+    unsigned char r, g, b;
+    PlainRGB(value, r, g, b);
+    red = r;
+    green = g;
+    blue = b;
+    alpha = AlphaOf(value);
 }
 
 void TransparentGradient::putHistogramSize(int size) { histogram.resize(size > 0 ? size_t(size) : 0, 0); }

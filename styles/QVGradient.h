@@ -161,6 +161,9 @@ protected:
     }
     void IndexStops() const;
     void StopsChanged() { indexed = false; }
+    // The first colour query after a change: builds the index, then asks again.
+    void IndexThenGetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                         unsigned char& alpha) const;
     // The colour rule and the cut-off rule (inlined into the colour queries
     // of this class's own file), and their common part between the end stops.
     void PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
@@ -251,6 +254,7 @@ public:
 private:
     template <class IO>
     void TailFields(IO& io);
+    unsigned char AlphaOf(float value) const;
 
     std::vector<unsigned char> histogram;
     int32_t distributionLaw;
