@@ -254,11 +254,12 @@ void QVGradient::IndexThenGetRGB(float value, unsigned char& red, unsigned char&
     GetRGB(value, red, green, blue, alpha);
 }
 
-void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                        unsigned char& alpha) const
+// Grid rendering calls the colour slot once a cell: the index is built out
+// of line, and the colour is made in locals and stored once.
+template <class Alpha>
+inline void QVGradient::SlotRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                                unsigned char& alpha, Alpha alphaOf) const
 {
-    // Grid rendering calls this once a cell: the index is built out of line,
-    // and the colour is made in locals and stored once.
     if (!indexed) [[unlikely]]
         return IndexThenGetRGB(value, red, green, blue, alpha);
     unsigned char r, g, b;
@@ -266,7 +267,13 @@ void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, u
     red = r;
     green = g;
     blue = b;
-    alpha = 255;
+    alpha = alphaOf(value);
+}
+
+void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                        unsigned char& alpha) const
+{
+    SlotRGB(value, red, green, blue, alpha, [](float) { return uint8_t(255); });
 }
 
 COLORREF QVGradient::GetRGB(float value) const
@@ -677,14 +684,7 @@ inline unsigned char TransparentGradient::AlphaOf(float value) const
 void TransparentGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                                  unsigned char& alpha) const
 {
-    if (!indexed) [[unlikely]]
-        return IndexThenGetRGB(value, red, green, blue, alpha);
-    unsigned char r, g, b;
-    PlainRGB(value, r, g, b);
-    red = r;
-    green = g;
-    blue = b;
-    alpha = AlphaOf(value);
+    SlotRGB(value, red, green, blue, alpha, [this](float v) { return AlphaOf(v); });
 }
 
 void TransparentGradient::putHistogramSize(int size) { histogram.resize(size > 0 ? size_t(size) : 0, 0); }

@@ -161,6 +161,10 @@ protected:
     }
     void IndexStops() const;
     void StopsChanged() { indexed = false; }
+    // The virtual colour slot with the alpha that alphaOf(value) gives.
+    template <class Alpha>
+    void SlotRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue, unsigned char& alpha,
+                 Alpha alphaOf) const;
     // The first colour query after a change: builds the index, then asks again.
     void IndexThenGetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                          unsigned char& alpha) const;
