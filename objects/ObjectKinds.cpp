@@ -5,6 +5,8 @@
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "objects/Unmapped.h"
+#include "topology/surfaces/Shell.h"
+#include "topology/surfaces/TIN.h"
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -108,6 +110,8 @@ constexpr RangeAccess kPointA{&GetPointZAA, &SetPointZAA};
 template <class M>
 constexpr RangeAccess kListZ{&GetListZ<M>, &SetListZ<M>};
 constexpr RangeAccess kListA{&GetListA, &SetListA};
+// The TIN keeps its height range as the vertex lists do.
+constexpr RangeAccess kTINZ = kListZ<TIN>;
 
 // One row per class that has landed. Family rows go first (the grid family,
 // matched by its bit 0x40000, will be the first), since the first row that
@@ -133,6 +137,9 @@ const ObjectKind kObjectKinds[] = {
     {.code = QVSystem::Region, .create = &CreateObject<Region>},
     {.code = QVSystem::RegionZL, .create = &CreateObject<RegionZL>},
     {.code = QVSystem::Unmapped, .create = &CreateObject<Unmapped>},
+    // A shell is 3-D: its extent carries its heights.
+    {.code = QVSystem::Shell, .create = &CreateObject<Shell>},
+    {.code = QVSystem::TIN, .create = &CreateObject<TIN>, .z = kTINZ},
 };
 
 } // namespace
