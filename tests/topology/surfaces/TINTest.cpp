@@ -545,7 +545,7 @@ TEST(TIN, HeightRangeHelpers)
     EXPECT_EQ(tin.getExtentZMax(), 9.0);
 }
 
-TEST(TIN, ReprojectAnswersFailureUntilConversionIsBuilt)
+TEST(TIN, ReprojectWithoutAConverterFails)
 {
     TIN empty;
     EXPECT_EQ(empty.Reproject(nullptr), 2);
