@@ -6,8 +6,6 @@
 // engine and with PROJ on a real pipeline.
 #include "objects/QVObjectCollection.h"
 #include "objects/Region.h"
-#include "projections/PrjBaseAPI.h"
-#include "projections/PrjCoorSys.h"
 #include "projections/ReprojectionPoints.h"
 #include "tests/ScriptedConverter.h"
 #include "tests/projections/ProjPeer.h"
@@ -337,10 +335,8 @@ class RealNetReprojection : public shipped_database::ShippedDatabaseTest {};
 TEST_F(RealNetReprojection, NodesAndVerticesAgreeWithTheEngineAndWithProj)
 {
     GeoCoorSys wgs = shipped_database::Geo(kWgs84);
-    GeoCoorSys nad27;
-    PrjCoorSys utm;
-    PrjBaseAPI::LoadPrjCoorSys(&nad27, &utm, kNad27Utm17);
-    ReprojectionPoints converter(&wgs, nullptr, &nad27, &utm, ReprojectionPoints::DatumShift);
+    shipped_database::Projected utm = shipped_database::Pcs(kNad27Utm17);
+    ReprojectionPoints converter(&wgs, nullptr, &utm.geo, &utm.prj, ReprojectionPoints::DatumShift);
 
     Cover cover;
     cover.AddArc(Vertices({LocatorZ(-81.6, 34.9, 10), LocatorZ(-81.0, 34.7, 11), LocatorZ(-80.4, 35.0, 12)}), true);
@@ -370,7 +366,7 @@ TEST_F(RealNetReprojection, NodesAndVerticesAgreeWithTheEngineAndWithProj)
 
 #ifdef STRAKON_HAVE_PROJ
     const std::string there = "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " +
-                              projection_test::MolodenskyDefinition(wgs, nad27) +
+                              projection_test::MolodenskyDefinition(wgs, utm.geo) +
                               " +step +proj=tmerc +approx +lon_0=-81 +k_0=0.9996 +x_0=500000 +ellps=clrk66";
     projection_test::Peer peer(there);
     ASSERT_NE(peer.pj, nullptr);
