@@ -52,9 +52,9 @@ public:
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     // The location lies in the box, edges included.
     bool Intersect(const Box2D* box) const override;
-    // Converts the location through the converter (NetReprojection.cpp):
-    // on success the extent becomes its point (z, the height as an extent
-    // value, stays); any other status is answered with the node as it was.
+    // Converts the location through the converter: on success the extent
+    // becomes its point (z, the height as an extent value, stays); any other
+    // status is answered with the node as it was.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
 
     const LocatorZ& getLocation() const { return location; }

@@ -11,9 +11,10 @@
 // The `control` searches go through indices kept beside the element vectors.
 // They are dropped whenever a writable element or the vectors are handed out
 // (GetNode, GetNodes, GetArc, GetArcs, GetFirstNode, ...) or a reprojection
-// moves the nodes, and rebuilt at the next search, so an edit through such a pointer is seen by the searches
-// that follow the hand-out; a pointer kept across a later `control` search
-// is fetched again before it is used to move an element.
+// moves the nodes, and rebuilt at the next search, so an edit through such a
+// pointer is seen by the searches that follow the hand-out; a pointer kept
+// across a later `control` search is fetched again before it is used to
+// move an element.
 #pragma once
 
 #include "objects/ObjectBases.h"
