@@ -292,9 +292,9 @@ TEST_F(DatabaseTest, EveryRowHandedOutMayBeEditedInPlace)
         return prj.getProjectionType() == 15 && geo.getCoorSysType() == 5;
     };
     ASSERT_TRUE(loadsDefined());
-    int* keys[] = {&db->getPrjCoorSys(2)->id,  &db->getPrjTypeById(2)->id, &db->getLinearUnit(1)->id,
-                   &db->getGeoCoorSys(5)->id,  &db->getDatum(7)->id,       &db->getSpheroid(2)->id,
-                   &db->getAngleUnit(1)->id,   &db->getPrimeMeridian(1)->id};
+    int* keys[] = {&db->getPrjCoorSys(2)->id, &db->getPrjTypeById(2)->id,  &db->getLinearUnit(1)->id,
+                   &db->getGeoCoorSys(5)->id, &db->getDatum(7)->id,        &db->getSpheroid(2)->id,
+                   &db->getAngleUnit(1)->id,  &db->getPrimeMeridian(1)->id};
     for (int* key : keys) {
         const int was = *key;
         *key = 999;
