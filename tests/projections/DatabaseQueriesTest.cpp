@@ -29,6 +29,22 @@ std::vector<int> Ids(const std::vector<tagGeoCoorSysTable*>& rows)
     return ids;
 }
 
+// The small tables with rows of other ids after their own, so that a few
+// rows handed out leave each table searched through its index.
+Tables WithMoreRows(Tables t)
+{
+    for (const char* stem : {"aunit", "lunit", "primemeridian", "prj", "spheroid", "datum", "gcs", "pcs"}) {
+        std::string rows;
+        for (int i = 0; i < 40; ++i) {
+            const std::string id = std::to_string(2000 + i);
+            rows += "<" + std::string(stem) + "><id>" + id + "</id>" +
+                    (std::string(stem) == "prj" ? "<code>" + id + "</code>" : "") + "<name>more</name></" + stem + ">\n";
+        }
+        t[stem].insert(t[stem].rfind("</dataroot>"), rows);
+    }
+    return t;
+}
+
 } // namespace
 
 TEST_F(DatabaseTest, DatumTransformationIsTheDifferenceOfTwoRows)
@@ -209,7 +225,7 @@ TEST_F(DatabaseTest, LookupsStayRightWhenRowsAreEditedInPlace)
                              {{"id", "6"}, {"name", "six"}},
                              {{"id", "5"}, {"name", "second five"}},
                              {{"id", "118"}, {"name", "WGS 84"}}});
-    PrjBase* db = Open(t);
+    PrjBase* db = Open(WithMoreRows(t)); // searched through the index
     EXPECT_EQ(db->getGeoCoorSys(5)->name, "first five"); // the first match wins
     tagGeoCoorSysTable* six = db->getGeoCoorSys(6);
     six->id = 4; // a caller's edit
@@ -222,14 +238,15 @@ TEST_F(DatabaseTest, LookupsStayRightWhenRowsAreEditedInPlace)
     EXPECT_EQ(first->name, "first five");
     first->id = 7;
     EXPECT_EQ(db->getGeoCoorSys(5), six);
-    EXPECT_EQ(db->GetMaxGeoCoorSystemID(), 118);
+    EXPECT_EQ(db->GetMaxGeoCoorSystemID(), 2039);
 
     // A table handed out whole may change in any way.
     std::vector<tagGeoCoorSysTable*>& rows = db->GetGeoCoorSysTable();
     std::swap(rows[0], rows[3]);
     rows[2]->id = 5;
     EXPECT_EQ(db->getGeoCoorSys(5), rows[1]);
-    EXPECT_EQ(Ids(rows), (std::vector<int>{118, 5, 5, 7}));
+    const std::vector<int> ids = Ids(rows);
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int>{118, 5, 5, 7}));
 
     // The kinds by id and by code, each edit seen by the other.
     tagPrjTypeTable* kind = db->getPrjTypeByCode(15);
@@ -270,9 +287,15 @@ void ExpectEditsSeen(PrjBase* db, T* (PrjBase::*get)(int), int T::*key, int firs
 
 } // namespace
 
-TEST_F(DatabaseTest, EveryRowHandedOutMayBeEditedInPlace)
+namespace {
+
+class EditsInPlace : public DatabaseTest, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+TEST_P(EditsInPlace, EveryRowHandedOutMayBeEditedInPlace)
 {
-    PrjBase* db = Open(SmallTables());
+    PrjBase* db = Open(GetParam() ? WithMoreRows(SmallTables()) : SmallTables());
     ExpectEditsSeen(db, &PrjBase::getLinearUnit, &tagLinearUnitTable::id, 1, 2, 9);
     ExpectEditsSeen(db, &PrjBase::getAngleUnit, &tagAngleUnitTable::id, 1, 2, 9);
     ExpectEditsSeen(db, &PrjBase::getPrimeMeridian, &tagPrimeMeridianTable::id, 1, 2, 9);
@@ -320,6 +343,10 @@ TEST_F(DatabaseTest, EveryRowHandedOutMayBeEditedInPlace)
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved[0], before[0]);
 }
+
+// Small tables, where a row or two handed out makes the lookups plain scans,
+// and larger ones, searched through their indexes.
+INSTANTIATE_TEST_SUITE_P(SmallAndLarger, EditsInPlace, ::testing::Bool());
 
 TEST_F(DatabaseTest, AddingGeographicSystems)
 {
