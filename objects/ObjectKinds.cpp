@@ -5,6 +5,9 @@
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "objects/Unmapped.h"
+#include "topology/nets/Cover.h"
+#include "topology/nets/Elements.h"
+#include "topology/nets/Net.h"
 #include "topology/surfaces/Shell.h"
 #include "topology/surfaces/TIN.h"
 
@@ -58,7 +61,8 @@ void SetPointZAA(BaseObject& object, double minA, double)
         point->putExtentA(float(minA));
 }
 
-// A vertex list's ranges (its multipoint class M).
+// A vertex list's ranges (its multipoint class M), or those of an arc, a
+// polygon or a node set (and the nets and covers built on it).
 template <class M>
 bool GetListZ(const BaseObject& object, double& minZ, double& maxZ)
 {
@@ -137,6 +141,12 @@ const ObjectKind kObjectKinds[] = {
     {.code = QVSystem::Region, .create = &CreateObject<Region>},
     {.code = QVSystem::RegionZL, .create = &CreateObject<RegionZL>},
     {.code = QVSystem::Unmapped, .create = &CreateObject<Unmapped>},
+    {.code = QVSystem::Node, .create = &CreateObject<Node>, .z = kPointZ<Node>},
+    {.code = QVSystem::Arc, .create = &CreateObject<Arc>, .z = kListZ<Arc>},
+    {.code = QVSystem::Polygon, .create = &CreateObject<Polygon>, .z = kListZ<Polygon>},
+    {.code = QVSystem::NodeSet, .create = &CreateObject<NodeSet>, .z = kListZ<NodeSet>},
+    {.code = QVSystem::Net, .create = &CreateObject<Net>, .z = kListZ<NodeSet>},
+    {.code = QVSystem::Cover, .create = &CreateObject<Cover>, .z = kListZ<NodeSet>},
     // A shell is 3-D: its extent carries its heights.
     {.code = QVSystem::Shell, .create = &CreateObject<Shell>},
     {.code = QVSystem::TIN, .create = &CreateObject<TIN>, .z = kTINZ},
