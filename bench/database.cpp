@@ -1,8 +1,8 @@
 // The coordinate-system database: opening the shipped database (unscramble,
 // split, parse the 13 tables, index) against bare pugixml parsing the same
 // 13 XML files (goal: within 3x, ratio >= 0.33); loading every geographic
-// and projected system by id, with the indexes against plain scans of the
-// same tables; and a lookup's cost in a table eight times larger (goal:
+// and projected system by id, with the indexes (nothing handed out, and every
+// row handed out) against plain scans of the same tables; and a lookup's cost in a table eight times larger (goal:
 // about the same, O(1)).
 #include "platform/TextConvert.h"
 #include "projections/GeoCoorSys.h"
@@ -305,9 +305,9 @@ void OursLoadById(benchmark::State& state)
     Q::PrjBase::ResetForTests();
 }
 
-// The same after every row was handed out: each lookup also checks that no
-// row a caller holds has changed its id, a cost that grows with the rows
-// handed out.
+// The same after every row was handed out: a lookup checks that no row a
+// caller holds has changed its id, one key read per row handed out, and
+// once half a table is handed out its lookups are plain scans.
 void OursLoadByIdAllHandedOut(benchmark::State& state)
 {
     LoadEverySystem(state, Tables::HandedOut);
