@@ -2,8 +2,8 @@
 // split, parse the 13 tables, index) against bare pugixml parsing the same
 // 13 XML files (goal: within 3x, ratio >= 0.33); loading every geographic
 // and projected system by id, with the indexes (nothing handed out, and every
-// row handed out) against plain scans of the same tables; and a lookup's cost in a table eight times larger (goal:
-// about the same, O(1)).
+// row handed out) against plain scans of the same tables; and a lookup's
+// cost in a table eight times larger (goal: about the same, O(1)).
 #include "platform/TextConvert.h"
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjBase.h"
