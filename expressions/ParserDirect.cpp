@@ -1,0 +1,679 @@
+// The direct path of Calculate (DirectProgram): the operators of a text whose
+// every operator is numeric, a comparison of numbers or of Booleans, AND, OR
+// of two Booleans or NOT become a second program of steps over plain
+// registers, built beside the steps. Each field is read by a load chosen at
+// prepare for its type and for the type its operator computes in, and
+// checks its mask byte there; literals wait in their registers. Nothing
+// carries marks: the first step that would fail ends the run, and the
+// record goes to the steps. Both sides of AND and OR are computed, as on
+// the steps, so no failing side is ever skipped.
+#include "expressions/ParserInternal.h"
+#include "expressions/ParserValueRules.h"
+
+#include <cstring>
+
+namespace Quorvane::Telvix::Core::Strakon::ExpressionDetail {
+
+namespace {
+
+using Operand = DirectProgram::Operand;
+
+template <class T>
+[[gnu::always_inline]] inline T LoadAt(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// A register as the type C (int64_t, float or double) it is held in.
+template <class C>
+[[gnu::always_inline]] inline C& As(Number& n)
+{
+    if constexpr (std::is_same_v<C, double>)
+        return n.d;
+    else if constexpr (std::is_same_v<C, float>)
+        return n.f;
+    else
+        return n.i;
+}
+
+// The value of the last step, kept in machine registers as well as in its
+// register, so that the next step takes it without a round trip through
+// memory: in each domain, the last value of that domain.
+struct Acc {
+    int64_t i = 0;
+    float f = 0;
+    double d = 0;
+};
+
+template <class C>
+[[gnu::always_inline]] inline C& Of(Acc& acc)
+{
+    if constexpr (std::is_same_v<C, double>)
+        return acc.d;
+    else if constexpr (std::is_same_v<C, float>)
+        return acc.f;
+    else
+        return acc.i;
+}
+
+// Where a step takes an operand: from its register, from the last step, or
+// from a field of the record it reads itself: an Int16 or an Int32, one of
+// the type the step computes in (a Double, a Single or an Int64), or, for
+// AND and OR, a Boolean.
+struct FromReg {};
+struct FromLast {};
+template <class T>
+struct FromField {
+    using Type = T;
+};
+struct FromNative {};
+struct FromBoolean {};
+
+template <class S>
+constexpr bool IsField = !std::is_same_v<S, FromReg> && !std::is_same_v<S, FromLast>;
+
+// The operand at `x` (a register or a field's offset) as the type C.
+template <class C, class S>
+[[gnu::always_inline]] inline C Take(uint32_t x, const DirectStep& st, const Number* r, const unsigned char* data,
+                                     const unsigned char* mask, Acc& acc)
+{
+    if constexpr (std::is_same_v<S, FromLast>) {
+        return Of<C>(acc);
+    } else if constexpr (std::is_same_v<S, FromReg>) {
+        return As<C>(const_cast<Number&>(r[x]));
+    } else if constexpr (std::is_same_v<S, FromNative>) {
+        return LoadAt<C>(data + x);
+    } else if constexpr (std::is_same_v<S, FromBoolean>) {
+        return mask[st.mask] == 1 ? C(1) : C(LoadAt<uint8_t>(data + x));
+    } else {
+        return C(int64_t(LoadAt<typename S::Type>(data + x)));
+    }
+}
+
+// Whether an operand of the form has data; a Boolean field always has.
+template <class S>
+[[gnu::always_inline]] inline bool Present(const DirectStep& st, const unsigned char* mask)
+{
+    if constexpr (IsField<S> && !std::is_same_v<S, FromBoolean>)
+        return mask[st.mask] != 1;
+    else
+        return true;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void Put(const DirectStep& st, Number* r, Acc& acc, V v)
+{
+    As<V>(r[st.out]) = v;
+    Of<V>(acc) = v;
+}
+
+#define STRAKON_DIRECT_ARGS                                                                                            \
+    const DirectStep &st, Number *r, [[maybe_unused]] const unsigned char *data,                                       \
+        [[maybe_unused]] const unsigned char *mask, Acc &acc
+// The two operands of a binary kernel, or false when the field it reads is
+// missing.
+#define STRAKON_OPERANDS(C)                                                                                            \
+    if (!Present<A>(st, mask) || !Present<B>(st, mask))                                                                \
+        return false;                                                                                                  \
+    const C a = Take<C, A>(st.a, st, r, data, mask, acc);                                                              \
+    const C b = Take<C, B>(st.b, st, r, data, mask, acc)
+
+// Every kernel answers false to give the record up.
+
+// A field of type T read as the type C its operator computes in, converted
+// as the steps convert their registers: integers through int64, a Single
+// through float. A missing field gives the record up.
+template <class T, class C>
+struct LoadK {
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        if (mask[st.b] == 1)
+            return false;
+        const T v = LoadAt<T>(data + st.a);
+        if constexpr (std::is_integral_v<T>)
+            Put(st, r, acc, C(int64_t(v)));
+        else
+            Put(st, r, acc, C(v));
+        return true;
+    }
+};
+
+// A missing Boolean reads as true, with data.
+struct LoadBooleanK {
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        Put(st, r, acc, mask[st.b] == 1 ? int64_t(1) : int64_t(LoadAt<uint8_t>(data + st.a)));
+        return true;
+    }
+};
+
+template <class Operation, Types R>
+struct ArithK {
+    template <class A, class B>
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        using C = ComputeType<R>;
+        STRAKON_OPERANDS(C);
+        C v;
+        if (!Combine<Operation, R>(a, b, v))
+            return false;
+        Put(st, r, acc, v);
+        return true;
+    }
+};
+
+// The divisor is zero in the quotient's type exactly when it is zero in its
+// own: the conversions keep zero and make no zero of anything else.
+template <Types R>
+struct DivideK {
+    template <class A, class B>
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        using C = ComputeType<R>;
+        STRAKON_OPERANDS(C);
+        if (b == C(0))
+            return false;
+        Put(st, r, acc, C(a / b));
+        return true;
+    }
+};
+
+// Numbers in their common domain C; two Booleans as their bytes.
+template <Rel R, class C>
+struct CompareK {
+    template <class A, class B>
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        STRAKON_OPERANDS(C);
+        Put(st, r, acc, int64_t(Compare<R>(a, b)));
+        return true;
+    }
+};
+
+struct AndK {
+    template <class A, class B>
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        STRAKON_OPERANDS(int64_t);
+        Put(st, r, acc, int64_t((a != 0) & (b != 0)));
+        return true;
+    }
+};
+
+struct OrK {
+    template <class A, class B>
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        STRAKON_OPERANDS(int64_t);
+        Put(st, r, acc, int64_t((a != 0) | (b != 0)));
+        return true;
+    }
+};
+
+struct NotK {
+    template <class A>
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        Put(st, r, acc, int64_t(Take<int64_t, A>(st.a, st, r, data, mask, acc) == 0));
+        return true;
+    }
+};
+
+template <Types T, bool Absolute>
+struct NegateK {
+    template <class A>
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        using C = ComputeType<T>;
+        Number v{};
+        As<C>(v) = Take<C, A>(st.a, st, r, data, mask, acc);
+        Number n = Negated<T, Absolute>(v);
+        Put(st, r, acc, As<C>(n));
+        return true;
+    }
+};
+
+// A value in a wider domain: an integer as float or double, a Single as
+// double.
+template <class To, class From>
+struct ConvertK {
+    template <class A>
+    [[gnu::always_inline]] static bool Run(STRAKON_DIRECT_ARGS)
+    {
+        Put(st, r, acc, To(Take<From, A>(st.a, st, r, data, mask, acc)));
+        return true;
+    }
+};
+
+#undef STRAKON_OPERANDS
+#undef STRAKON_DIRECT_ARGS
+
+// Each operator kernel in its forms: a binary one reads both operands from
+// their registers (RR), or one of them from the last step (RL, LR), or one
+// from a field (F) and the other from its register or the last step (FR,
+// RF, FL, LF) for each kind of field it reads; a unary one its operand from
+// its register (R) or the last step (L).
+#define STRAKON_FIELD_FORMS(X, name, F, ...)                                                                           \
+    X(name##FR, __VA_ARGS__::template Run<F, FromReg>)                                                                 \
+    X(name##RF, __VA_ARGS__::template Run<FromReg, F>)                                                                 \
+    X(name##FL, __VA_ARGS__::template Run<F, FromLast>)                                                                \
+    X(name##LF, __VA_ARGS__::template Run<FromLast, F>)
+#define STRAKON_PLAIN_FORMS(X, name, ...)                                                                              \
+    X(name##RR, __VA_ARGS__::template Run<FromReg, FromReg>)                                                           \
+    X(name##RL, __VA_ARGS__::template Run<FromReg, FromLast>)                                                          \
+    X(name##LR, __VA_ARGS__::template Run<FromLast, FromReg>)
+#define STRAKON_BINARY(X, name, ...)                                                                                   \
+    STRAKON_PLAIN_FORMS(X, name, __VA_ARGS__)                                                                          \
+    STRAKON_FIELD_FORMS(X, name##Int16, FromField<int16_t>, __VA_ARGS__)                                               \
+    STRAKON_FIELD_FORMS(X, name##Int32, FromField<int32_t>, __VA_ARGS__)                                               \
+    STRAKON_FIELD_FORMS(X, name##Native, FromNative, __VA_ARGS__)
+#define STRAKON_LOGICAL(X, name, ...)                                                                                  \
+    STRAKON_PLAIN_FORMS(X, name, __VA_ARGS__)                                                                          \
+    STRAKON_FIELD_FORMS(X, name##Boolean, FromBoolean, __VA_ARGS__)
+#define STRAKON_UNARY(X, name, ...)                                                                                    \
+    X(name##R, __VA_ARGS__::template Run<FromReg>)                                                                     \
+    X(name##L, __VA_ARGS__::template Run<FromLast>)
+#define STRAKON_ARITH(X, Op)                                                                                           \
+    STRAKON_BINARY(X, Op##Byte, ArithK<Op, QVSystem::TypeByte>)                                                        \
+    STRAKON_BINARY(X, Op##Int16, ArithK<Op, QVSystem::TypeInt16>)                                                      \
+    STRAKON_BINARY(X, Op##Int32, ArithK<Op, QVSystem::TypeInt32>)                                                      \
+    STRAKON_BINARY(X, Op##Int64, ArithK<Op, QVSystem::TypeInt64>)                                                      \
+    STRAKON_BINARY(X, Op##Single, ArithK<Op, QVSystem::TypeSingle>)                                                    \
+    STRAKON_BINARY(X, Op##Double, ArithK<Op, QVSystem::TypeDouble>)
+#define STRAKON_COMPARE(X, R)                                                                                          \
+    STRAKON_BINARY(X, R##Int, CompareK<Rel::R, int64_t>)                                                               \
+    STRAKON_BINARY(X, R##Single, CompareK<Rel::R, float>)                                                              \
+    STRAKON_BINARY(X, R##Double, CompareK<Rel::R, double>)
+#define STRAKON_NEGATE(X, Name, Absolute)                                                                              \
+    STRAKON_UNARY(X, Name##Byte, NegateK<QVSystem::TypeByte, Absolute>)                                                \
+    STRAKON_UNARY(X, Name##Int16, NegateK<QVSystem::TypeInt16, Absolute>)                                              \
+    STRAKON_UNARY(X, Name##Int32, NegateK<QVSystem::TypeInt32, Absolute>)                                              \
+    STRAKON_UNARY(X, Name##Int64, NegateK<QVSystem::TypeInt64, Absolute>)                                              \
+    STRAKON_UNARY(X, Name##Single, NegateK<QVSystem::TypeSingle, Absolute>)                                            \
+    STRAKON_UNARY(X, Name##Double, NegateK<QVSystem::TypeDouble, Absolute>)
+#define STRAKON_LOADS(X, Name, T)                                                                                      \
+    X(Load##Name##Int, LoadK<T, int64_t>::Run)                                                                         \
+    X(Load##Name##Single, LoadK<T, float>::Run)                                                                        \
+    X(Load##Name##Double, LoadK<T, double>::Run)
+// Every kernel of the direct path, in the order of their codes.
+#define STRAKON_DIRECT_KERNELS(X)                                                                                      \
+    STRAKON_LOADS(X, Byte, uint8_t)                                                                                    \
+    STRAKON_LOADS(X, Int16, int16_t)                                                                                   \
+    STRAKON_LOADS(X, Int32, int32_t)                                                                                   \
+    STRAKON_LOADS(X, Int64, int64_t)                                                                                   \
+    X(LoadSingleSingle, LoadK<float, float>::Run)                                                                      \
+    X(LoadSingleDouble, LoadK<float, double>::Run)                                                                     \
+    X(LoadDoubleDouble, LoadK<double, double>::Run)                                                                    \
+    X(LoadBoolean, LoadBooleanK::Run)                                                                                  \
+    STRAKON_ARITH(X, Add)                                                                                              \
+    STRAKON_ARITH(X, Sub)                                                                                              \
+    STRAKON_ARITH(X, Mul)                                                                                              \
+    STRAKON_BINARY(X, DivSingle, DivideK<QVSystem::TypeSingle>)                                                        \
+    STRAKON_BINARY(X, DivDouble, DivideK<QVSystem::TypeDouble>)                                                        \
+    STRAKON_COMPARE(X, LT)                                                                                             \
+    STRAKON_COMPARE(X, LE)                                                                                             \
+    STRAKON_COMPARE(X, GT)                                                                                             \
+    STRAKON_COMPARE(X, GE)                                                                                             \
+    STRAKON_COMPARE(X, EQ)                                                                                             \
+    STRAKON_COMPARE(X, NE)                                                                                             \
+    STRAKON_LOGICAL(X, And, AndK)                                                                                      \
+    STRAKON_LOGICAL(X, Or, OrK)                                                                                        \
+    STRAKON_UNARY(X, Not, NotK)                                                                                        \
+    STRAKON_NEGATE(X, Minus, false)                                                                                    \
+    STRAKON_NEGATE(X, Abs, true)                                                                                       \
+    STRAKON_UNARY(X, IntToSingle, ConvertK<float, int64_t>)                                                            \
+    STRAKON_UNARY(X, IntToDouble, ConvertK<double, int64_t>)                                                           \
+    STRAKON_UNARY(X, SingleToDouble, ConvertK<double, float>)
+
+// The codes of the kernels, then those of the three ends: the result, in the
+// last step's value, written as a Double, as one byte, or left in its
+// register for the writer.
+enum Code : uint32_t {
+#define STRAKON_CODE(name, ...) Code##name,
+    STRAKON_DIRECT_KERNELS(STRAKON_CODE)
+#undef STRAKON_CODE
+        CodeEndDouble,
+    CodeEndByte,
+    CodeEndOther,
+};
+
+// A result the end step leaves in its register: written by the writer
+// chosen at prepare.
+[[gnu::noinline]] PE::ParseResult WriteOther(const DirectProgram& p, void* resultData, bool& resultNoData)
+{
+    Slot r;
+    r.v = p.registers[p.root];
+    p.write(r, resultData);
+    resultNoData = false;
+    return PE::ParseOk;
+}
+
+// Calculate by the direct path, after Program::Begin: runs the steps, each
+// jumping straight to the code of the next, and writes the result; the
+// first step that gives the record up hands it to the steps of `e`. Without
+// an expression, it only answers in `resultData` where each code's kernel
+// starts.
+[[gnu::noinline]] PE::ParseResult RunDirect(const DirectProgram& p, PE* e, const unsigned char* data,
+                                            const unsigned char* mask, void* resultData, bool& resultNoData)
+{
+#define STRAKON_LABEL(name, ...) &&run##name,
+    static const void* const table[] = {STRAKON_DIRECT_KERNELS(STRAKON_LABEL) && runEndDouble, &&runEndByte,
+                                        &&runEndOther};
+#undef STRAKON_LABEL
+    if (!e) {
+        *static_cast<const void* const**>(resultData) = table;
+        return PE::ParseOk;
+    }
+    const DirectStep* st = p.steps.data();
+    Number* r = p.registers.data();
+    Acc acc;
+    goto * st->label;
+#define STRAKON_RUN(name, ...)                                                                                         \
+    run##name                                                                                                          \
+        : if (!__VA_ARGS__(*st, r, data, mask, acc)) return Program::Steps(*e, data, mask, resultData, resultNoData);  \
+    ++st;                                                                                                              \
+    goto * st->label;
+    STRAKON_DIRECT_KERNELS(STRAKON_RUN)
+#undef STRAKON_RUN
+runEndDouble:
+    // A store of the double itself: through bytes it would take a trip
+    // through an integer register.
+    *static_cast<double*>(resultData) = acc.d;
+    resultNoData = false;
+    return PE::ParseOk;
+runEndByte:
+    *static_cast<unsigned char*>(resultData) = static_cast<unsigned char>(acc.i);
+    resultNoData = false;
+    return PE::ParseOk;
+runEndOther:
+    return WriteOther(p, resultData, resultNoData);
+}
+
+#undef STRAKON_DIRECT_KERNELS
+#undef STRAKON_LOADS
+#undef STRAKON_NEGATE
+#undef STRAKON_COMPARE
+#undef STRAKON_ARITH
+#undef STRAKON_UNARY
+#undef STRAKON_LOGICAL
+#undef STRAKON_BINARY
+#undef STRAKON_PLAIN_FORMS
+#undef STRAKON_FIELD_FORMS
+
+// The forms of one kernel, in code order: a binary kernel's three plain
+// ones, then four for each kind of field it reads (Int16, Int32, its own
+// type; AND and OR only Boolean ones); a unary kernel's two.
+constexpr uint32_t PlainForms = 3, FieldForms = 4, BinaryForms = PlainForms + 3 * FieldForms, UnaryForms = 2;
+enum Form : uint32_t { FormRR, FormRL, FormLR, FormFR = 0, FormRF, FormFL, FormLF };
+static_assert(CodeLEIntRR == CodeLTIntRR + 3 * BinaryForms && CodeLTSingleRR == CodeLTIntRR + BinaryForms);
+static_assert(CodeMinusInt16R == CodeMinusByteR + UnaryForms && CodeLoadByteSingle == CodeLoadByteInt + 1);
+static_assert(CodeOrRR == CodeAndRR + PlainForms + FieldForms && CodeAddInt16RR == CodeAddByteRR + BinaryForms);
+static_assert(CodeAddByteInt32FR == CodeAddByteRR + PlainForms + FieldForms);
+
+uint32_t OfType(Types t, uint32_t byte, uint32_t int16, uint32_t int32, uint32_t int64, uint32_t single, uint32_t dbl)
+{
+    switch (t) {
+    case QVSystem::TypeByte: return byte;
+    case QVSystem::TypeInt16: return int16;
+    case QVSystem::TypeInt32: return int32;
+    case QVSystem::TypeInt64: return int64;
+    case QVSystem::TypeSingle: return single;
+    default: return dbl;
+    }
+}
+
+// The load of a field of type t into the domain d (which the operator's
+// types make one that holds it).
+uint32_t LoadCode(Types t, Dom d)
+{
+    const uint32_t k = uint32_t(d);
+    switch (t) {
+    case QVSystem::TypeBoolean: return CodeLoadBoolean;
+    case QVSystem::TypeByte: return CodeLoadByteInt + k;
+    case QVSystem::TypeInt16: return CodeLoadInt16Int + k;
+    case QVSystem::TypeInt32: return CodeLoadInt32Int + k;
+    case QVSystem::TypeInt64: return CodeLoadInt64Int + k;
+    case QVSystem::TypeSingle: return d == Dom::Double ? CodeLoadSingleDouble : CodeLoadSingleSingle;
+    default: return CodeLoadDoubleDouble;
+    }
+}
+
+// The kernel of a node (its first form), and the type its operands are
+// taken in; false when the node is not on the direct path.
+bool Choose(int key, Types t, Types l, Types r, uint32_t& code, Types& as)
+{
+    as = t;
+    auto compare = [&](uint32_t lt) {
+        // = and <> of two Booleans compare their bytes; texts and NODATA
+        // take the steps.
+        if (l == QVSystem::TypeBoolean && r == QVSystem::TypeBoolean) {
+            as = QVSystem::TypeInt64;
+            code = lt;
+            return IsEqualityRule(key);
+        }
+        if (!IsNumeric(l) || !IsNumeric(r))
+            return false;
+        const Dom d = CompareDomain(DomainOf(l), DomainOf(r));
+        as = d == Dom::Int ? QVSystem::TypeInt64 : d == Dom::Single ? QVSystem::TypeSingle : QVSystem::TypeDouble;
+        code = lt + uint32_t(d) * BinaryForms;
+        return true;
+    };
+    auto byType = [&](uint32_t byte, uint32_t forms) {
+        // Byte, Int16, Int32, Int64, Single, Double in code order
+        code = byte + forms * OfType(t, 0, 1, 2, 3, 4, 5);
+        return IsNumeric(t); // a String concatenation takes the steps
+    };
+    switch (key) {
+    case PE::RulePlus: return byType(CodeAddByteRR, BinaryForms);
+    case PE::RuleMinus: return byType(CodeSubByteRR, BinaryForms);
+    case PE::RuleMultiply: return byType(CodeMulByteRR, BinaryForms);
+    case PE::RuleDivide: code = t == QVSystem::TypeSingle ? CodeDivSingleRR : CodeDivDoubleRR; return true;
+    case PE::RuleLess: return compare(CodeLTIntRR);
+    case PE::RuleLessEqual: return compare(CodeLEIntRR);
+    case PE::RuleGreater: return compare(CodeGTIntRR);
+    case PE::RuleGreaterEqual: return compare(CodeGEIntRR);
+    case PE::RuleEqual: return compare(CodeEQIntRR);
+    case PE::RuleNotEqual: return compare(CodeNEIntRR);
+    case PE::RuleAnd: code = CodeAndRR; return true;
+    case PE::RuleOr:
+        // Only an OR of two Booleans: one whose types do not fit still
+        // answers on some records, by the recovery rule of the steps.
+        code = CodeOrRR;
+        return l == QVSystem::TypeBoolean && r == QVSystem::TypeBoolean;
+    case PE::RuleNot: code = CodeNotR; return true;
+    case PE::RuleUnaryMinus: return byType(CodeMinusByteR, UnaryForms);
+    case PE::RuleAbs: return byType(CodeAbsByteR, UnaryForms);
+    default: return false;
+    }
+}
+
+// Which kind of field a binary kernel of operand type `as` reads `o` as
+// (its place among the field forms), or -1 when it loads it first.
+int FieldKind(int key, const Operand& o, Types as)
+{
+    if (o.kind != Operand::Field)
+        return -1;
+    if (key == PE::RuleAnd || key == PE::RuleOr)
+        return o.type == QVSystem::TypeBoolean ? 0 : -1;
+    if (o.type == QVSystem::TypeInt16)
+        return 0;
+    if (o.type == QVSystem::TypeInt32)
+        return 1;
+    const Dom d = DomainOf(as);
+    const Types own = d == Dom::Int      ? QVSystem::TypeInt64
+                      : d == Dom::Single ? QVSystem::TypeSingle
+                                         : QVSystem::TypeDouble;
+    return o.type == own ? 2 : -1;
+}
+
+} // namespace
+
+uint32_t DirectProgram::Last() const { return steps.empty() ? UINT32_MAX : steps.back().out; }
+
+uint32_t DirectProgram::NewRegister()
+{
+    registers.emplace_back();
+    return uint32_t(registers.size() - 1);
+}
+
+void DirectProgram::Emit(uint32_t code, uint32_t out, uint32_t a, uint32_t b, uint32_t mask)
+{
+    DirectStep st;
+    st.code = code;
+    st.out = out;
+    st.a = a;
+    st.b = b;
+    st.mask = mask;
+    steps.push_back(st);
+}
+
+uint32_t DirectProgram::Materialize(const Operand& o, Types as)
+{
+    const Dom d = DomainOf(as);
+    if (o.kind == Operand::Register) {
+        if (DomainOf(o.type) == d)
+            return o.reg;
+        const uint32_t reg = NewRegister();
+        const uint32_t code = d == Dom::Single               ? CodeIntToSingleR
+                              : DomainOf(o.type) == Dom::Int ? CodeIntToDoubleR
+                                                             : CodeSingleToDoubleR;
+        Emit(code + (Last() == o.reg ? 1 : 0), reg, o.reg, 0);
+        return reg;
+    }
+    const uint32_t reg = NewRegister();
+    if (o.kind == Operand::Field) {
+        Emit(LoadCode(o.type, d), reg, o.offset, o.mask);
+    } else {
+        // A literal as the domain reads it: an integer or a Boolean byte
+        // converts to float and double as the steps convert it; a Double
+        // is only ever read as a double.
+        Number& n = registers[reg];
+        if (o.type == QVSystem::TypeDouble)
+            n.d = o.d;
+        else if (d == Dom::Double)
+            n.d = double(o.i);
+        else if (d == Dom::Single)
+            n.f = float(o.i);
+        else
+            n.i = o.i;
+    }
+    return reg;
+}
+
+void DirectProgram::AddLeaf(int key, const PE::Attribute* operand)
+{
+    Operand o;
+    if (operand && !operand->err) {
+        o.type = operand->type;
+        if (key == PE::RuleAttribute) {
+            o.offset = operand->offset;
+            o.mask = uint32_t(operand->index);
+            if (IsNumeric(o.type) || o.type == QVSystem::TypeBoolean)
+                o.kind = Operand::Field;
+        } else if (!operand->noData) {
+            o.kind = Operand::Literal;
+            switch (o.type) {
+            case QVSystem::TypeInt64: o.i = operand->Value.Int64; break;
+            case QVSystem::TypeBoolean: o.i = operand->Value.Boolean; break;
+            case QVSystem::TypeDouble: o.d = operand->Value.Double; break;
+            default: o.kind = Operand::None; break; // texts
+            }
+        }
+    }
+    if (o.kind == Operand::None)
+        usable = false;
+    pending.push_back(o);
+}
+
+void DirectProgram::AddNode(int key, const Checked* ops, size_t count, const Checked& result)
+{
+    // Brackets and unary plus stand for their operand.
+    if (key == PE::RuleBrackets)
+        return;
+    bool fits = !result.value.err;
+    for (size_t k = 0; k < count; ++k)
+        fits = fits && !ops[k].value.err;
+    if (key == PE::RuleUnaryPlus && fits)
+        return;
+    Operand b;
+    if (count == 2) {
+        b = pending.back();
+        pending.pop_back();
+    }
+    const Operand a = pending.back();
+    pending.pop_back();
+    Operand o;
+    uint32_t code = 0;
+    Types as = QVSystem::TypeNoData;
+    const Types t = result.value.type, l = ops[0].value.type, r = count == 2 ? ops[1].value.type : l;
+    if (usable && fits && a.kind != Operand::None && (count < 2 || b.kind != Operand::None) &&
+        Choose(key, t, l, r, code, as)) {
+        // A binary kernel reads one field operand itself (the right one
+        // when both can be); the other operand is loaded into a register.
+        const int fb = count == 2 ? FieldKind(key, b, as) : -1;
+        const int fa = count == 2 && fb < 0 ? FieldKind(key, a, as) : -1;
+        const uint32_t ra = fa >= 0 ? a.offset : Materialize(a, as);
+        const uint32_t rb = fb >= 0 ? b.offset : count == 2 ? Materialize(b, as) : 0;
+        // An operand the last step gave is taken from it (the right one
+        // when both are).
+        const uint32_t last = Last();
+        if (fb >= 0)
+            code += PlainForms + uint32_t(fb) * FieldForms + (ra == last ? FormLF : FormRF);
+        else if (fa >= 0)
+            code += PlainForms + uint32_t(fa) * FieldForms + (rb == last ? FormFL : FormFR);
+        else if (count == 2)
+            code += rb == last ? FormRL : ra == last ? FormLR : FormRR;
+        else
+            code += ra == last ? 1 : 0;
+        o.kind = Operand::Register;
+        o.type = t;
+        o.reg = NewRegister();
+        Emit(code, o.reg, ra, rb, fb >= 0 ? b.mask : fa >= 0 ? a.mask : 0);
+    } else {
+        usable = false;
+    }
+    pending.push_back(o);
+}
+
+void DirectProgram::Finish()
+{
+    // A text of one literal or field takes the steps; any other ends with
+    // the step of its root.
+    if (pending.size() != 1 || pending.back().kind != Operand::Register || Last() != pending.back().reg)
+        usable = false;
+    else
+        root = pending.back().reg;
+    pending.clear();
+    pending.shrink_to_fit();
+    if (!usable) {
+        steps.clear();
+        registers.clear();
+        return;
+    }
+    Emit(writeKind == WriteDouble8 ? CodeEndDouble : writeKind == WriteByte ? CodeEndByte : CodeEndOther, 0, 0, 0);
+    const void* const* labels = nullptr;
+    bool unused;
+    RunDirect(*this, nullptr, nullptr, nullptr, &labels, unused);
+    for (DirectStep& st : steps)
+        st.label = labels[st.code];
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon::ExpressionDetail
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+using ExpressionDetail::Program;
+
+ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* data, const unsigned char* noData,
+                                                          void* resultData, bool& resultNoData)
+{
+    if (!Program::Begin(*this))
+        return status;
+    if (program->direct.usable)
+        return ExpressionDetail::RunDirect(program->direct, this, data, noData, resultData, resultNoData);
+    return Program::Steps(*this, data, noData, resultData, resultNoData);
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon
