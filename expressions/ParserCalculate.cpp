@@ -4,11 +4,10 @@
 // used attributes become loads at fixed offsets. Calculate then loads the
 // attributes of one record and runs the steps, with no lookup by name. A
 // record that has all its data takes the direct path first
-// (ParserFastPath.cpp) when every operator of the text is on it.
+// (ParserDirect.cpp) when every operator of the text is on it.
 #include "expressions/ParserInternal.h"
 #include "expressions/ParserValueRules.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -908,18 +907,15 @@ PE::ParseResult Program::Steps(PE& e, const unsigned char* data, const unsigned 
     return e.status;
 }
 
-PE::ParseResult Program::CalculateStepwise(PE& e, const unsigned char* data, const unsigned char* noData, void* resultData,
-                                  bool& resultNoData)
+PE::ParseResult Program::CalculateStepwise(PE& e, const unsigned char* data, const unsigned char* noData,
+                                           void* resultData, bool& resultNoData)
 {
     if (!Program::Begin(e))
         return e.status;
     return Program::Steps(e, data, noData, resultData, resultNoData);
 }
 
-bool Program::HasDirectPath(const PE& e)
-{
-    return e.prepared && e.program && e.program->direct.usable;
-}
+bool Program::HasDirectPath(const PE& e) { return e.prepared && e.program && e.program->direct.usable; }
 
 } // namespace ExpressionDetail
 

@@ -150,9 +150,9 @@ struct DirectProgram {
     struct Operand {
         enum Kind : uint8_t { None, Literal, Field, Register } kind = None;
         Types type = QVSystem::TypeNoData;
-        uint32_t reg = 0;                // Register
-        uint32_t offset = 0, mask = 0;   // Field
-        int64_t i = 0;                   // Literal
+        uint32_t reg = 0;              // Register
+        uint32_t offset = 0, mask = 0; // Field
+        int64_t i = 0;                 // Literal
         double d = 0;
     };
     std::vector<Operand> pending; // beside Program::pending
@@ -231,9 +231,8 @@ struct Program {
                                              void* resultData, bool& resultNoData);
     static bool HasDirectPath(const PE& e);
     // Calculate of one record by the steps, after Begin.
-    [[gnu::visibility("hidden")]] static PE::ParseResult Steps(PE& e, const unsigned char* data,
-                                                               const unsigned char* noData, void* resultData,
-                                                               bool& resultNoData);
+    [[gnu::visibility("hidden")]] static PE::ParseResult
+    Steps(PE& e, const unsigned char* data, const unsigned char* noData, void* resultData, bool& resultNoData);
     // Called by the semantic pass for every rule node, children first, with
     // the node's checked result; answers in `result` what the node gives on
     // the records where it succeeds (an OR whose types do not fit may still

@@ -1,6 +1,6 @@
 // The operators' rules on present values, written once for the two
 // evaluators: the steps (ParserCalculate.cpp), which also carry the marks of
-// missing data and failures, and the direct path (ParserFastPath.cpp), which
+// missing data and failures, and the direct path (ParserDirect.cpp), which
 // computes records that have all their data. Not for callers.
 #pragma once
 
