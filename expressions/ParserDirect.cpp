@@ -11,6 +11,7 @@
 #include "expressions/ParserValueRules.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Quorvane::Telvix::Core::Strakon::ExpressionDetail {
 
@@ -59,20 +60,16 @@ template <class C>
 }
 
 // Where a step takes an operand: from its register, from the last step, or
-// from a field of the record it reads itself: an Int16 or an Int32, one of
-// the type the step computes in (a Double, a Single or an Int64), or, for
-// AND and OR, a Boolean.
+// from a field of the record it reads itself: for AND and OR a Boolean, for
+// the others the kind the step names (an Int16, an Int32, or one of the
+// type the step computes in: a Double, a Single or an Int64).
 struct FromReg {};
 struct FromLast {};
-template <class T>
-struct FromField {
-    using Type = T;
-};
-struct FromNative {};
+struct FromField {};
 struct FromBoolean {};
 
 template <class S>
-constexpr bool IsField = !std::is_same_v<S, FromReg> && !std::is_same_v<S, FromLast>;
+constexpr bool IsField = std::is_same_v<S, FromField> || std::is_same_v<S, FromBoolean>;
 
 // The operand at `x` (a register or a field's offset) as the type C.
 template <class C, class S>
@@ -83,12 +80,15 @@ template <class C, class S>
         return Of<C>(acc);
     } else if constexpr (std::is_same_v<S, FromReg>) {
         return As<C>(const_cast<Number&>(r[x]));
-    } else if constexpr (std::is_same_v<S, FromNative>) {
-        return LoadAt<C>(data + x);
     } else if constexpr (std::is_same_v<S, FromBoolean>) {
         return mask[st.mask] == 1 ? C(1) : C(LoadAt<uint8_t>(data + x));
     } else {
-        return C(int64_t(LoadAt<typename S::Type>(data + x)));
+        // Two tests that each step always answers alike.
+        if (st.field == DirectStep::FieldOwn)
+            return LoadAt<C>(data + x);
+        if (st.field == DirectStep::FieldInt32)
+            return C(int64_t(LoadAt<int32_t>(data + x)));
+        return C(int64_t(LoadAt<int16_t>(data + x)));
     }
 }
 
@@ -96,7 +96,7 @@ template <class C, class S>
 template <class S>
 [[gnu::always_inline]] inline bool Present(const DirectStep& st, const unsigned char* mask)
 {
-    if constexpr (IsField<S> && !std::is_same_v<S, FromBoolean>)
+    if constexpr (std::is_same_v<S, FromField>)
         return mask[st.mask] != 1;
     else
         return true;
@@ -251,41 +251,36 @@ struct ConvertK {
 #undef STRAKON_DIRECT_ARGS
 
 // Each operator kernel in its forms: a binary one reads both operands from
-// their registers (RR), or one of them from the last step (RL, LR), or one
-// from a field (F) and the other from its register or the last step (FR,
-// RF, FL, LF) for each kind of field it reads; a unary one its operand from
-// its register (R) or the last step (L).
-#define STRAKON_FIELD_FORMS(X, name, F, ...)                                                                           \
+// their registers (RR), or one of them from the last step (RL, LR); with
+// field forms also one from a field and the other from its register or the
+// last step (FR, RF, FL, LF); a unary one its operand from its register (R)
+// or the last step (L). Field forms are given to the kernels that most
+// texts use (Double and Int64 arithmetic, comparisons of integers and of
+// Doubles, AND, OR); the others load their fields first.
+#define STRAKON_PLAIN(X, name, ...)                                                                                    \
+    X(name##RR, __VA_ARGS__::template Run<FromReg, FromReg>)                                                           \
+    X(name##RL, __VA_ARGS__::template Run<FromReg, FromLast>)                                                          \
+    X(name##LR, __VA_ARGS__::template Run<FromLast, FromReg>)
+#define STRAKON_FIELDS(X, name, F, ...)                                                                                \
+    STRAKON_PLAIN(X, name, __VA_ARGS__)                                                                                \
     X(name##FR, __VA_ARGS__::template Run<F, FromReg>)                                                                 \
     X(name##RF, __VA_ARGS__::template Run<FromReg, F>)                                                                 \
     X(name##FL, __VA_ARGS__::template Run<F, FromLast>)                                                                \
     X(name##LF, __VA_ARGS__::template Run<FromLast, F>)
-#define STRAKON_PLAIN_FORMS(X, name, ...)                                                                              \
-    X(name##RR, __VA_ARGS__::template Run<FromReg, FromReg>)                                                           \
-    X(name##RL, __VA_ARGS__::template Run<FromReg, FromLast>)                                                          \
-    X(name##LR, __VA_ARGS__::template Run<FromLast, FromReg>)
-#define STRAKON_BINARY(X, name, ...)                                                                                   \
-    STRAKON_PLAIN_FORMS(X, name, __VA_ARGS__)                                                                          \
-    STRAKON_FIELD_FORMS(X, name##Int16, FromField<int16_t>, __VA_ARGS__)                                               \
-    STRAKON_FIELD_FORMS(X, name##Int32, FromField<int32_t>, __VA_ARGS__)                                               \
-    STRAKON_FIELD_FORMS(X, name##Native, FromNative, __VA_ARGS__)
-#define STRAKON_LOGICAL(X, name, ...)                                                                                  \
-    STRAKON_PLAIN_FORMS(X, name, __VA_ARGS__)                                                                          \
-    STRAKON_FIELD_FORMS(X, name##Boolean, FromBoolean, __VA_ARGS__)
 #define STRAKON_UNARY(X, name, ...)                                                                                    \
     X(name##R, __VA_ARGS__::template Run<FromReg>)                                                                     \
     X(name##L, __VA_ARGS__::template Run<FromLast>)
-#define STRAKON_ARITH(X, Op)                                                                                           \
-    STRAKON_BINARY(X, Op##Byte, ArithK<Op, QVSystem::TypeByte>)                                                        \
-    STRAKON_BINARY(X, Op##Int16, ArithK<Op, QVSystem::TypeInt16>)                                                      \
-    STRAKON_BINARY(X, Op##Int32, ArithK<Op, QVSystem::TypeInt32>)                                                      \
-    STRAKON_BINARY(X, Op##Int64, ArithK<Op, QVSystem::TypeInt64>)                                                      \
-    STRAKON_BINARY(X, Op##Single, ArithK<Op, QVSystem::TypeSingle>)                                                    \
-    STRAKON_BINARY(X, Op##Double, ArithK<Op, QVSystem::TypeDouble>)
-#define STRAKON_COMPARE(X, R)                                                                                          \
-    STRAKON_BINARY(X, R##Int, CompareK<Rel::R, int64_t>)                                                               \
-    STRAKON_BINARY(X, R##Single, CompareK<Rel::R, float>)                                                              \
-    STRAKON_BINARY(X, R##Double, CompareK<Rel::R, double>)
+// < <= = <>: > and >= are < and <= with their operands swapped.
+#define STRAKON_COMPARE(X, D, C, FORMS)                                                                                \
+    FORMS(X, LT##D, FromField, CompareK<Rel::LT, C>)                                                                   \
+    FORMS(X, LE##D, FromField, CompareK<Rel::LE, C>)                                                                   \
+    FORMS(X, EQ##D, FromField, CompareK<Rel::EQ, C>)                                                                   \
+    FORMS(X, NE##D, FromField, CompareK<Rel::NE, C>)
+#define STRAKON_PLAIN3(X, name, F, ...) STRAKON_PLAIN(X, name, __VA_ARGS__)
+#define STRAKON_ARITH(X, R, FORMS)                                                                                     \
+    FORMS(X, Add##R, FromField, ArithK<Add, QVSystem::Type##R>)                                                        \
+    FORMS(X, Sub##R, FromField, ArithK<Sub, QVSystem::Type##R>)                                                        \
+    FORMS(X, Mul##R, FromField, ArithK<Mul, QVSystem::Type##R>)
 #define STRAKON_NEGATE(X, Name, Absolute)                                                                              \
     STRAKON_UNARY(X, Name##Byte, NegateK<QVSystem::TypeByte, Absolute>)                                                \
     STRAKON_UNARY(X, Name##Int16, NegateK<QVSystem::TypeInt16, Absolute>)                                              \
@@ -307,19 +302,19 @@ struct ConvertK {
     X(LoadSingleDouble, LoadK<float, double>::Run)                                                                     \
     X(LoadDoubleDouble, LoadK<double, double>::Run)                                                                    \
     X(LoadBoolean, LoadBooleanK::Run)                                                                                  \
-    STRAKON_ARITH(X, Add)                                                                                              \
-    STRAKON_ARITH(X, Sub)                                                                                              \
-    STRAKON_ARITH(X, Mul)                                                                                              \
-    STRAKON_BINARY(X, DivSingle, DivideK<QVSystem::TypeSingle>)                                                        \
-    STRAKON_BINARY(X, DivDouble, DivideK<QVSystem::TypeDouble>)                                                        \
-    STRAKON_COMPARE(X, LT)                                                                                             \
-    STRAKON_COMPARE(X, LE)                                                                                             \
-    STRAKON_COMPARE(X, GT)                                                                                             \
-    STRAKON_COMPARE(X, GE)                                                                                             \
-    STRAKON_COMPARE(X, EQ)                                                                                             \
-    STRAKON_COMPARE(X, NE)                                                                                             \
-    STRAKON_LOGICAL(X, And, AndK)                                                                                      \
-    STRAKON_LOGICAL(X, Or, OrK)                                                                                        \
+    STRAKON_ARITH(X, Byte, STRAKON_PLAIN3)                                                                             \
+    STRAKON_ARITH(X, Int16, STRAKON_PLAIN3)                                                                            \
+    STRAKON_ARITH(X, Int32, STRAKON_PLAIN3)                                                                            \
+    STRAKON_ARITH(X, Int64, STRAKON_FIELDS)                                                                            \
+    STRAKON_ARITH(X, Single, STRAKON_PLAIN3)                                                                           \
+    STRAKON_ARITH(X, Double, STRAKON_FIELDS)                                                                           \
+    STRAKON_PLAIN(X, DivSingle, DivideK<QVSystem::TypeSingle>)                                                         \
+    STRAKON_FIELDS(X, DivDouble, FromField, DivideK<QVSystem::TypeDouble>)                                             \
+    STRAKON_COMPARE(X, Int, int64_t, STRAKON_FIELDS)                                                                   \
+    STRAKON_COMPARE(X, Single, float, STRAKON_PLAIN3)                                                                  \
+    STRAKON_COMPARE(X, Double, double, STRAKON_FIELDS)                                                                 \
+    STRAKON_FIELDS(X, And, FromBoolean, AndK)                                                                          \
+    STRAKON_FIELDS(X, Or, FromBoolean, OrK)                                                                            \
     STRAKON_UNARY(X, Not, NotK)                                                                                        \
     STRAKON_NEGATE(X, Minus, false)                                                                                    \
     STRAKON_NEGATE(X, Abs, true)                                                                                       \
@@ -369,12 +364,16 @@ enum Code : uint32_t {
     const DirectStep* st = p.steps.data();
     Number* r = p.registers.data();
     Acc acc;
+    // One jump to the next step's kernel, which the compiler copies to the
+    // end of every kernel (and a compiler that does not still has one jump
+    // to every kernel, not one from each kernel to every other).
+dispatch:
     goto * st->label;
 #define STRAKON_RUN(name, ...)                                                                                         \
     run##name                                                                                                          \
         : if (!__VA_ARGS__(*st, r, data, mask, acc)) return Program::Steps(*e, data, mask, resultData, resultNoData);  \
     ++st;                                                                                                              \
-    goto * st->label;
+    goto dispatch;
     STRAKON_DIRECT_KERNELS(STRAKON_RUN)
 #undef STRAKON_RUN
 runEndDouble:
@@ -394,23 +393,20 @@ runEndOther:
 #undef STRAKON_DIRECT_KERNELS
 #undef STRAKON_LOADS
 #undef STRAKON_NEGATE
-#undef STRAKON_COMPARE
 #undef STRAKON_ARITH
+#undef STRAKON_PLAIN3
+#undef STRAKON_COMPARE
 #undef STRAKON_UNARY
-#undef STRAKON_LOGICAL
-#undef STRAKON_BINARY
-#undef STRAKON_PLAIN_FORMS
-#undef STRAKON_FIELD_FORMS
+#undef STRAKON_FIELDS
+#undef STRAKON_PLAIN
 
-// The forms of one kernel, in code order: a binary kernel's three plain
-// ones, then four for each kind of field it reads (Int16, Int32, its own
-// type; AND and OR only Boolean ones); a unary kernel's two.
-constexpr uint32_t PlainForms = 3, FieldForms = 4, BinaryForms = PlainForms + 3 * FieldForms, UnaryForms = 2;
-enum Form : uint32_t { FormRR, FormRL, FormLR, FormFR = 0, FormRF, FormFL, FormLF };
-static_assert(CodeLEIntRR == CodeLTIntRR + 3 * BinaryForms && CodeLTSingleRR == CodeLTIntRR + BinaryForms);
-static_assert(CodeMinusInt16R == CodeMinusByteR + UnaryForms && CodeLoadByteSingle == CodeLoadByteInt + 1);
-static_assert(CodeOrRR == CodeAndRR + PlainForms + FieldForms && CodeAddInt16RR == CodeAddByteRR + BinaryForms);
-static_assert(CodeAddByteInt32FR == CodeAddByteRR + PlainForms + FieldForms);
+// The forms of a kernel are consecutive codes from its first (RR, or R for
+// a unary one), in the order of the macros above.
+enum Form : uint32_t { FormRR, FormRL, FormLR, FormFR, FormRF, FormFL, FormLF };
+constexpr uint32_t PlainForms = 3, AllForms = 7;
+static_assert(CodeLEIntRR == CodeLTIntRR + AllForms && CodeLTSingleRR == CodeLTIntRR + 4 * AllForms);
+static_assert(CodeLTDoubleRR == CodeLTSingleRR + 4 * PlainForms && CodeOrRR == CodeAndRR + AllForms);
+static_assert(CodeLoadByteSingle == CodeLoadByteInt + 1 && CodeMinusInt16R == CodeMinusByteR + 2);
 
 uint32_t OfType(Types t, uint32_t byte, uint32_t int16, uint32_t int32, uint32_t int64, uint32_t single, uint32_t dbl)
 {
@@ -440,72 +436,93 @@ uint32_t LoadCode(Types t, Dom d)
     }
 }
 
-// The kernel of a node (its first form), and the type its operands are
-// taken in; false when the node is not on the direct path.
-bool Choose(int key, Types t, Types l, Types r, uint32_t& code, Types& as)
+// The kernel a node runs.
+struct Choice {
+    uint32_t code = 0;               // its first form
+    Types as = QVSystem::TypeNoData; // the type its operands are taken in
+    bool fields = false;             // it has field forms
+    bool swap = false;               // it takes its operands swapped
+};
+
+// The kernel of a node; false when the node is not on the direct path.
+bool Choose(int key, Types t, Types l, Types r, Choice& c)
 {
-    as = t;
-    auto compare = [&](uint32_t lt) {
+    c.as = t;
+    auto compare = [&](uint32_t intCode, uint32_t singleCode, uint32_t doubleCode) {
         // = and <> of two Booleans compare their bytes; texts and NODATA
         // take the steps.
         if (l == QVSystem::TypeBoolean && r == QVSystem::TypeBoolean) {
-            as = QVSystem::TypeInt64;
-            code = lt;
+            c.as = QVSystem::TypeInt64;
+            c.code = intCode;
+            c.fields = true;
             return IsEqualityRule(key);
         }
         if (!IsNumeric(l) || !IsNumeric(r))
             return false;
         const Dom d = CompareDomain(DomainOf(l), DomainOf(r));
-        as = d == Dom::Int ? QVSystem::TypeInt64 : d == Dom::Single ? QVSystem::TypeSingle : QVSystem::TypeDouble;
-        code = lt + uint32_t(d) * BinaryForms;
+        c.as = d == Dom::Int ? QVSystem::TypeInt64 : d == Dom::Single ? QVSystem::TypeSingle : QVSystem::TypeDouble;
+        c.code = d == Dom::Int ? intCode : d == Dom::Single ? singleCode : doubleCode;
+        c.fields = d != Dom::Single;
         return true;
     };
-    auto byType = [&](uint32_t byte, uint32_t forms) {
-        // Byte, Int16, Int32, Int64, Single, Double in code order
-        code = byte + forms * OfType(t, 0, 1, 2, 3, 4, 5);
+    auto arith = [&](uint32_t byte, uint32_t int16, uint32_t int32, uint32_t int64, uint32_t single, uint32_t dbl) {
+        c.code = OfType(t, byte, int16, int32, int64, single, dbl);
+        c.fields = t == QVSystem::TypeInt64 || t == QVSystem::TypeDouble;
         return IsNumeric(t); // a String concatenation takes the steps
     };
+    auto negate = [&](uint32_t byte) {
+        c.code = byte + 2 * OfType(t, 0, 1, 2, 3, 4, 5); // two forms each, in type order
+        return true;
+    };
     switch (key) {
-    case PE::RulePlus: return byType(CodeAddByteRR, BinaryForms);
-    case PE::RuleMinus: return byType(CodeSubByteRR, BinaryForms);
-    case PE::RuleMultiply: return byType(CodeMulByteRR, BinaryForms);
-    case PE::RuleDivide: code = t == QVSystem::TypeSingle ? CodeDivSingleRR : CodeDivDoubleRR; return true;
-    case PE::RuleLess: return compare(CodeLTIntRR);
-    case PE::RuleLessEqual: return compare(CodeLEIntRR);
-    case PE::RuleGreater: return compare(CodeGTIntRR);
-    case PE::RuleGreaterEqual: return compare(CodeGEIntRR);
-    case PE::RuleEqual: return compare(CodeEQIntRR);
-    case PE::RuleNotEqual: return compare(CodeNEIntRR);
-    case PE::RuleAnd: code = CodeAndRR; return true;
+    case PE::RulePlus:
+        return arith(CodeAddByteRR, CodeAddInt16RR, CodeAddInt32RR, CodeAddInt64RR, CodeAddSingleRR, CodeAddDoubleRR);
+    case PE::RuleMinus:
+        return arith(CodeSubByteRR, CodeSubInt16RR, CodeSubInt32RR, CodeSubInt64RR, CodeSubSingleRR, CodeSubDoubleRR);
+    case PE::RuleMultiply:
+        return arith(CodeMulByteRR, CodeMulInt16RR, CodeMulInt32RR, CodeMulInt64RR, CodeMulSingleRR, CodeMulDoubleRR);
+    case PE::RuleDivide:
+        c.code = t == QVSystem::TypeSingle ? CodeDivSingleRR : CodeDivDoubleRR;
+        c.fields = t != QVSystem::TypeSingle;
+        return true;
+    case PE::RuleLess: return compare(CodeLTIntRR, CodeLTSingleRR, CodeLTDoubleRR);
+    case PE::RuleLessEqual: return compare(CodeLEIntRR, CodeLESingleRR, CodeLEDoubleRR);
+    case PE::RuleGreater: c.swap = true; return compare(CodeLTIntRR, CodeLTSingleRR, CodeLTDoubleRR);
+    case PE::RuleGreaterEqual: c.swap = true; return compare(CodeLEIntRR, CodeLESingleRR, CodeLEDoubleRR);
+    case PE::RuleEqual: return compare(CodeEQIntRR, CodeEQSingleRR, CodeEQDoubleRR);
+    case PE::RuleNotEqual: return compare(CodeNEIntRR, CodeNESingleRR, CodeNEDoubleRR);
+    case PE::RuleAnd:
+        c.code = CodeAndRR;
+        c.fields = true;
+        return true;
     case PE::RuleOr:
         // Only an OR of two Booleans: one whose types do not fit still
         // answers on some records, by the recovery rule of the steps.
-        code = CodeOrRR;
+        c.code = CodeOrRR;
+        c.fields = true;
         return l == QVSystem::TypeBoolean && r == QVSystem::TypeBoolean;
-    case PE::RuleNot: code = CodeNotR; return true;
-    case PE::RuleUnaryMinus: return byType(CodeMinusByteR, UnaryForms);
-    case PE::RuleAbs: return byType(CodeAbsByteR, UnaryForms);
+    case PE::RuleNot: c.code = CodeNotR; return true;
+    case PE::RuleUnaryMinus: return negate(CodeMinusByteR);
+    case PE::RuleAbs: return negate(CodeAbsByteR);
     default: return false;
     }
 }
 
-// Which kind of field a binary kernel of operand type `as` reads `o` as
-// (its place among the field forms), or -1 when it loads it first.
-int FieldKind(int key, const Operand& o, Types as)
+// Whether a kernel with field forms reads `o` itself, and as which kind.
+bool ReadsField(int key, const Operand& o, Types as, uint8_t& kind)
 {
     if (o.kind != Operand::Field)
-        return -1;
+        return false;
     if (key == PE::RuleAnd || key == PE::RuleOr)
-        return o.type == QVSystem::TypeBoolean ? 0 : -1;
-    if (o.type == QVSystem::TypeInt16)
-        return 0;
-    if (o.type == QVSystem::TypeInt32)
-        return 1;
+        return o.type == QVSystem::TypeBoolean;
     const Dom d = DomainOf(as);
     const Types own = d == Dom::Int      ? QVSystem::TypeInt64
                       : d == Dom::Single ? QVSystem::TypeSingle
                                          : QVSystem::TypeDouble;
-    return o.type == own ? 2 : -1;
+    kind = o.type == own                   ? DirectStep::FieldOwn
+           : o.type == QVSystem::TypeInt32 ? DirectStep::FieldInt32
+                                           : DirectStep::FieldInt16;
+    return o.type == own || o.type == QVSystem::TypeInt32 || o.type == QVSystem::TypeInt16;
 }
 
 } // namespace
@@ -602,35 +619,40 @@ void DirectProgram::AddNode(int key, const Checked* ops, size_t count, const Che
         b = pending.back();
         pending.pop_back();
     }
-    const Operand a = pending.back();
+    Operand a = pending.back();
     pending.pop_back();
     Operand o;
-    uint32_t code = 0;
-    Types as = QVSystem::TypeNoData;
+    Choice c;
     const Types t = result.value.type, l = ops[0].value.type, r = count == 2 ? ops[1].value.type : l;
     if (usable && fits && a.kind != Operand::None && (count < 2 || b.kind != Operand::None) &&
-        Choose(key, t, l, r, code, as)) {
-        // A binary kernel reads one field operand itself (the right one
-        // when both can be); the other operand is loaded into a register.
-        const int fb = count == 2 ? FieldKind(key, b, as) : -1;
-        const int fa = count == 2 && fb < 0 ? FieldKind(key, a, as) : -1;
-        const uint32_t ra = fa >= 0 ? a.offset : Materialize(a, as);
-        const uint32_t rb = fb >= 0 ? b.offset : count == 2 ? Materialize(b, as) : 0;
+        Choose(key, t, l, r, c)) {
+        if (c.swap)
+            std::swap(a, b);
+        // A kernel with field forms reads one field operand itself (the
+        // right one when both can be); the other operand is loaded into a
+        // register.
+        uint8_t field = 0;
+        const bool fb = c.fields && count == 2 && ReadsField(key, b, c.as, field);
+        const bool fa = c.fields && count == 2 && !fb && ReadsField(key, a, c.as, field);
+        const uint32_t ra = fa ? a.offset : Materialize(a, c.as);
+        const uint32_t rb = fb ? b.offset : count == 2 ? Materialize(b, c.as) : 0;
         // An operand the last step gave is taken from it (the right one
         // when both are).
         const uint32_t last = Last();
-        if (fb >= 0)
-            code += PlainForms + uint32_t(fb) * FieldForms + (ra == last ? FormLF : FormRF);
-        else if (fa >= 0)
-            code += PlainForms + uint32_t(fa) * FieldForms + (rb == last ? FormFL : FormFR);
+        uint32_t form;
+        if (fb)
+            form = ra == last ? FormLF : FormRF;
+        else if (fa)
+            form = rb == last ? FormFL : FormFR;
         else if (count == 2)
-            code += rb == last ? FormRL : ra == last ? FormLR : FormRR;
+            form = rb == last ? FormRL : ra == last ? FormLR : FormRR;
         else
-            code += ra == last ? 1 : 0;
+            form = ra == last ? 1 : 0;
         o.kind = Operand::Register;
         o.type = t;
         o.reg = NewRegister();
-        Emit(code, o.reg, ra, rb, fb >= 0 ? b.mask : fa >= 0 ? a.mask : 0);
+        Emit(c.code + form, o.reg, ra, rb, fb ? b.mask : fa ? a.mask : 0);
+        steps.back().field = field;
     } else {
         usable = false;
     }

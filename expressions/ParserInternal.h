@@ -137,6 +137,10 @@ struct DirectStep {
     uint32_t out = 0;            // the register written
     uint32_t a = 0, b = 0;       // registers read, or a field's offset
     uint32_t mask = 0;           // the mask byte of the field read
+    // The kind of the field read: an Int16, an Int32, or of the type the
+    // step computes in.
+    enum FieldKind : uint8_t { FieldInt16, FieldInt32, FieldOwn };
+    uint8_t field = FieldInt16;
 };
 
 struct DirectProgram {
