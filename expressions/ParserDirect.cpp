@@ -1,12 +1,13 @@
 // The direct path of Calculate (DirectProgram): the operators of a text whose
 // every operator is numeric, a comparison of numbers or of Booleans, AND, OR
 // of two Booleans or NOT become a second program of steps over plain
-// registers, built beside the steps. Each field is read by a load chosen at
-// prepare for its type and for the type its operator computes in, and
-// checks its mask byte there; literals wait in their registers. Nothing
-// carries marks: the first step that would fail ends the run, and the
-// record goes to the steps. Both sides of AND and OR are computed, as on
-// the steps, so no failing side is ever skipped.
+// registers, built beside the steps. A field is read, and its mask byte
+// checked, by the operator that takes it or by a load before it, chosen at
+// prepare for the field's type and the type the operator computes in;
+// literals wait in their registers. Nothing carries marks: the first step
+// that would fail ends the run, and the record goes to the steps. Both
+// sides of AND and OR are computed, as on the steps, so no failing side is
+// ever skipped.
 #include "expressions/ParserInternal.h"
 #include "expressions/ParserValueRules.h"
 
@@ -67,9 +68,6 @@ struct FromReg {};
 struct FromLast {};
 struct FromField {};
 struct FromBoolean {};
-
-template <class S>
-constexpr bool IsField = std::is_same_v<S, FromField> || std::is_same_v<S, FromBoolean>;
 
 // The operand at `x` (a register or a field's offset) as the type C.
 template <class C, class S>
