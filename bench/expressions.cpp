@@ -140,6 +140,9 @@ void BM_HandLogical(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
 }
 
+// The same loop as BM_HandLogical written so that the compiler keeps it
+// free of branches; the two stay separate loops, since a shared frame lets
+// the compiler turn the first into the second.
 void BM_HandLogicalBranchFree(benchmark::State& state)
 {
     const Data& d = Records();

@@ -28,18 +28,6 @@ template <class T>
     return v;
 }
 
-// A register as the type C (int64_t, float or double) it is held in.
-template <class C>
-[[gnu::always_inline]] inline C& As(Number& n)
-{
-    if constexpr (std::is_same_v<C, double>)
-        return n.d;
-    else if constexpr (std::is_same_v<C, float>)
-        return n.f;
-    else
-        return n.i;
-}
-
 // The value of the last step, kept in machine registers as well as in its
 // register, so that the next step takes it without a round trip through
 // memory: in each domain, the last value of that domain.
@@ -49,15 +37,17 @@ struct Acc {
     double d = 0;
 };
 
-template <class C>
-[[gnu::always_inline]] inline C& Of(Acc& acc)
+// The member of a register, or of the last value, that holds the type C
+// (int64_t, float or double).
+template <class C, class N>
+[[gnu::always_inline]] inline auto& As(N& n)
 {
     if constexpr (std::is_same_v<C, double>)
-        return acc.d;
+        return n.d;
     else if constexpr (std::is_same_v<C, float>)
-        return acc.f;
+        return n.f;
     else
-        return acc.i;
+        return n.i;
 }
 
 // Where a step takes an operand: from its register, from the last step, or
@@ -75,9 +65,9 @@ template <class C, class S>
                                      const unsigned char* mask, Acc& acc)
 {
     if constexpr (std::is_same_v<S, FromLast>) {
-        return Of<C>(acc);
+        return As<C>(acc);
     } else if constexpr (std::is_same_v<S, FromReg>) {
-        return As<C>(const_cast<Number&>(r[x]));
+        return As<C>(r[x]);
     } else if constexpr (std::is_same_v<S, FromBoolean>) {
         return mask[st.mask] == 1 ? C(1) : C(LoadAt<uint8_t>(data + x));
     } else {
@@ -104,7 +94,7 @@ template <class V>
 [[gnu::always_inline]] inline void Put(const DirectStep& st, Number* r, Acc& acc, V v)
 {
     As<V>(r[st.out]) = v;
-    Of<V>(acc) = v;
+    As<V>(acc) = v;
 }
 
 #define STRAKON_DIRECT_ARGS                                                                                            \
