@@ -1,6 +1,6 @@
 #include "foundation/AttributeDescription.h"
 
-#include "foundation/PackedBytes.h"
+#include "foundation/BinaryRecord.h"
 
 #include <cstring>
 
@@ -9,15 +9,6 @@ namespace Quorvane::Telvix::Core::Strakon {
 namespace {
 
 constexpr int NameBytes = 64;
-
-// The 64-byte name field: exactly those bytes, zeros included in the length.
-CStringA LoadString64(const uint8_t* at) { return CStringA(reinterpret_cast<const char*>(at), NameBytes); }
-
-void SaveString64(uint8_t* at, const CStringA& text)
-{
-    std::memset(at, 0, NameBytes);
-    std::memcpy(at, text.GetString(), size_t(std::min(text.GetLength(), NameBytes)));
-}
 
 // The text up to its first zero byte.
 std::string_view Terminated(const CStringA& text)
@@ -68,7 +59,14 @@ void AttributeDescription::setName(const CStringA& name) { name_ = name.Left(Nam
 void AttributeDescription::InitValueSize(uint16_t valueSize)
 {
     uint8_t fixed = QVSystem::GetTypeSize(type_);
-    size_ = fixed != 0 ? fixed : valueSize;
+    uint16_t size = fixed != 0 ? fixed : valueSize;
+    // The buffer follows the size: every copy of the value moves size bytes.
+    if (defaultValue_ && size != size_) {
+        std::unique_ptr<uint8_t[]> value(new uint8_t[size]());
+        std::memcpy(value.get(), defaultValue_.get(), std::min(size, size_));
+        defaultValue_ = std::move(value);
+    }
+    size_ = size;
 }
 
 void AttributeDescription::InitDefaultValue() { defaultValue_.reset(new uint8_t[size_]()); }
@@ -92,35 +90,45 @@ bool AttributeDescription::operator==(const AttributeDescription& other) const
     return std::memcmp(defaultValue_.get(), other.defaultValue_.get(), size_) == 0;
 }
 
+// The attribute record: 16 reserved bytes, type u8, size u16, the default
+// value of size bytes, and the name in 64 bytes: its first min(length, 64)
+// bytes, zero-padded; loaded, exactly those 64 bytes, zeros included.
+template <class IO, class Self, class Reserved>
+void AttributeDescription::Record(IO& io, Self& a, Reserved& reserved)
+{
+    io.Field(reserved);                 // 0
+    io.template As<uint8_t>(a.type_);   // 16
+    io.Field(a.size_);                  // 17
+    io.Block(a.defaultValue_, a.size_); // 19
+    io.Padded(a.name_, NameBytes);      // 19 + size
+}
+
+bool AttributeDescription::Read(record::Reader& in)
+{
+    AttributeDescription r;
+    uint8_t reserved[sizeof reserve];
+    Record(in, r, reserved);
+    if (!in.Ok())
+        return false;
+    if (!r.defaultValue_) // a value of 0 bytes still has its (empty) buffer
+        r.InitDefaultValue();
+    std::memcpy(reserve, reserved, sizeof reserve);
+    Swap(r);
+    return true;
+}
+
 void AttributeDescription::Load(CFile* file)
 {
-    uint8_t head[19];
-    packed::ReadExact(file, head, sizeof head);
-    uint16_t size = packed::Get<uint16_t>(head + 17);
-    std::unique_ptr<uint8_t[]> value(new uint8_t[size]());
-    packed::ReadExact(file, value.get(), size);
-    uint8_t name[NameBytes];
-    packed::ReadExact(file, name, sizeof name);
-
-    std::memcpy(reserve, head, sizeof reserve);
-    type_ = QVSystem::TypesEnum(head[16]);
-    size_ = size;
-    defaultValue_ = std::move(value);
-    name_ = LoadString64(name);
+    record::Reader in(file);
+    if (!Read(in))
+        throw new CFileException(CFileException::endOfFile, -1, file ? file->GetFilePath() : CStringA());
 }
 
 void AttributeDescription::Save(CFile* file) const
 {
-    size_t valueBytes = defaultValue_ ? size_ : 0;
-    std::unique_ptr<uint8_t[]> record(new uint8_t[19 + valueBytes + NameBytes]);
-    uint8_t* at = record.get();
-    std::memcpy(at, reserve, sizeof reserve);
-    at[16] = uint8_t(type_);
-    packed::Put<uint16_t>(at + 17, size_);
-    if (valueBytes)
-        std::memcpy(at + 19, defaultValue_.get(), valueBytes);
-    SaveString64(at + 19 + valueBytes, name_);
-    file->Write(record.get(), UINT(19 + valueBytes + NameBytes));
+    record::Writer out;
+    Record(out, *this, reserve);
+    out.WriteTo(file);
 }
 
 // ---------------------------------------------------------------------------
@@ -161,11 +169,16 @@ void AttributeDescriptionList::Append(const AttributeDescriptionList& other)
 
 bool AttributeDescriptionList::Load(CFile* file, uint32_t count)
 {
-    if (packed::BytesLeft(file) < uint64_t(count) * AttributeDescription::ThisSize)
+    // Every record is at least its fixed part: a count the file cannot hold
+    // is refused before anything is made for it; the value bytes are checked
+    // record by record.
+    record::Reader in(file);
+    if (!in.Holds(count, AttributeDescription::ThisSize))
         return false;
     std::vector<AttributeDescription> loaded(count);
     for (AttributeDescription& item : loaded)
-        item.Load(file);
+        if (!item.Read(in))
+            return false;
     items_.swap(loaded);
     storedSize_ = getSize();
     storedCount_ = count;

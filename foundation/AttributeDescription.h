@@ -16,6 +16,10 @@ class CFile;
 
 namespace Quorvane::Telvix::Core::Strakon {
 
+namespace record {
+class Reader;
+}
+
 class AttributeDescription {
 public:
     // Bytes of an attribute record without its default value.
@@ -39,7 +43,8 @@ public:
     // Keeps the first 64 characters.
     void setName(const CStringA& name);
 
-    // size = the type's fixed size when it has one, else valueSize.
+    // size = the type's fixed size when it has one, else valueSize; a
+    // default value held already keeps its first bytes and is zero-padded.
     void InitValueSize(uint16_t valueSize);
     // A new zero-filled buffer of size bytes.
     void InitDefaultValue();
@@ -54,6 +59,15 @@ public:
     void Save(CFile* file) const;
 
 private:
+    friend class AttributeDescriptionList;
+
+    // The record's fields in stored order, walked by Load and Save alike.
+    template <class IO, class Self, class Reserved>
+    static void Record(IO& io, Self& item, Reserved& reserved);
+    // Load's reading: false, with the description (and the reserved bytes)
+    // unchanged, when the record does not fit in the bytes left.
+    bool Read(record::Reader& in);
+
     QVSystem::TypesEnum type_ = QVSystem::TypeNoData;
     uint16_t size_ = 0;
     std::unique_ptr<uint8_t[]> defaultValue_;
@@ -84,7 +98,8 @@ public:
     const AttributeDescription& operator[](uint32_t n) const { return items_[n]; }
 
     // Replaces the items by count records read from the file's position.
-    // False, with the list unchanged, when the file cannot hold count records.
+    // False, with the list unchanged, when the file cannot hold count records
+    // (their value bytes included).
     bool Load(CFile* file, uint32_t count);
     // Writes every item at the file's position, or at its end when the
     // stored form may have grown (more value bytes or more items than last

@@ -1,5 +1,6 @@
 #include "foundation/FieldDescription.h"
 
+#include "foundation/BinaryRecord.h"
 #include "foundation/PackedBytes.h"
 
 #include <algorithm>
@@ -251,67 +252,63 @@ void FieldDescription::SetDefaultValue(const void* val)
         std::memset(defaultValue_.get(), 0, valueSize_);
 }
 
-void FieldDescription::Load(CFile* file)
+// The field record: type u8, valueSize u8, order u16, size u8, nameLength
+// u8, the 64 name bytes, then, when the field has values, the no-value marker
+// and the default value of valueSize bytes each. Type, valueSize and size
+// keep only their low 8 bits.
+template <class IO, class Self>
+void FieldDescription::Record(IO& io, Self& f)
 {
-    uint8_t head[ThisSize];
-    packed::ReadExact(file, head, sizeof head);
-    uint16_t valueSize = head[1];
-    std::unique_ptr<uint8_t[]> values;
-    if (valueSize > 0) {
-        values.reset(new uint8_t[2 * valueSize]);
-        packed::ReadExact(file, values.get(), 2 * size_t(valueSize));
+    io.template As<uint8_t>(f.type_);      // 0
+    io.template As<uint8_t>(f.valueSize_); // 1
+    io.Field(f.order_);                    // 2
+    io.template As<uint8_t>(f.size_);      // 4
+    io.Field(f.nameLength_);               // 5
+    io.Field(f.name_);                     // 6
+    if (IO::Reading || (f.valueSize_ > 0 && f.noValue_ && f.defaultValue_)) {
+        io.Block(f.noValue_, f.valueSize_);      // 70
+        io.Block(f.defaultValue_, f.valueSize_); // 70 + valueSize
     }
+}
 
-    type_ = QVSystem::TypesEnum(head[0]);
-    valueSize_ = valueSize;
-    order_ = packed::Get<uint16_t>(head + 2);
+bool FieldDescription::Read(record::Reader& in)
+{
+    FieldDescription r(*this); // identifier, offset and queries are not in the record
+    Record(in, r);
+    if (!in.Ok())
+        return false;
     // Only String fields have a size of their own; the other types take
     // their fixed size whatever the byte says.
-    size_ = type_ == QVSystem::TypeString ? head[4] : QVSystem::GetTypeSize(type_);
+    if (r.type_ != QVSystem::TypeString)
+        r.size_ = QVSystem::GetTypeSize(r.type_);
     // The name is the bytes before the first zero, at most 63, whatever
     // the stored length byte claims.
-    const char* storedName = reinterpret_cast<const char*>(head + 6);
-    size_t nameLength = strnlen(storedName, sizeof name_ - 1);
-    std::memset(name_, 0, sizeof name_);
-    std::memcpy(name_, storedName, nameLength);
-    nameLength_ = uint8_t(nameLength);
-    storedValueSize_ = valueSize;
-    if (valueSize > 0) {
-        noValue_ = CopyBuffer(values.get(), valueSize);
-        defaultValue_ = CopyBuffer(values.get() + valueSize, valueSize);
-    } else {
-        noValue_.reset();
-        defaultValue_.reset();
-        SetNoValue(nullptr);
-        SetDefaultValue(nullptr);
+    const size_t nameLength = strnlen(r.name_, sizeof r.name_ - 1);
+    std::memset(r.name_ + nameLength, 0, sizeof r.name_ - nameLength);
+    r.nameLength_ = uint8_t(nameLength);
+    r.storedValueSize_ = r.valueSize_;
+    if (r.valueSize_ == 0) {
+        r.SetNoValue(nullptr);
+        r.SetDefaultValue(nullptr);
     }
-    group_ = QVSystem::GroupSemantic;
-    editMode_ = Editable;
-    SizeChanged();
+    r.group_ = QVSystem::GroupSemantic;
+    r.editMode_ = Editable;
+    *this = std::move(r);
+    return true;
+}
+
+void FieldDescription::Load(CFile* file)
+{
+    record::Reader in(file);
+    if (!Read(in))
+        throw new CFileException(CFileException::endOfFile, -1, file ? file->GetFilePath() : CStringA());
 }
 
 void FieldDescription::Save(CFile* file) const
 {
-    bool values = valueSize_ > 0 && noValue_ && defaultValue_;
-    size_t length = ThisSize + (values ? 2 * size_t(valueSize_) : 0);
-    uint8_t head[ThisSize + 2 * 255];
-    std::unique_ptr<uint8_t[]> large;
-    uint8_t* record = head;
-    if (length > sizeof head) {
-        large.reset(new uint8_t[length]);
-        record = large.get();
-    }
-    record[0] = uint8_t(type_);
-    record[1] = uint8_t(valueSize_);
-    packed::Put<uint16_t>(record + 2, order_);
-    record[4] = uint8_t(size_);
-    record[5] = nameLength_;
-    std::memcpy(record + 6, name_, sizeof name_);
-    if (values) {
-        std::memcpy(record + ThisSize, noValue_.get(), valueSize_);
-        std::memcpy(record + ThisSize + valueSize_, defaultValue_.get(), valueSize_);
-    }
-    file->Write(record, UINT(length));
+    record::Writer out;
+    Record(out, *this);
+    out.WriteTo(file);
 }
 
 CStringA FieldDescription::GroupToString(QVSystem::GroupEnum group)
@@ -471,15 +468,18 @@ void QVFieldDescriptionList::SetClone(QVFieldDescriptionList* target) const
 
 bool QVFieldDescriptionList::Load(CFile* file, int32_t count)
 {
+    // Every record is at least a head: a count the file cannot hold is
+    // refused before anything is made for it. The value bytes are checked
+    // record by record, as their sizes arrive.
+    record::Reader in(file);
     if (count < 0 || fields_->size() + size_t(count) > MaxFields ||
-        packed::BytesLeft(file) < uint64_t(count) * FieldDescription::ThisSize)
+        !in.Holds(uint64_t(count), FieldDescription::ThisSize))
         return false;
     std::vector<FieldDescription> loaded(static_cast<size_t>(count));
     uint32_t offset = 0;
     for (int32_t i = 0; i < count; ++i) {
         FieldDescription& field = loaded[size_t(i)];
-        field.Load(file);
-        if (offset > MaxOffset)
+        if (!field.Read(in) || offset > MaxOffset)
             return false;
         field.offset_ = uint16_t(offset);
         field.id_ = i;

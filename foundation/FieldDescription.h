@@ -16,6 +16,10 @@ class CFile;
 
 namespace Quorvane::Telvix::Core::Strakon {
 
+namespace record {
+class Reader;
+}
+
 class QVFieldDescriptionList;
 
 class FieldDescription {
@@ -86,6 +90,12 @@ private:
     friend class QVFieldDescriptionList;
 
     void Init(QVSystem::TypesEnum type, const char* name, uint16_t size);
+    // The record's fields in stored order, walked by Load and Save alike.
+    template <class IO, class Self>
+    static void Record(IO& io, Self& field);
+    // Load's reading: false, with the field unchanged, when the record does
+    // not fit in the bytes left.
+    bool Read(record::Reader& in);
     // Resizes both value buffers, keeping their common prefix and padding
     // with the type's marker (no-value) and default bytes.
     void ResizeValues(uint16_t valueSize);
@@ -149,7 +159,8 @@ public:
 
     // Appends count field records read from the file's position. False, with
     // the list unchanged, when count is negative, the file cannot hold count
-    // records, or the offsets would not fit in 16 bits.
+    // records (their values included), or the offsets would not fit in 16
+    // bits. Only a failure of the file itself throws.
     bool Load(CFile* file, int32_t count);
     // Writes every field record at the file's position, or at its end when
     // the stored form may have grown; answers the position where the list

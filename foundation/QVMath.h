@@ -143,6 +143,7 @@ public:
 
     // ---- Areas and sides
 
+    // The areas of RingMeasures.h (summed relative to the first vertex).
     static double TriangleArea(double x1, double y1, double x2, double y2, double x3, double y3);
     static double TriangleArea(const LocatorZ* a, const LocatorZ* b, const LocatorZ* c);
     // The area of a ring, closed implicitly (it may or may not repeat its first point).
@@ -170,7 +171,8 @@ public:
                                 double x3, double y3);
     static bool PointInTriangle(const tagPOINT* p, const tagPOINT* a, const tagPOINT* b,
                                 const tagPOINT* c);
-    // Crossing-number test of a ring closed implicitly; vertices are inside.
+    // Crossing-number test of a ring closed implicitly; vertices are inside
+    // (the product-first form of RingMeasures.h).
     static bool PointInPolygon(double x, double y, const LocatorArray& ring);
     static bool PointInPolygon(const Locator& p, const LocatorArray& ring);
     static bool PointInPolygon(const Locator& p, const LocatorArray& ring, const Box2D& extent);

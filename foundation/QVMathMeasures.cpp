@@ -1,6 +1,8 @@
 // QVMath: distances, areas, sides, point-in tests and intersection tests.
 #include "foundation/QVMath.h"
 
+#include "foundation/RingMeasures.h"
+
 namespace Quorvane::Telvix::Core::Strakon {
 
 namespace {
@@ -95,7 +97,8 @@ double QVMath::DistanceToBox(const Box2D& box, double x, double y)
 
 double QVMath::TriangleArea(double x1, double y1, double x2, double y2, double x3, double y3)
 {
-    return std::fabs((y2 + y1) * (x2 - x1) + (y3 + y2) * (x3 - x2) + (y1 + y3) * (x1 - x3)) / 2.0;
+    const Locator corners[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
+    return std::fabs(ring_measures::SignedArea(corners, 3));
 }
 
 double QVMath::TriangleArea(const LocatorZ* a, const LocatorZ* b, const LocatorZ* c)
@@ -105,14 +108,7 @@ double QVMath::TriangleArea(const LocatorZ* a, const LocatorZ* b, const LocatorZ
 
 double QVMath::GetAreaOfPolygon(const LocatorZArray& ring)
 {
-    const int n = ring.GetCount();
-    if (n < 3)
-        return 0.0;
-    const LocatorZ* p = ring.begin();
-    double s = (p[0].x - p[n - 1].x) * (p[0].y + p[n - 1].y);
-    for (int i = 1; i < n; ++i)
-        s += (p[i].x - p[i - 1].x) * (p[i].y + p[i - 1].y);
-    return std::fabs(s / 2.0);
+    return std::fabs(ring_measures::SignedArea(ring));
 }
 
 int32_t QVMath::CheckLine(double x, double y, double x1, double y1, double x2, double y2)
@@ -192,29 +188,7 @@ bool QVMath::PointInTriangle(const tagPOINT* p, const tagPOINT* a, const tagPOIN
 
 bool QVMath::PointInPolygon(double x, double y, const LocatorArray& ring)
 {
-    const int n = ring.GetCount();
-    if (n == 0)
-        return false;
-    const Locator* p = ring.begin();
-    // Edge (i - 1, i) for i = 0 .. n - 1, the first edge closing the ring: its
-    // first point is a, its second b. The rare events (a straddling edge, a
-    // vertex on the line through y) share one branch.
-    bool inside = false;
-    Locator a = p[n - 1];
-    bool aBelow = a.y <= y;
-    for (int i = 0; i < n; ++i) {
-        const Locator b = p[i];
-        const bool bBelow = b.y <= y;
-        if ((aBelow != bBelow) | (b.y == y)) {
-            if (b.y == y && b.x == x)
-                return true;
-            if (aBelow != bBelow && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y))
-                inside = !inside;
-        }
-        a = b;
-        aBelow = bBelow;
-    }
-    return inside;
+    return ring_measures::InsideByCrossings<ring_measures::Abscissa::ProductFirst>(ring, x, y);
 }
 
 bool QVMath::PointInPolygon(const Locator& p, const LocatorArray& ring)

@@ -1,6 +1,6 @@
 #include "foundation/SemanticArrayHeader.h"
 
-#include "foundation/PackedBytes.h"
+#include "foundation/BinaryRecord.h"
 
 #include <algorithm>
 
@@ -16,28 +16,28 @@ uint32_t SemanticArrayHeader::GetSize() const
     return uint32_t(std::min<uint64_t>(GetSizeInBytes(), UINT32_MAX));
 }
 
+template <class IO, class Self>
+void SemanticArrayHeader::Record(IO& io, Self& h)
+{
+    io.template As<int32_t>(h.type);   // 0
+    io.Field(h.numberItems);           // 4
+    io.Field(h.maxNumberItemsInBlock); // 8
+    io.Field(h.itemSize);              // 12
+    io.Field(h.firstBlock);            // 14
+    io.Field(h.secondWord);            // 22
+    io.Field(h.countColumn);           // 30
+}
+
 void SemanticArrayHeader::Load(const void* pointer)
 {
-    const auto* at = static_cast<const uint8_t*>(pointer);
-    type = QVSystem::TypesEnum(packed::Get<int32_t>(at + 0));
-    numberItems = packed::Get<uint32_t>(at + 4);
-    maxNumberItemsInBlock = packed::Get<uint32_t>(at + 8);
-    itemSize = packed::Get<uint16_t>(at + 12);
-    firstBlock = packed::Get<uint64_t>(at + 14);
-    secondWord = packed::Get<uint64_t>(at + 22);
-    countColumn = packed::Get<uint16_t>(at + 30);
+    record::Reader in(pointer, ThisSize);
+    Record(in, *this);
 }
 
 void SemanticArrayHeader::Save(void* pointer) const
 {
-    auto* at = static_cast<uint8_t*>(pointer);
-    packed::Put<int32_t>(at + 0, type);
-    packed::Put<uint32_t>(at + 4, numberItems);
-    packed::Put<uint32_t>(at + 8, maxNumberItemsInBlock);
-    packed::Put<uint16_t>(at + 12, itemSize);
-    packed::Put<uint64_t>(at + 14, firstBlock);
-    packed::Put<uint64_t>(at + 22, secondWord);
-    packed::Put<uint16_t>(at + 30, countColumn);
+    record::Writer out(pointer);
+    Record(out, *this);
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -36,6 +36,12 @@ public:
     void Load(const void* pointer);
     void Save(void* pointer) const;
 
+private:
+    template <class IO, class Self>
+    static void Record(IO& io, Self& header);
+
+public:
+
     uint16_t countColumn = 0;
     uint16_t itemSize = 0;
     QVSystem::TypesEnum type = QVSystem::TypeNoData;

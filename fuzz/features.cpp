@@ -2,7 +2,7 @@
 // picks the class (low nibble) and the flags (bit 4: a key, bit 5: the
 // compact form); the rest is the record. It is loaded through the file form
 // and, when the buffer holds what its counts claim, through the memory form;
-// both must agree, what loads must keep part counts that add up to its
+// neither throws for damage, both must agree, what loads must keep part counts that add up to its
 // vertices, save to the same bytes it was read from (full form) and stand
 // up to every measure and the convex hull.
 #include "objects/MultiPoint.h"
@@ -123,16 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fromFile->putExtent(corner);
     fromMemory->putExtent(corner);
 
-    bool fileRead = true;
+    // Damage is refused, never thrown: an exception here ends the run.
     {
         std::vector<uint8_t> copy = bytes;
         CMemFile file(copy.data(), UINT(copy.size()));
-        try {
-            fromFile->Load(&file, key, optimization);
-        } catch (CFileException* e) {
-            e->Delete();
-            fileRead = false;
-        }
+        fromFile->Load(&file, key, optimization);
     }
 
     // The memory form has no length: give it only what its counts claim.
@@ -147,11 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> copy = bytes;
         copy.resize(std::max<size_t>(copy.size(), 8));
         fromMemory->Load(copy.data(), key, optimization);
-        if (fileRead) {
-            Check(fromMemory->GetCount() == fromFile->GetCount());
-            if (!compact)
-                Check(Saved(*fromMemory, key, optimization) == Saved(*fromFile, key, optimization));
-        }
+        Check(fromMemory->GetCount() == fromFile->GetCount());
+        if (!compact)
+            Check(Saved(*fromMemory, key, optimization) == Saved(*fromFile, key, optimization));
     }
 
     // RegionZL drops the stored heights; the compact form keeps single precision.

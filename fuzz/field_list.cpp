@@ -41,13 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data + 2, data + size);
     CMemFile file(bytes.data(), UINT(bytes.size()));
     QVFieldDescriptionList list;
-    try {
-        if (!list.Load(&file, count)) {
-            Check(list.GetCount() == 0);
-            return 0;
-        }
-    } catch (CFileException* e) {
-        e->Delete();
+    // Damage is refused, never thrown: an exception here ends the run.
+    if (!list.Load(&file, count)) {
         Check(list.GetCount() == 0);
         return 0;
     }

@@ -80,16 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Object fromFile(BaseObject::NewEmptyObject(kind));
     Object fromMemory(BaseObject::NewEmptyObject(kind));
     Check(fromFile && fromMemory);
-    bool read = true;
+    // Damage is refused, never thrown: an exception here ends the run.
     {
         std::vector<uint8_t> copy = bytes;
         CMemFile file(copy.data(), UINT(copy.size()));
-        try {
-            fromFile->Load(&file, key, (data[0] & 0x10) != 0);
-        } catch (CFileException* e) {
-            e->Delete();
-            read = false;
-        }
+        fromFile->Load(&file, key, (data[0] & 0x10) != 0);
     }
     std::vector<uint8_t> buffer = bytes;
     buffer.resize(std::max<size_t>(buffer.size(), 64));
@@ -98,13 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::vector<uint8_t> saved = Saved(*fromFile, key);
     if (kind == QVSystem::PointZ || kind == QVSystem::PointZAlias) {
-        Check(read == (bytes.size() >= sizeof(LocatorZ)));
-        if (read) {
-            Check(saved.size() == sizeof(LocatorZ));
+        // A whole location saves to the bytes it came from; a record cut
+        // short leaves the new point at (0, 0, 0), whose bytes stay zeros.
+        Check(saved.size() == sizeof(LocatorZ));
+        if (bytes.size() >= sizeof(LocatorZ))
             Check(std::memcmp(saved.data(), bytes.data(), saved.size()) == 0);
-        }
+        else
+            Check(saved == std::vector<uint8_t>(sizeof(LocatorZ), 0));
     } else {
-        Check(read && saved.empty());
+        Check(saved.empty());
     }
 
     Exercise(*fromFile);

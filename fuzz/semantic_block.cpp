@@ -51,12 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CMemFile file(bytes.data(), UINT(bytes.size()));
     Unmapped object;
-    bool loaded = false;
-    try {
-        loaded = object.LoadSemantic(&file, key, &fdl, offset, arrays);
-    } catch (CFileException* e) {
-        e->Delete();
-    }
+    // Damage is refused, never thrown: an exception here ends the run.
+    const bool loaded = object.LoadSemantic(&file, key, &fdl, offset, arrays);
     if (loaded && object.getDataSize() > 0) {
         CMemFile out;
         out.Write("HEAD", 4);

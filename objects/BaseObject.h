@@ -174,6 +174,8 @@ public:
             DataCheckPut(dataCheck.get(), index, check);
     }
 
+    // A fresh record for the layout; false, the record as it was, when its
+    // stored block would pass 4 GiB (its length is reported in 32 bits).
     bool InitData(uint32_t dataSize, uint16_t dataCount);
     bool InitData(const QVFieldDescriptionList* fdl);
     void ClearSemantic();

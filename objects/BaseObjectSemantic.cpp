@@ -12,6 +12,7 @@
 //   4   u64       file position of the next block    plain (0 for the last)
 //   12  n x size  the items                          scrambled, block by block
 //   ..  zeros up to a full block, in the last block only
+#include "foundation/BinaryRecord.h"
 #include "foundation/FieldDescription.h"
 #include "foundation/PackedBytes.h"
 #include "objects/BaseObject.h"
@@ -91,6 +92,10 @@ uint32_t BaseObject::GetTotalDataSize(const QVFieldDescriptionList& fdl)
 
 bool BaseObject::InitData(uint32_t newDataSize, uint16_t newDataCount)
 {
+    // The block's length must fit the 32 bits it is reported in: a larger
+    // record is refused and the one held stays.
+    if (uint64_t(newDataSize) + SemanticHeaderSize + DataCheckSize(newDataCount) > UINT32_MAX)
+        return false;
     dataSize = newDataSize;
     dataCount = newDataCount;
     data.reset(newDataSize > 0 ? new uint8_t[newDataSize]() : nullptr);
@@ -349,16 +354,15 @@ bool BaseObject::SaveArray(CFile* file, int64_t key, SemanticArrayHeader& header
         const bool last = perBlock == 0 || perBlock >= remaining;
         const uint32_t n = last ? remaining : perBlock;
         const uint64_t next = last ? 0 : position + kBlockHead + perBlock * itemSize;
-        uint8_t head[kBlockHead];
-        packed::Put<uint32_t>(head, n);
-        packed::Put<uint64_t>(head + 4, next);
-        file->Write(head, kBlockHead);
-        packed::WriteScrambled(file, at, n * itemSize, key);
+        record::Writer out(file);
+        out.Field(n);
+        out.Field(next);
+        out.Scrambled(at, n * itemSize, key);
         at += n * itemSize;
         remaining -= n;
         if (last) {
             if (perBlock > n)
-                packed::WriteZeros(file, (perBlock - n) * itemSize);
+                out.Skip((perBlock - n) * itemSize);
             break;
         }
         position = next;
@@ -436,17 +440,21 @@ bool BaseObject::LoadArray(CFile* file, int64_t key, const SemanticArrayHeader& 
     std::unordered_set<uint64_t> visited;
     uint64_t done = 0;
     for (uint64_t position = header.firstBlock; position != 0;) {
-        if (!visited.insert(position).second || position > length || length - position < kBlockHead)
+        // A block is read only when its head and items lie within the file,
+        // and each block once: a chain that loops is damage.
+        if (!visited.insert(position).second || position > length)
             return false;
         packed::SeekTo(file, position);
-        uint8_t head[kBlockHead];
-        packed::ReadExact(file, head, kBlockHead);
-        const uint32_t n = packed::Get<uint32_t>(head);
-        const uint64_t next = packed::Get<uint64_t>(head + 4);
-        const uint64_t bytes = n * itemSize;
-        if (done + n > header.numberItems || bytes > length - position - kBlockHead)
+        record::Reader in(file);
+        uint32_t n = 0;
+        uint64_t next = 0;
+        in.Field(n);
+        in.Field(next);
+        if (!in.Ok() || done + n > header.numberItems || !in.Holds(n, itemSize))
             return false;
-        packed::ReadScrambled(file, out + done * itemSize, bytes, key);
+        in.Scrambled(out + done * itemSize, n * itemSize, key);
+        if (!in.Ok())
+            return false;
         done += n;
         position = next;
     }

@@ -1,6 +1,7 @@
 // Plane measures shared by the vertex-list features, written once over the
-// three vertex records: nearest vertices, segment distances and the ring
-// sums of the regions. Vertices are read as runs (pointer and count).
+// three vertex records: nearest vertices, segment distances and run lengths
+// (the ring measures are foundation/RingMeasures.h). Vertices are read as
+// runs (pointer and count).
 #pragma once
 
 #include "foundation/Locator.h"

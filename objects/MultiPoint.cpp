@@ -22,6 +22,10 @@ constexpr int32_t CompactFloats = std::same_as<L, Locator> ? 2 : (std::same_as<L
 // A compact record needs the lower-left corner it is measured from.
 inline bool HasCorner(const Box2D& box) { return box.left <= box.right && box.bottom <= box.top; }
 
+// A finite value beyond single precision's range would become an infinity;
+// infinities and NaN stay what they are.
+inline bool FitsSingle(double value) { return !(std::isfinite(value) && std::fabs(value) > double(FLT_MAX)); }
+
 } // namespace
 
 // ---- Editing
@@ -235,19 +239,18 @@ bool MultiPointOf<L>::PartObjectByLastMeridian(std::vector<BaseObject*>* objectL
 
 template <class L>
 template <class Source>
-void MultiPointOf<L>::LoadRecord(Source source, int64_t key, bool optimization)
+void MultiPointOf<L>::LoadRecord(Source in, int64_t key, bool optimization)
 {
-    const int32_t n = fr::ReadCount(source);
-    const int64_t itemSize = optimization ? int64_t(CompactFloats<L> * sizeof(float)) : int64_t(sizeof(L));
-    const int64_t bytes = fr::RunBytes(n, itemSize);
-    if (bytes < 0 || uint64_t(bytes) > source.BytesLeft())
+    const uint64_t itemSize = optimization ? CompactFloats<L> * sizeof(float) : sizeof(L);
+    int32_t n = 0;
+    if (!in.Count(n, itemSize, fr::MaxCount(itemSize)))
         return; // refused: the object stays as it was
     ArrayType loaded(n);
     if (!optimization) {
-        source.Read(loaded.GetData(), int32_t(bytes), key);
+        in.Scrambled(loaded.GetData(), uint64_t(n) * itemSize, key);
     } else {
         std::vector<float> run(size_t(n) * CompactFloats<L>);
-        source.Read(run.data(), int32_t(bytes), key);
+        in.Scrambled(run.data(), uint64_t(n) * itemSize, key);
         const float* f = run.data();
         for (int32_t i = 0; i < n; ++i, f += CompactFloats<L>) {
             L& v = loaded[i];
@@ -259,38 +262,48 @@ void MultiPointOf<L>::LoadRecord(Source source, int64_t key, bool optimization)
                 v.z = f[2], v.a = f[3];
         }
     }
-    vertices.Swap(loaded);
+    if (in.Ok())
+        vertices.Swap(loaded);
 }
 
 template <class L>
 template <class Target>
-uint32_t MultiPointOf<L>::SaveRecord(Target target, int64_t key, bool optimization) const
+uint32_t MultiPointOf<L>::SaveRecord(Target out, int64_t key, bool optimization) const
 {
     const int32_t n = vertices.GetCount();
-    const int64_t itemSize = optimization ? int64_t(CompactFloats<L> * sizeof(float)) : int64_t(sizeof(L));
-    const int64_t bytes = fr::RunBytes(n, itemSize);
-    // A run too long for one call, or offsets without a corner to measure
+    const uint64_t itemSize = optimization ? CompactFloats<L> * sizeof(float) : sizeof(L);
+    const uint64_t bytes = uint64_t(n) * itemSize;
+    // A run too long for one record, or offsets without a corner to measure
     // from, would store something that cannot be read back: nothing is written.
-    if (bytes < 0 || bytes + 4 > int64_t(UINT32_MAX) || (optimization && n > 0 && !HasCorner(extent)))
+    if (uint64_t(n) > fr::MaxCount(itemSize) || 4 + bytes > UINT32_MAX ||
+        (optimization && n > 0 && !HasCorner(extent)))
         return 0;
-    fr::WriteCount(target, n);
     if (!optimization) {
-        target.Write(vertices.GetData(), int32_t(bytes), key);
-    } else {
-        std::vector<float> run(size_t(n) * CompactFloats<L>);
-        float* f = run.data();
-        for (const L& v : vertices) {
-            f[0] = float(v.x - extent.left);
-            f[1] = float(v.y - extent.bottom);
-            if constexpr (std::same_as<L, LocatorZ>)
-                f[2] = float(v.z);
-            if constexpr (std::same_as<L, LocatorZA>)
-                f[2] = v.z, f[3] = v.a;
-            f += CompactFloats<L>;
-        }
-        target.Write(run.data(), int32_t(bytes), key);
+        out.Field(n);
+        out.Scrambled(vertices.GetData(), bytes, key);
+        return uint32_t(out.Size());
     }
-    return uint32_t(4 + bytes);
+    std::vector<float> run(size_t(n) * CompactFloats<L>);
+    float* f = run.data();
+    for (const L& v : vertices) {
+        // So are offsets (and heights) beyond single precision's range: they
+        // would be stored as infinities.
+        if (!FitsSingle(v.x - extent.left) || !FitsSingle(v.y - extent.bottom))
+            return 0;
+        f[0] = float(v.x - extent.left);
+        f[1] = float(v.y - extent.bottom);
+        if constexpr (std::same_as<L, LocatorZ>) {
+            if (!FitsSingle(v.z))
+                return 0;
+            f[2] = float(v.z);
+        }
+        if constexpr (std::same_as<L, LocatorZA>)
+            f[2] = v.z, f[3] = v.a;
+        f += CompactFloats<L>;
+    }
+    out.Field(n);
+    out.Scrambled(run.data(), bytes, key);
+    return uint32_t(out.Size());
 }
 
 template <class L>

@@ -2,6 +2,7 @@
 
 #include "objects/FeatureGeometry.h"
 #include "objects/FeatureCommon.h"
+#include "objects/FeatureRecord.h"
 
 #include <cstring>
 
@@ -90,15 +91,18 @@ void Point::ClearSpatial() { location = Locator(); }
 
 void PointZ::Load(CFile* file, int64_t key, bool)
 {
+    record::Reader in = feature_record::FileSource(file);
     LocatorZ read;
-    QVSystem::ReadEncrypt(file, &read, int32_t(sizeof read), key);
-    location = read;
+    in.Scrambled(read, key);
+    if (in.Ok())
+        location = read;
 }
 
 uint32_t PointZ::Save(CFile* file, int64_t key, bool)
 {
-    QVSystem::WriteEncrypt(file, &location, int32_t(sizeof location), key);
-    return uint32_t(sizeof location);
+    record::Writer out = feature_record::FileTarget(file);
+    out.Scrambled(location, key);
+    return uint32_t(out.Size());
 }
 
 // ---- PointZStruct

@@ -13,29 +13,30 @@ namespace Quorvane::Telvix::Core::Strakon {
 
 template <class B>
 template <class Stored, class Source>
-void PolyLineOf<B>::LoadRecord(Source source, int64_t key)
+void PolyLineOf<B>::LoadRecord(Source in, int64_t key)
 {
-    const int32_t p = feature_record::ReadCount(source);
-    const int32_t n = feature_record::ReadCount(source);
-    const int64_t partBytes = feature_record::RunBytes(p, sizeof(int32_t));
-    const int64_t vertexBytes = feature_record::RunBytes(n, sizeof(Stored));
-    // Refused, the object staying as it was: negative or overflowing counts,
-    // vertices without a part, or runs beyond the bytes left.
-    if (partBytes < 0 || vertexBytes < 0 || (p == 0 && n > 0) ||
-        uint64_t(partBytes) + uint64_t(vertexBytes) > source.BytesLeft())
+    using feature_record::MaxCount;
+    int32_t p = 0, n = 0;
+    // Refused, the object staying as it was: counts cut short, negative or
+    // too large for one run, vertices without a part, runs beyond the bytes
+    // left, part counts that are negative or do not add up to N.
+    if (!in.Count(p, sizeof(int32_t), MaxCount(sizeof(int32_t))) || !in.Count(n, sizeof(Stored), MaxCount(sizeof(Stored))) ||
+        (p == 0 && n > 0) || !in.Holds(uint64_t(p) * sizeof(int32_t) + uint64_t(n) * sizeof(Stored)))
         return;
     std::vector<int32_t> counts(static_cast<size_t>(p));
-    source.Read(counts.data(), int32_t(partBytes), key);
+    in.Scrambled(counts.data(), counts.size() * sizeof(int32_t), key);
     int64_t sum = 0;
     for (int32_t c : counts) {
         if (c < 0)
             return;
         sum += c;
     }
-    if (sum != n)
+    if (!in.Ok() || sum != n)
         return;
     typename VertexArrayFor<Stored>::type stored(n);
-    source.Read(stored.GetData(), int32_t(vertexBytes), key);
+    in.Scrambled(stored.GetData(), uint64_t(n) * sizeof(Stored), key);
+    if (!in.Ok())
+        return;
     if constexpr (std::same_as<Stored, L>) {
         this->vertices.Swap(stored);
     } else {
@@ -48,26 +49,27 @@ void PolyLineOf<B>::LoadRecord(Source source, int64_t key)
 
 template <class B>
 template <class Stored, class Target>
-uint32_t PolyLineOf<B>::SaveRecord(Target target, int64_t key) const
+uint32_t PolyLineOf<B>::SaveRecord(Target out, int64_t key) const
 {
+    using feature_record::MaxCount;
     const int32_t p = GetCountParts();
     const int32_t n = GetCount();
-    const int64_t partBytes = feature_record::RunBytes(p, sizeof(int32_t));
-    const int64_t vertexBytes = feature_record::RunBytes(n, sizeof(Stored));
-    if (partBytes < 0 || vertexBytes < 0 || 8 + partBytes + vertexBytes > int64_t(UINT32_MAX))
+    const uint64_t partBytes = uint64_t(p) * sizeof(int32_t), vertexBytes = uint64_t(n) * sizeof(Stored);
+    // A record whose length the answer cannot hold is not written.
+    if (uint64_t(p) > MaxCount(sizeof(int32_t)) || uint64_t(n) > MaxCount(sizeof(Stored)) ||
+        8 + partBytes + vertexBytes > UINT32_MAX)
         return 0;
-    feature_record::WriteCount(target, p);
-    feature_record::WriteCount(target, n);
-    target.Write(GetDataParts(), int32_t(partBytes), key);
+    out.Field(p);
+    out.Field(n);
+    out.Scrambled(GetDataParts(), partBytes, key);
     if constexpr (std::same_as<Stored, L>) {
-        target.Write(this->vertices.GetData(), int32_t(vertexBytes), key);
+        out.Scrambled(this->vertices.GetData(), vertexBytes, key);
     } else {
         typename VertexArrayFor<Stored>::type stored;
         stored = this->vertices;
-        target.Write(stored.GetData(), int32_t(vertexBytes), key);
+        out.Scrambled(stored.GetData(), vertexBytes, key);
     }
-    return uint32_t(8 + partBytes + vertexBytes);
+    return uint32_t(out.Size());
 }
-
 
 } // namespace Quorvane::Telvix::Core::Strakon

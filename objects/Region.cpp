@@ -1,9 +1,9 @@
 #include "objects/Region.h"
 
+#include "foundation/RingMeasures.h"
 #include "objects/FeatureGeometry.h"
 #include "objects/PolyLineRecord.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -11,132 +11,7 @@ namespace Quorvane::Telvix::Core::Strakon {
 
 namespace fg = feature_geometry;
 namespace fr = feature_record;
-
-namespace {
-
-bool Between(double x, double a, double b) { return (a <= x && x <= b) || (b <= x && x <= a); }
-
-// The first index from k on whose y fails the test, four at a time while
-// all four pass (one branch for four vertices).
-template <class Test>
-int32_t SkipWhile(const Locator* v, int32_t k, int32_t c, Test test)
-{
-    while (k + 4 <= c && (int(test(v[k].y)) & int(test(v[k + 1].y)) & int(test(v[k + 2].y)) & int(test(v[k + 3].y))))
-        k += 4;
-    while (k < c && test(v[k].y))
-        ++k;
-    return k;
-}
-
-// The crossing walk of one ring of c >= 3 vertices along the horizontal line
-// through (x, y): the crossings to the right of the point, or -1 when the
-// point lies on the ring (an edge or a vertex).
-int32_t RingCrossings(const Locator* v, int32_t c, double x, double y)
-{
-    constexpr int32_t kOnBoundary = -1;
-    int32_t crossings = 0;
-    // The leading run of vertices on the line: the point lies on the ring
-    // when it is one of them or between two consecutive ones.
-    int32_t i = 0;
-    for (; i < c && v[i].y == y; ++i) {
-        if (v[i].x == x || (i > 0 && Between(x, v[i - 1].x, v[i].x)))
-            return kOnBoundary;
-    }
-    if (i == c)
-        return 0;
-
-    // The walk along the ring. The side only changes, and the point can
-    // only meet the ring, at a vertex off the current side, so the runs of
-    // vertices on the current side are skipped with one comparison each.
-    bool below = y < v[i].y; // the previous vertex lies above the line
-    const bool startSide = below;
-    for (int32_t k = i + 1; k < c; ++k) {
-        if (below)
-            k = SkipWhile(v, k, c, [y](double vy) { return vy > y; });
-        else
-            k = SkipWhile(v, k, c, [y](double vy) { return vy < y; });
-        if (k == c)
-            break;
-        const Locator& prev = v[k - 1];
-        const Locator& cur = v[k];
-        if (cur.y == y) {
-            // On a horizontal edge between prev and cur, prev included.
-            if (cur.x == x || (prev.y == y && (x < cur.x) == (x >= prev.x)))
-                return kOnBoundary;
-        } else if ((y > cur.y) == below) { // always, but for a y that is not a number
-            const double xi = prev.x + (y - prev.y) * (cur.x - prev.x) / (cur.y - prev.y);
-            if (xi == x)
-                return kOnBoundary;
-            if (x < xi)
-                ++crossings;
-            below = !below;
-        }
-    }
-
-    // The closing edge from the last vertex back to the first.
-    const Locator& last = v[c - 1];
-    const Locator& first = v[0];
-    if (first.y == y) {
-        if (first.x == x || (last.y == y && (x < first.x) == (x >= last.x)))
-            return kOnBoundary;
-        if (below != startSide && x < first.x)
-            ++crossings;
-    } else if ((y > first.y) == below) {
-        const double xi = last.x + (y - last.y) * (first.x - last.x) / (first.y - last.y);
-        if (xi == x)
-            return kOnBoundary;
-        if (x < xi)
-            ++crossings;
-    }
-    return crossings;
-}
-
-// Inside one ring by the plain crossing rule, a vertex counting as inside.
-bool InRing(const Locator* v, int32_t c, double x, double y)
-{
-    bool inside = false;
-    for (int32_t i = 0; i < c; ++i) {
-        const Locator& a = v[i];
-        const Locator& b = v[(i + 1) % c];
-        if (a.x == x && a.y == y)
-            return true;
-        if ((a.y <= y && b.y > y) || (a.y > y && b.y <= y)) {
-            const double t = (y - a.y) / (b.y - a.y);
-            if (x < a.x + t * (b.x - a.x))
-                inside = !inside;
-        }
-    }
-    return inside;
-}
-
-// The signed area of a ring and its centroid, measured from its first
-// vertex so that large coordinates keep their precision.
-struct RingMoment {
-    double area = 0.0, cx = 0.0, cy = 0.0;
-};
-
-RingMoment RingCentroid(const Locator* v, int32_t c)
-{
-    const double ox = v[0].x, oy = v[0].y;
-    double twiceArea = 0.0, sx = 0.0, sy = 0.0;
-    for (int32_t i = 0; i < c; ++i) {
-        const double x0 = v[i].x - ox, y0 = v[i].y - oy;
-        const double x1 = v[(i + 1) % c].x - ox, y1 = v[(i + 1) % c].y - oy;
-        const double cross = x0 * y1 - x1 * y0;
-        twiceArea += cross;
-        sx += (x0 + x1) * cross;
-        sy += (y0 + y1) * cross;
-    }
-    RingMoment m;
-    m.area = twiceArea / 2.0;
-    if (twiceArea != 0.0) {
-        m.cx = ox + sx / (3.0 * twiceArea);
-        m.cy = oy + sy / (3.0 * twiceArea);
-    }
-    return m;
-}
-
-} // namespace
+namespace rm = ring_measures;
 
 BaseObject* Region::GetGeoClone() const { return CloneOf(*this); }
 BaseObject* RegionZL::GetGeoClone() const { return CloneOf(*this); }
@@ -145,16 +20,11 @@ BaseObject* RegionZL::GetGeoClone() const { return CloneOf(*this); }
 
 double Region::GetArea() const
 {
+    // Each ring with its sign: a hole drawn against its outer ring subtracts.
     const Locator* v = vertices.begin();
     double sum = 0.0;
-    ForEachPart([&](int32_t first, int32_t last) {
-        if (last - first < 2)
-            return;
-        const Locator* prev = &v[last];
-        for (int32_t k = first; k <= last; prev = &v[k], ++k)
-            sum += (v[k].x - prev->x) * (v[k].y + prev->y);
-    });
-    return std::fabs(sum) / 2.0;
+    ForEachPart([&](int32_t first, int32_t last) { sum += rm::SignedArea(v + first, last - first + 1); });
+    return std::fabs(sum);
 }
 
 double Region::GetPerimeter() const
@@ -174,14 +44,13 @@ LocatorZ Region::GetCenterOfMass() const
     const Locator* v = vertices.begin();
     double x = 0.0, y = 0.0, weight = 0.0;
     ForEachPart([&](int32_t first, int32_t last) {
-        if (last - first < 2)
-            return;
-        const RingMoment m = RingCentroid(v + first, last - first + 1);
+        const rm::RingMoments m = rm::Moments(v + first, last - first + 1);
         const double w = std::fabs(m.area);
         if (w == 0.0)
             return;
-        x += w * m.cx;
-        y += w * m.cy;
+        const Locator c = m.Centroid();
+        x += w * c.x;
+        y += w * c.y;
         weight += w;
     });
     if (weight == 0.0) // no ring has an area: the centre is undefined
@@ -199,8 +68,8 @@ bool Region::Containing(double x, double y) const
     ForEachPart([&](int32_t first, int32_t last) {
         if (onBoundary || last - first < 2)
             return;
-        const int32_t n = RingCrossings(v + first, last - first + 1, x, y);
-        if (n < 0)
+        const int32_t n = rm::CrossingsRight(v + first, last - first + 1, x, y);
+        if (n == rm::OnBoundary)
             onBoundary = true;
         else
             crossings += n;
@@ -215,7 +84,7 @@ bool Region::Containing(double x, double y, int32_t part) const
     const int32_t start = GetPartIndex(part);
     if (start < 0)
         return false;
-    return InRing(vertices.begin() + start, parts[size_t(part)], x, y);
+    return rm::InsideByCrossings<rm::Abscissa::RatioFirst>(vertices.begin() + start, parts[size_t(part)], x, y);
 }
 
 bool Region::Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const
@@ -382,39 +251,36 @@ bool Region::MeetsLine(const Line* line, bool strong) const
 
 bool Region::Parameters(double& centerX, double& centerY, double& covXX, double& covXY, double& covYY) const
 {
-    const Locator* v = vertices.begin();
+    if (parts.empty())
+        return false;
     for (int32_t count : parts)
         if (count == 0)
             return false;
-    if (parts.empty())
-        return false;
-    double a = 0.0, cx = 0.0, cy = 0.0;
+    // The rings add with their signs. Each ring's moments are taken from its
+    // first vertex and moved to the region's first vertex, the centre from
+    // there; the second moments are taken about the centre.
+    const Locator* v = vertices.begin();
+    const Locator origin = v[0];
+    double area = 0.0, mx = 0.0, my = 0.0;
     ForEachPart([&](int32_t first, int32_t last) {
-        double x1 = v[last].x, y1 = v[last].y;
-        for (int32_t k = first; k <= last; ++k) {
-            const double x0 = v[k].x, y0 = v[k].y;
-            a += (x0 - x1) * (y0 + y1);
-            cx += (y0 - y1) * (x0 * x0 + x0 * x1 + x1 * x1);
-            cy += (x0 - x1) * (y0 * y0 + y0 * y1 + y1 * y1);
-            x1 = x0, y1 = y0;
-        }
+        const rm::RingMoments m = rm::Moments(v + first, last - first + 1);
+        area += m.area;
+        mx += m.MomentX(origin);
+        my += m.MomentY(origin);
     });
-    centerX = cx / (-3.0 * a);
-    centerY = cy / (3.0 * a);
+    const Locator centre(origin.x + mx / area, origin.y + my / area);
     double xx = 0.0, xy = 0.0, yy = 0.0;
     ForEachPart([&](int32_t first, int32_t last) {
-        double x1 = v[last].x - centerX, y1 = v[last].y - centerY;
-        for (int32_t k = first; k <= last; ++k) {
-            const double x0 = v[k].x - centerX, y0 = v[k].y - centerY;
-            xx += (x0 - x1) * (y0 * (3 * x0 * x0 + 2 * x0 * x1 + x1 * x1) + y1 * (x0 * x0 + 2 * x0 * x1 + 3 * x1 * x1));
-            yy += (y0 - y1) * (x0 * (3 * y0 * y0 + 2 * y0 * y1 + y1 * y1) + x1 * (y0 * y0 + 2 * y0 * y1 + 3 * y1 * y1));
-            xy += (x0 - x1) * (y0 * y0 * (3 * x0 + x1) + 2 * y1 * y0 * (x0 + x1) + y1 * y1 * (x0 + 3 * x1));
-            x1 = x0, y1 = y0;
-        }
+        const rm::RingSecondMoments m = rm::SecondMoments(v + first, last - first + 1, centre);
+        xx += m.xx;
+        xy += m.xy;
+        yy += m.yy;
     });
-    covXX = xx / (6.0 * a);
-    covYY = yy / (-6.0 * a);
-    covXY = xy / (12.0 * a);
+    centerX = centre.x;
+    centerY = centre.y;
+    covXX = xx / area;
+    covXY = xy / area;
+    covYY = yy / area;
     return true;
 }
 

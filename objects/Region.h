@@ -42,10 +42,12 @@ public:
     void Screening(int32_t part, double maxDist) override;
     void Screening(double maxDist) override;
 
-    // The point lies in the region or on its boundary (exact comparisons).
+    // The point lies in the region or on its boundary, decided exactly (on a
+    // slanted edge too, at any size of coordinates).
     bool Containing(double x, double y) const;
     bool Containing(const Locator* point) const { return point && Containing(point->x, point->y); }
-    // The point lies inside ring part; part -1 is the whole region.
+    // The point lies inside ring part by the plain crossing rule (the
+    // ratio-first form of RingMeasures.h); part -1 is the whole region.
     bool Containing(double x, double y, int32_t part) const;
     bool Containing(const Locator* point, int32_t part) const { return point && Containing(point->x, point->y, part); }
 
@@ -63,8 +65,8 @@ public:
     void Nearest(const Locator* locator, double distance, double& realDistance, int32_t& partIndex,
                  int32_t& locatorIndex) const;
 
-    // Centroid and second moments of the area; false for a ring without
-    // vertices.
+    // Centroid and second moments (covariances) of the area, the rings
+    // adding with their signs; false for a ring without vertices.
     bool Parameters(double& centerX, double& centerY, double& covXX, double& covXY, double& covYY) const;
     // The farthest boundary crossings on both sides of C of the line through
     // C along D; false unless both sides have one.

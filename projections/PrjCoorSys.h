@@ -56,6 +56,10 @@ public:
     void Save(CFile* file, uint64_t& offset, uint32_t& size);
 
 private:
+    // The record's fields in stored order, walked by Load and Save alike.
+    template <class IO, class Self>
+    static void Record(IO& io, Self& r);
+
     CStringA projectionName_;
     int32_t projectionType_;
     CStringA unitName_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "styles/QVStyle.h"
+#include "styles/StyleRecord.h"
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -41,7 +42,7 @@ protected:
     template <class IO>
     void FontRecord(IO& io)
     {
-        io.Font(logFont);
+        StyleRecord::FontFields(io, logFont);
         io.Low8(bkMode);
         io.Field(textColor);
         io.Field(backColor);

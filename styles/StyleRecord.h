@@ -1,87 +1,18 @@
-// The byte layout of style records: a writer and a reader that walk a
-// record's fields in order. Each style class describes its layout once, as a
-// member template over the walker, and Save and Load both use it:
+// Style records go through the binary record mechanism
+// (foundation/BinaryRecord.h): each style class describes its layout once,
+// as a member template over the walker, and Save and Load both use it:
 //     template <class IO> void Record(IO& io) { io.Low8(style); io.Field(color); }
-// Records are little-endian and packed. A one-byte field holds the lowest
-// byte of its 32-bit value; loading it replaces only that byte.
+// This file adds what the styles share: the logical font's fields, and the
+// Load and Save of a whole style record, of a fixed or a varying length.
 #pragma once
 
+#include "foundation/BinaryRecord.h"
 #include "platform/File.h"
 #include "platform/Gdi.h"
 
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
-#include <type_traits>
+#include <cstddef>
 
 namespace Quorvane::Telvix::Core::Strakon::StyleRecord {
-
-static_assert(std::endian::native == std::endian::little, "records are stored in the host's byte order");
-
-// The longest record of the fixed-size styles (the symbol's 70 bytes).
-constexpr size_t MaxRecordSize = 72;
-
-class Writer {
-public:
-    template <class T>
-    void Field(const T& value)
-    {
-        static_assert(std::is_arithmetic_v<T>);
-        Put(&value, sizeof value);
-    }
-    void Low8(int32_t value) { Field(uint8_t(uint32_t(value) & 0xFFu)); }
-    void Font(const LOGFONTA& lf);
-
-    void WriteTo(CFile* f) const { f->Write(bytes_.data(), UINT(size_)); }
-    size_t Size() const { return size_; }
-    const uint8_t* Data() const { return bytes_.data(); }
-
-private:
-    void Put(const void* p, size_t n)
-    {
-        std::memcpy(bytes_.data() + size_, p, n);
-        size_ += n;
-    }
-    std::array<uint8_t, MaxRecordSize> bytes_{};
-    size_t size_ = 0;
-};
-
-// Reads the whole record with one call; a field whose bytes did not all
-// arrive (a short read at the end of the file) keeps its value.
-class Reader {
-public:
-    Reader(CFile* f, size_t recordSize);
-
-    template <class T>
-    void Field(T& value)
-    {
-        static_assert(std::is_arithmetic_v<T>);
-        Take(&value, sizeof value);
-    }
-    void Low8(int32_t& value)
-    {
-        uint8_t low = 0;
-        if (Take(&low, 1))
-            value = int32_t((uint32_t(value) & ~0xFFu) | low);
-    }
-    void Font(LOGFONTA& lf);
-
-private:
-    bool Take(void* p, size_t n)
-    {
-        if (pos_ + n > got_) {
-            pos_ = got_;
-            return false;
-        }
-        std::memcpy(p, bytes_.data() + pos_, n);
-        pos_ += n;
-        return true;
-    }
-    std::array<uint8_t, MaxRecordSize> bytes_{};
-    size_t got_ = 0;
-    size_t pos_ = 0;
-};
 
 // The logical font's fields in memory order, the same 60 bytes for both.
 template <class IO, class Font>
@@ -100,27 +31,39 @@ void FontFields(IO& io, Font& lf)
     io.Field(lf.lfClipPrecision);
     io.Field(lf.lfQuality);
     io.Field(lf.lfPitchAndFamily);
-    for (auto& c : lf.lfFaceName)
+    for (auto& c : lf.lfFaceName) // one field per character: a cut keeps those before it
         io.Field(c);
 }
 
-inline void Writer::Font(const LOGFONTA& lf) { FontFields(*this, lf); }
-inline void Reader::Font(LOGFONTA& lf) { FontFields(*this, lf); }
-
-// Load and Save of a record whose layout is walked by fields(io).
+// Reads the whole record with one call and walks it with fields(io); a field
+// whose bytes did not all arrive (a short read at the end of the file) keeps
+// its value, and so does every field after it.
 template <class Fields>
 void Load(CFile* f, size_t recordSize, Fields fields)
 {
-    Reader r(f, recordSize);
-    fields(r);
+    record::Reader in = record::Reader::Buffered(f, recordSize);
+    fields(in);
 }
 
+// Writes the record walked by fields(io) with one call.
 template <class Fields>
 void Save(CFile* f, Fields fields)
 {
-    Writer w;
-    fields(w);
-    w.WriteTo(f);
+    record::Writer out;
+    fields(out);
+    out.WriteTo(f);
+}
+
+// A record whose length is known only once it is walked: fields(io) fills a
+// growing buffer, begin(size) runs the style's record bookkeeping and answers
+// whether to write, and the buffer goes out with one call.
+template <class Begin, class Fields>
+void SaveWalked(CFile* f, Begin begin, Fields fields)
+{
+    record::Writer out;
+    fields(out);
+    if (begin(uint32_t(out.Size())))
+        out.WriteTo(f);
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon::StyleRecord

@@ -39,7 +39,10 @@ struct Cat {
     Bytes bytes;
     Cat& operator()(std::initializer_list<uint8_t> more)
     {
-        bytes.insert(bytes.end(), more);
+        // Byte by byte: GCC 12 at -O3 warns, wrongly, of a null source in the
+        // range insert once enough of these calls are inlined.
+        for (uint8_t b : more)
+            bytes.push_back(b);
         return *this;
     }
     Cat& operator()(const std::string& text)

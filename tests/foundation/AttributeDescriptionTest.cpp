@@ -302,3 +302,59 @@ TEST(SemanticArrayHeader, RowsAndSizes)
     EXPECT_EQ(huge.GetSizeInBytes(), 0x100000004ull);
     EXPECT_EQ(huge.GetSize(), 0xFFFFFFFFu);
 }
+
+// The list reader refuses a record whose value bytes are not there as it
+// refuses a count beyond the file: false, no throw, the list as it was.
+TEST_F(AttributeDescriptionTest, ListRefusalsAnswerFalseWithoutAThrow)
+{
+    const Bytes one = Saved(AttributeDescription("a", QVSystem::TypeByte, 0));
+    // A record announcing a 500-byte value: its fixed part fits, the value not.
+    Bytes big = Cat()(std::string(16, '\0'))({uint8_t(QVSystem::TypeString), 0xF4, 0x01}).padded("s", 64).bytes;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"a value beyond the file", big, 1},
+        {"the second record cut", Cat()(std::string(one.begin(), one.end()))(std::string(one.begin(), one.end() - 1)).bytes,
+         2},
+        {"more records than the file", one, 2},
+        {"a count of 2^32 - 1", one, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMemFile file;
+        AttributeDescriptionList list;
+        list.Add(AttributeDescription("kept", QVSystem::TypeByte, 0));
+        bool loaded = true;
+        EXPECT_NO_THROW(loaded = list.Load(Holding(file, c.bytes), c.count));
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(list.getCount(), 1u);
+        EXPECT_EQ(list[0].getName().Left(4), "kept");
+    }
+}
+
+// A size set after the value buffer was made moves the buffer with it:
+// every copy of the value moves size bytes.
+TEST_F(AttributeDescriptionTest, ValueSizeChangesKeepTheBufferInStep)
+{
+    AttributeDescription item("n", QVSystem::TypeString, 4);
+    const uint8_t four[4] = {1, 2, 3, 4};
+    item.setDefaultValue(four);
+    item.InitValueSize(100);
+    ASSERT_EQ(item.getSize(), 100);
+    const auto* value = static_cast<const uint8_t*>(item.getDefaultValue());
+    EXPECT_EQ(Bytes(value, value + 6), (Bytes{1, 2, 3, 4, 0, 0}));
+    Bytes hundred(100, 7);
+    item.setDefaultValue(hundred.data());
+    AttributeDescription copy(item);
+    EXPECT_EQ(copy, item);
+    const Bytes saved = Saved(item);
+    EXPECT_EQ(saved.size(), AttributeDescription::ThisSize + 100);
+
+    // Without a buffer yet, the record still holds size value bytes.
+    AttributeDescription bare;
+    bare.InitValueSize(3);
+    EXPECT_EQ(Saved(bare).size(), AttributeDescription::ThisSize + 3);
+}

@@ -391,3 +391,70 @@ TEST(FieldDescriptionList, LoadRefusesCountsBeyondTheFile)
         EXPECT_EQ(file.GetPosition(), 0u);
     }
 }
+
+// Each refusal of the list reader answers false, throws nothing and leaves
+// the list as it was; the bound counts the value bytes of every record, not
+// only the 70-byte heads.
+TEST(FieldDescriptionList, EveryRefusalAnswersFalseWithoutAThrow)
+{
+    // One 70-byte head announcing 4-byte values that are not there.
+    const Bytes head4 = Cat()({uint8_t(QVSystem::TypeInt32), 4, 0, 0, 4, 1}).padded("v", 64).bytes;
+    // One Int32 field with its values, then a head whose values are cut.
+    Bytes second = SavedRecord(FieldDescription(QVSystem::TypeInt32, "a", 0));
+    second.insert(second.end(), head4.begin(), head4.end());
+    second.insert(second.end(), {1, 2, 3});
+    // 259 String fields of 255 bytes: the 259th would start beyond 16 bits.
+    CMemFile wideFile;
+    for (int i = 0; i < 259; ++i)
+        FieldDescription(QVSystem::TypeString, "w", 255).Save(&wideFile);
+    const Bytes wide = FileBytes(wideFile);
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"a head whose values are not there", head4, 1},
+        {"values of the second field cut", second, 2},
+        {"two heads of value size 0 in one", Cat()({uint8_t(QVSystem::TypeBoolean), 0, 0, 0, 1, 1}).padded("b", 64).bytes,
+         2},
+        {"a negative count", head4, -1},
+        {"more fields than a list holds", head4, 0x10000},
+        {"offsets beyond 16 bits", wide, 259},
+        {"an empty file", Bytes(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMemFile file;
+        QVFieldDescriptionList list = ListOfSizes({7});
+        bool loaded = true;
+        EXPECT_NO_THROW(loaded = list.Load(FileWith(file, c.bytes), c.count));
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(list.GetField(0)->getSize(), 7);
+    }
+    // The same bytes with the values there load.
+    CMemFile whole;
+    QVFieldDescriptionList list;
+    Bytes withValues = head4;
+    withValues.resize(head4.size() + 8);
+    ASSERT_TRUE(list.Load(FileWith(whole, withValues), 1));
+    EXPECT_EQ(list.GetField(0)->getValueSize(), 4);
+    CMemFile wideAgain;
+    QVFieldDescriptionList fits;
+    EXPECT_TRUE(fits.Load(FileWith(wideAgain, wide), 258));
+
+    // A single field keeps its rule: a record cut short throws.
+    CMemFile single;
+    FieldDescription field(QVSystem::TypeInt16, "keep", 0);
+    bool thrown = false;
+    try {
+        field.Load(FileWith(single, head4));
+    } catch (CFileException* e) {
+        thrown = e->m_cause == CFileException::endOfFile;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(field.GetName(), "keep");
+}

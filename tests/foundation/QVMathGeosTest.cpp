@@ -77,6 +77,18 @@ TEST_F(Geos, AreasOfRings)
     }
 }
 
+TEST_F(Geos, AreasOfRingsFarFromTheOrigin)
+{
+    // Both sum relative to a vertex of the ring: far out they still agree
+    // to 1e-12, which the shoelace on raw coordinates misses.
+    for (int round = 0; round < 50; ++round) {
+        const auto ring = Star<LocatorZArray>(3 + round * 7, 1e9 + 37.0 * round, 1e9 - 11.0 * round);
+        double geosArea = 0;
+        ASSERT_TRUE(GEOSArea_r(ctx_, Polygon(ring).get(), &geosArea));
+        EXPECT_NEAR(QVMath::GetAreaOfPolygon(ring), geosArea, 1e-12 * geosArea) << round;
+    }
+}
+
 TEST_F(Geos, DistancesToSegments)
 {
     std::uniform_real_distribution<double> u(-50, 50);

@@ -208,6 +208,15 @@ TEST_F(Container, SplitRefusesACountThatDoesNotMatch)
         EXPECT_EQ(e.Message(), L"Invalid splitting parameters");
     }
     EXPECT_FALSE(Exists(dir.file("q0")));
+    // More names than parts is refused the same way, and writes nothing.
+    try {
+        QVSystem::SplitFile(dir.wfile("box").c_str(), Names({"m0", "m1", "m2", "m3"}));
+        FAIL() << "no exception";
+    } catch (const System::Exception& e) {
+        EXPECT_EQ(e.Message(), L"Invalid splitting parameters");
+    }
+    for (const char* name : {"m0", "m1", "m2", "m3"})
+        EXPECT_FALSE(Exists(dir.file(name))) << name;
     // A negative count matches no list.
     WriteBytes(dir.file("negative"), {0xFF, 0xFF, 0xFF, 0xFF});
     EXPECT_THROW(QVSystem::SplitFile(dir.wfile("negative").c_str(), {}), System::Exception);

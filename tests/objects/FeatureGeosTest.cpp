@@ -1,10 +1,12 @@
 // Cross-checks against GEOS where both compute the same thing: areas and
 // perimeters of regions with holes, lengths of polylines, distances from
-// points, and containment of points off the boundary.
+// points, containment of points off the boundary, and of points exactly on
+// it or one step beside it at large coordinates (GEOS covers).
 #ifdef STRAKON_HAVE_GEOS
 
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
+#include "tests/ExactArithmetic.h"
 #include "tests/GeosHelpers.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,51 @@ TEST(FeatureGeos, RegionAreaPerimeterDistanceAndContainment)
             EXPECT_NEAR(s.region.Distance(&q), toArea, 1e-9);
         }
     }
+}
+
+TEST(FeatureGeos, RegionCoversEdgePointsAtLargeCoordinatesAsGeos)
+{
+    // Lattice stars of radius 2^24 to 2^40, some 2^40 from the origin: the
+    // points exactly on an edge, one step of the doubles beside them, and
+    // points rounded to that step next to an edge.
+    GeosContext geos;
+    std::mt19937_64 draw(40);
+    int covered = 0, probes = 0;
+    for (int k = 0; k < 120; ++k) {
+        const double offset = k % 2 ? 0x1p40 : 0.0;
+        const std::vector<Locator> ring = testing_support::LatticeStar<Locator>(draw, 3 + k % 13, -offset, offset, 24 + k % 17);
+        Region region;
+        Points shell;
+        for (const Locator& v : ring) {
+            region.AddLocator(v.x, v.y);
+            shell.emplace_back(v.x, v.y);
+        }
+        auto polygon = geos.Polygon(shell);
+        const GEOSPreparedGeometry* prepared = GEOSPrepare_r(geos.get(), polygon.get());
+        const double step = std::ldexp(1.0, testing_support::SpacingExponent(ring));
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const Locator& a = ring[i];
+            const Locator& b = ring[(i + 1) % ring.size()];
+            for (int j = 1; j < 8; ++j) {
+                const Locator near = testing_support::NearEdgePoint(a, b, j / 8.0 + 0.01, step);
+                auto nearPoint = geos.Point(near.x, near.y);
+                ASSERT_EQ(region.Containing(near.x, near.y),
+                          GEOSPreparedCovers_r(geos.get(), prepared, nearPoint.get()) == 1)
+                    << k << " edge " << i << " near " << j;
+                const double x = a.x + (b.x - a.x) / 8 * j, y = a.y + (b.y - a.y) / 8 * j;
+                for (const double dx : {0.0, -step, step}) {
+                    auto point = geos.Point(x + dx, y);
+                    const bool covers = GEOSPreparedCovers_r(geos.get(), prepared, point.get()) == 1;
+                    ASSERT_EQ(region.Containing(x + dx, y), covers) << k << " edge " << i << " point " << j << " " << dx;
+                    covered += covers;
+                    ++probes;
+                }
+            }
+        }
+        GEOSPreparedGeom_destroy_r(geos.get(), prepared);
+    }
+    EXPECT_GT(covered, probes / 2);
+    EXPECT_LT(covered, probes);
 }
 
 TEST(FeatureGeos, PolylineLengthAndDistance)

@@ -3,6 +3,7 @@
 // every byte that is neither 0 nor equal to its key byte, each run starting
 // at key byte 0), round trips in both forms with keys 0 and non-zero, and the
 // refusal of damaged counts.
+#include "foundation/QVException.h"
 #include "objects/MultiPoint.h"
 #include "objects/Point.h"
 #include "objects/PolyLine.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -341,7 +343,7 @@ TEST(FeatureRecord, DamagedMultipointCountsAreRefused)
         SCOPED_TRACE(c.what);
         MultiPointZ object;
         object.AddLocator(1, 2, 3);
-        LoadFile(object, c.record, K, false);
+        EXPECT_NO_THROW(LoadFile(object, c.record, K, false));
         ASSERT_EQ(object.GetCount(), 1);
         EXPECT_EQ(object.GetLocator(0)->z, 3.0);
         if (c.record[3] == 0xFF || c.record[3] == 0x7F) { // the memory form checks what it can
@@ -368,6 +370,10 @@ TEST(FeatureRecord, DamagedPolylineCountsAreRefused)
         {"24N beyond 32 bits", Cat()({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F}).zeros(64).bytes, true},
         {"4P beyond 32 bits", Cat()({0xFF, 0xFF, 0xFF, 0x3F, 0, 0, 0, 0}).zeros(64).bytes, true},
         {"runs beyond the bytes left", Cat()({1, 0, 0, 0, 3, 0, 0, 0})({3, 0, 0, 0}).zeros(40).bytes, false},
+        {"part counts adding up to less than N", Cat()({1, 0, 0, 0, 3, 0, 0, 0})({2, 0, 0, 0}).zeros(72).bytes, true},
+        // The vertices alone fit in the bytes left; with the part counts they do not.
+        {"runs that fit only without the part bytes", Cat()({1, 0, 0, 0, 1, 0, 0, 0})({1, 0, 0, 0}).zeros(20).bytes,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,9 +384,9 @@ TEST(FeatureRecord, DamagedPolylineCountsAreRefused)
             object.AddLocator(1, 2, 3);
             object.AddLocator(1, 4, 5, 6);
             if (form == 0)
-                LoadFile(object, c.record, 0, false);
+                EXPECT_NO_THROW(LoadFile(object, c.record, 0, false));
             else
-                object.Load(c.record.data(), 0, false);
+                EXPECT_NO_THROW(object.Load(c.record.data(), 0, false));
             EXPECT_EQ(object.GetCountParts(), 2);
             EXPECT_EQ(object.GetCount(), 2);
             EXPECT_EQ(object.GetLocatorMP(1)->z, 6.0);
@@ -406,21 +412,96 @@ TEST(FeatureRecord, AnEmptyPolylineRecordLoadsWithoutParts)
                                               .bytes);
 }
 
-TEST(FeatureRecord, ShortRecordsThrowAndLeaveTheObject)
+// A record cut short, even inside its counts, is damage like any other: it
+// is refused without a throw and the object stays as it was. A null file or
+// pointer is the caller's error and throws as the scrambled reads do.
+TEST(FeatureRecord, ShortRecordsAreRefusedWithoutAThrow)
 {
-    // The counts themselves cut short: the scrambled read reports it.
-    MultiPoint object;
-    object.AddLocator(1, 2);
-    const Bytes shortCount = {2, 0};
-    Bytes copy = shortCount;
-    CMemFile file(copy.data(), UINT(copy.size()));
-    bool thrown = false;
-    try {
-        object.Load(&file, 0, false);
-    } catch (CFileException* e) {
-        thrown = true;
-        e->Delete();
+    struct Case {
+        const char* what;
+        Bytes multipoint, polyline;
+    };
+    const Case cases[] = {
+        {"a count cut short", {2, 0}, {1, 0, 0, 0, 2}},
+        {"no count at all", {}, {}},
+        {"a vertex cut short", Cat()({2, 0, 0, 0}).zeros(31).bytes, Cat()({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}).zeros(15).bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MultiPoint object;
+        object.AddLocator(1, 2);
+        EXPECT_NO_THROW(LoadFile(object, c.multipoint, 0, false));
+        EXPECT_EQ(object.GetCount(), 1);
+        PolyLine line;
+        line.AddLocator(1, 2);
+        EXPECT_NO_THROW(LoadFile(line, c.polyline, 0, false));
+        EXPECT_EQ(line.GetCount(), 1);
     }
-    EXPECT_TRUE(thrown);
-    EXPECT_EQ(object.GetCount(), 1);
+    PointZ point(1, 2, 3); // its record is 24 bytes
+    EXPECT_NO_THROW(LoadFile(point, Bytes(23, 1), K, false));
+    EXPECT_EQ(point.getLocation().z, 3.0);
+
+    MultiPoint object;
+    for (int form = 0; form < 4; ++form) {
+        SCOPED_TRACE(form);
+        CStringA name;
+        try {
+            if (form == 0)
+                object.Load(static_cast<CFile*>(nullptr), K, false);
+            else if (form == 1)
+                object.Load(static_cast<const void*>(nullptr), K, false);
+            else if (form == 2)
+                object.Save(static_cast<CFile*>(nullptr), K, false);
+            else
+                object.Save(static_cast<void*>(nullptr), K, false);
+        } catch (const ArgumentNullException& e) {
+            name = e.GetParamName();
+        }
+        EXPECT_EQ(name, form % 2 == 0 ? "file" : "pointer");
+    }
+}
+
+// Offsets from the extent beyond single precision's range would be stored
+// as infinities: the compact save answers 0 bytes and writes nothing, as it
+// does without a valid extent. Offsets within the range are stored.
+TEST(FeatureRecord, CompactSaveOfOffsetsBeyondSinglePrecisionWritesNothing)
+{
+    struct Case {
+        const char* what;
+        double x, y, z;
+        bool planeStored, heightsStored;
+    };
+    const Case cases[] = {
+        {"x offset 2e300", 1e300, 0.0, 0.0, false, false},
+        {"y offset 2e300", 0.0, 1e300, 0.0, false, false},
+        {"both, the reported case", 1e300, 1e300, 0.0, false, false},
+        {"offsets of 0 at the lower corner", -1e300, -1e300, 0.0, true, true},
+        {"a height of 1e300", -1e300, -1e300, 1e300, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MultiPoint plane;
+        plane.AddLocator(c.x, c.y);
+        MultiPointZ withHeights;
+        withHeights.AddLocator(c.x, c.y, c.z);
+        const std::pair<BaseObject*, bool> objects[] = {{&plane, c.planeStored}, {&withHeights, c.heightsStored}};
+        for (const auto& [object, stored] : objects) {
+            dynamic_cast<Object2D*>(object)->putExtent(Box2D(-1e300, -1e300, 1e300, 1e300));
+            const uint32_t whole = object == &plane ? 12u : 16u;
+            uint32_t answer = 99;
+            const Bytes file = SaveFile(*object, K, true, &answer);
+            EXPECT_EQ(answer, stored ? whole : 0u);
+            EXPECT_EQ(file.size(), answer);
+            Bytes memory(64, 0xEE);
+            EXPECT_EQ(object->Save(memory.data(), K, true), answer);
+            if (!stored) {
+                EXPECT_EQ(memory, Bytes(64, 0xEE));
+            }
+        }
+    }
+    // The largest offset single precision holds is stored.
+    MultiPoint edge;
+    edge.AddLocator(double(FLT_MAX), 0.0);
+    edge.putExtent(Box2D(0.0, 0.0, double(FLT_MAX), 1.0));
+    EXPECT_EQ(SaveFile(edge, 0, true).size(), 12u);
 }

@@ -1,10 +1,13 @@
 // Regions: the ring measures, the point-in-region tests (boundary points
 // included), boxes and lines, the nearest element, the moments and the axis.
 #include "objects/Region.h"
+#include "tests/ExactArithmetic.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <random>
@@ -299,6 +302,133 @@ TEST(Region, FastWalkAnswersAsTheStepByStepRule)
     EXPECT_GT(boundary, checked / 10);
 }
 
+TEST(Region, ExactEdgePointsAreInsideAtLargeCoordinates)
+{
+    // The crossing abscissa of the closing edge rounds (its product passes
+    // 2^53): the midpoint lies on the edge and must count as inside.
+    Region triangle;
+    AddRing(triangle, 0, {{0, 0}, {236644152, 0}, {242861886, 202891054}});
+    const Locator mid(121430943, 101445527);
+    EXPECT_TRUE(triangle.Containing(mid.x, mid.y));
+    EXPECT_EQ(triangle.Distance(&mid), 0.0);
+    // One rounding step beside it: above the edge's line (outside), below it.
+    EXPECT_FALSE(triangle.Containing(std::nextafter(mid.x, 0.0), mid.y));
+    EXPECT_TRUE(triangle.Containing(std::nextafter(mid.x, 1e300), mid.y));
+
+    // Stars of radius 2^20 to 2^40, some centred 2^40 away: the points on
+    // their edges are inside; points one step beside an edge (the spacing of
+    // doubles at the ring's largest coordinate), and points rounded to that
+    // spacing next to an edge (where the rounded side is often wrong), answer
+    // by their exact side of it (no other edge lies near the middle of an edge).
+    std::mt19937_64 draw(1226);
+    std::uniform_real_distribution<double> along(0.1, 0.9);
+    int onEdge = 0, beside = 0, besideInside = 0, near = 0, nearInside = 0;
+    for (int k = 0; k < 400; ++k) {
+        const int bits = 20 + k % 21;
+        const double offset = k % 3 == 0 ? 0x1p40 : 0.0;
+        const std::vector<Locator> ring = testing_support::LatticeStar<Locator>(draw, 3 + k % 17, offset, -offset, bits);
+        Region r;
+        for (const Locator& v : ring)
+            r.AddLocator(v.x, v.y);
+        const int e = testing_support::SpacingExponent(ring);
+        const double step = std::ldexp(1.0, e);
+        const size_t n = ring.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Locator& a = ring[i];
+            const Locator& b = ring[(i + 1) % n];
+            for (int j = 0; j < 4; ++j) {
+                const Locator q = testing_support::NearEdgePoint(a, b, along(draw), step);
+                const bool inside = testing_support::ExactSide(a, b, q, -e) >= 0;
+                ASSERT_EQ(r.Containing(q.x, q.y), inside) << "ring " << k << " edge " << i << " near " << j;
+                ++near;
+                nearInside += inside;
+            }
+            for (int j = 1; j < 8; ++j) {
+                const Locator p(a.x + (b.x - a.x) / 8 * j, a.y + (b.y - a.y) / 8 * j);
+                ASSERT_EQ(testing_support::ExactSide(a, b, p, 0), 0);
+                ASSERT_TRUE(r.Containing(p.x, p.y)) << "ring " << k << " edge " << i << " point " << j;
+                ++onEdge;
+                if (j != 4)
+                    continue;
+                for (double shift : {-step, step}) {
+                    const Locator q(p.x + shift, p.y);
+                    const bool inside = testing_support::ExactSide(a, b, q, -e) > 0;
+                    ASSERT_EQ(r.Containing(q.x, q.y), inside) << "ring " << k << " edge " << i;
+                    ++beside;
+                    besideInside += inside;
+                }
+            }
+        }
+    }
+    EXPECT_GT(onEdge, 10000);
+    EXPECT_EQ(besideInside * 2, beside);
+    EXPECT_GT(nearInside, near / 4);
+    EXPECT_LT(nearInside, near - near / 4);
+
+    // Next to where an edge of a star around the origin crosses the y axis,
+    // points with x to 2^-30 and y about 2^27: the differences of the side
+    // test round there, and now and then its rounded sign is the wrong one.
+    std::uniform_real_distribution<double> jitter(-1e-9, 1e-9);
+    int probes = 0, inside = 0;
+    for (int k = 0; k < 300; ++k) {
+        const std::vector<Locator> ring = testing_support::LatticeStar<Locator>(draw, 3 + k % 9, 0, 0, 28);
+        Region r;
+        for (const Locator& v : ring)
+            r.AddLocator(v.x, v.y);
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const Locator& a = ring[i];
+            const Locator& b = ring[(i + 1) % ring.size()];
+            if ((a.x < 0) == (b.x < 0))
+                continue;
+            for (int j = 0; j < 50; ++j) {
+                const double t = -a.x / (b.x - a.x) + jitter(draw);
+                const Locator q(std::ldexp(std::round(std::ldexp(a.x + t * (b.x - a.x), 30)), -30),
+                                std::ldexp(std::round(std::ldexp(a.y + t * (b.y - a.y), 24)), -24));
+                const bool expected = testing_support::ExactSide(a, b, q, 30) >= 0;
+                ASSERT_EQ(r.Containing(q.x, q.y), expected) << "ring " << k << " edge " << i << " probe " << j;
+                ++probes;
+                inside += expected;
+            }
+        }
+    }
+    EXPECT_GT(inside, probes / 4);
+    EXPECT_LT(inside, probes - probes / 4);
+}
+
+TEST(Region, AreasFarFromTheOriginAreExact)
+{
+    Region triangle;
+    AddRing(triangle, 0, {{1e9 + 0.1, 1e9 + 0.3}, {1e9 + 1.7, 1e9 + 0.2}, {1e9 + 1.1, 1e9 + 2.9}});
+    EXPECT_NEAR(triangle.GetArea(), 2.130000002384186, 1e-14);
+
+    // Shells with holes drawn against them, 1e9 from the origin: the exact
+    // area from integers (every coordinate there is a multiple of 2^-23).
+    std::mt19937_64 draw(3000);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double worst = 0.0;
+    for (int k = 0; k < 300; ++k) {
+        const double size = std::pow(10.0, 1.0 + 3.0 * unit(draw));
+        const double cx = 1e9 + size * unit(draw), cy = 1e9 + size * unit(draw);
+        Region r;
+        double expected = 0.0;
+        for (int part = 0; part < 1 + k % 3; ++part) {
+            std::vector<Locator> ring;
+            const int n = 3 + int(unit(draw) * 30);
+            const double radius = part == 0 ? size : size / 8;
+            const double px = part == 0 ? cx : cx + (part == 1 ? -size / 3 : size / 3), py = cy;
+            for (int i = 0; i < n; ++i) {
+                const double a = (part == 0 ? 1 : -1) * 6.283185307179586 * i / n;
+                const double d = radius * (0.5 + 0.5 * unit(draw));
+                ring.emplace_back(px + d * std::cos(a), py + d * std::sin(a));
+                r.AddLocator(part, ring.back().x, ring.back().y);
+            }
+            expected += testing_support::ExactTwiceArea(ring, 23) / 2.0;
+        }
+        worst = std::max(worst, std::fabs(r.GetArea() - expected) / expected);
+    }
+    EXPECT_LT(worst, 1e-12);
+}
+
 TEST(Region, ContainingWithinADistance)
 {
     const Region square = Square();
@@ -420,6 +550,49 @@ TEST(Region, MomentsAndAxis)
     EXPECT_FALSE(empty.Parameters(cx, cy, xx, xy, yy));
     EXPECT_FALSE(empty.Axis(x1, y1, x2, y2));
     EXPECT_FALSE(rect.Profile(50, 50, 1, 0, x1, y1, x2, y2));
+}
+
+TEST(Region, MomentsAndAxisFarFromTheOrigin)
+{
+    // Squares of 10 cm and 1 cm, and a 10 cm by 4 cm rectangle, at
+    // (500000, 10000000): the centre lies half a side from the corner and
+    // inside, the moments are those of the shape, and the axis runs through
+    // the centre from side to side.
+    const double x0 = 500000.0, y0 = 10000000.0;
+    for (const double side : {0.1, 0.01}) {
+        Region square;
+        AddRing(square, 0, {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}});
+        double cx, cy, xx, xy, yy;
+        ASSERT_TRUE(square.Parameters(cx, cy, xx, xy, yy));
+        EXPECT_NEAR(cx - x0, side / 2, 1e-8) << side;
+        EXPECT_NEAR(cy - y0, side / 2, 1e-8) << side;
+        EXPECT_TRUE(square.Containing(cx, cy)) << side;
+        EXPECT_NEAR(xx, side * side / 12, 1e-6 * side * side);
+        EXPECT_NEAR(yy, side * side / 12, 1e-6 * side * side);
+        EXPECT_NEAR(xy, 0.0, 1e-6 * side * side);
+        double x1, y1, x2, y2;
+        ASSERT_TRUE(square.Axis(x1, y1, x2, y2));
+        EXPECT_NEAR((x1 + x2) / 2, cx, 1e-8) << side;
+        EXPECT_NEAR((y1 + y2) / 2, cy, 1e-8) << side;
+        EXPECT_NEAR(std::hypot(x2 - x1, y2 - y1), side, 1e-8) << side;
+    }
+    Region rect;
+    AddRing(rect, 0, {{x0, y0}, {x0 + 0.1, y0}, {x0 + 0.1, y0 + 0.04}, {x0, y0 + 0.04}});
+    double x1, y1, x2, y2;
+    ASSERT_TRUE(rect.Axis(x1, y1, x2, y2));
+    EXPECT_NEAR(x1 - x0, 0.0, 1e-8);
+    EXPECT_NEAR(y1 - y0, 0.02, 1e-8);
+    EXPECT_NEAR(x2 - x0, 0.1, 1e-8);
+    EXPECT_NEAR(y2 - y0, 0.02, 1e-8);
+    // A shell with a hole: the rings add with their signs about one centre.
+    Region framed;
+    AddRing(framed, 0, {{x0, y0}, {x0 + 0.3, y0}, {x0 + 0.3, y0 + 0.3}, {x0, y0 + 0.3}});
+    AddRing(framed, 1, {{x0 + 0.1, y0 + 0.1}, {x0 + 0.1, y0 + 0.2}, {x0 + 0.2, y0 + 0.2}, {x0 + 0.2, y0 + 0.1}});
+    double cx, cy, xx, xy, yy;
+    ASSERT_TRUE(framed.Parameters(cx, cy, xx, xy, yy));
+    EXPECT_NEAR(cx - x0, 0.15, 1e-8);
+    EXPECT_NEAR(cy - y0, 0.15, 1e-8);
+    EXPECT_NEAR(xx, (std::pow(0.3, 4) - std::pow(0.1, 4)) / 12 / (0.09 - 0.01), 1e-6 * xx);
 }
 
 TEST(Region, AxisWalksAlongTheDirectionWhenTheCentreIsOutside)

@@ -600,3 +600,100 @@ TEST(SemanticArrays, CopySemanticDataCopiesEverything)
     EXPECT_EQ(target.getDataSize(), 0u);
     EXPECT_FALSE(target.ExistArray(1));
 }
+
+// The spare bits of the last mask byte belong to no field: with every field
+// holding a value they alone are set (three fields: 0xF8; nine: 0xFF, then
+// 0xFE), and every value comes back, the last field's included.
+TEST(SemanticRecord, SpareMaskBitsFollowTheLastField)
+{
+    struct Case {
+        int fields;
+        Bytes mask;
+    };
+    const Case cases[] = {{3, {0xF8}}, {8, {0x00}}, {9, {0x00, 0xFE}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        QVFieldDescriptionList fdl;
+        for (int i = 0; i < c.fields; ++i)
+            fdl.AddField(QVSystem::TypeInt32, "v", 0);
+        Unmapped object;
+        for (int32_t i = 0; i < c.fields; ++i) {
+            const int32_t value = 100 + i;
+            ASSERT_TRUE(object.AddField(&fdl, i, &value));
+        }
+        const size_t maskAt = BaseObject::SemanticHeaderSize, recordAt = maskAt + c.mask.size();
+        Bytes memory(recordAt + 4 * size_t(c.fields));
+        ASSERT_TRUE(object.SaveSemantic(memory.data(), 0x0807060504030201));
+        EXPECT_EQ(Bytes(memory.begin() + long(maskAt), memory.begin() + long(recordAt)), c.mask);
+
+        CMemFile file;
+        StartFile(file);
+        uint64_t offset = 0;
+        ASSERT_TRUE(object.SaveSemantic(&file, 0x0807060504030201, &fdl, offset, false, false));
+        const Bytes stored = FileBytes(file);
+        EXPECT_EQ(Bytes(stored.begin() + 4 + long(maskAt), stored.begin() + 4 + long(recordAt)), c.mask);
+
+        Unmapped fromFile, fromMemory;
+        ASSERT_TRUE(fromFile.LoadSemantic(&file, 0x0807060504030201, &fdl, offset, false));
+        fromMemory.InitData(&fdl);
+        ASSERT_TRUE(fromMemory.LoadSemantic(memory.data(), 0x0807060504030201));
+        EXPECT_EQ(IntAt(fromFile, fdl, c.fields - 1), 100 + c.fields - 1);
+        EXPECT_EQ(IntAt(fromMemory, fdl, c.fields - 1), 100 + c.fields - 1);
+    }
+}
+
+// A block's items are bounded by the bytes after its 12-byte head, and a
+// head needs its own 12 bytes: both refusals answer false without a throw.
+TEST(SemanticArrays, BlockBoundsCountTheHead)
+{
+    CMemFile file;
+    StartFile(file);
+    // Two items announced, one there: the 8 item bytes fit in the 16 bytes
+    // from the head on, not in the 4 after it.
+    testing_support::Append(file, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0});
+    SemanticArrayHeader header(QVSystem::TypeInt32, 2, 0);
+    int32_t items[2] = {5, 5};
+    for (uint64_t at : {uint64_t(4), file.GetLength() - 5}) { // the second: a head cut short
+        SCOPED_TRACE(at);
+        header.firstBlock = at;
+        bool loaded = true;
+        EXPECT_NO_THROW(loaded = BaseObject::LoadArray(&file, 0, header, items));
+        EXPECT_FALSE(loaded);
+
+        QVFieldDescriptionList fdl = ArraySchema();
+        Unmapped object;
+        ASSERT_TRUE(object.AddField(&fdl, 1, header));
+        ASSERT_TRUE(object.AddArray(1, items, 8));
+        EXPECT_NO_THROW(loaded = object.LoadArray(&file, 0, &fdl, 1));
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(object.ExistArray(1)); // the buffer held stays
+    }
+}
+
+// A record whose stored block would pass 4 GiB is refused where its size is
+// set: the block's length is reported in 32 bits and would wrap (a data size
+// of 0xFFFFFFFF with no field would report 9 bytes).
+TEST(SemanticRecord, SizesWhoseBlockPasses32BitsAreRefused)
+{
+    QVFieldDescriptionList fdl = SmallSchema();
+    Unmapped object;
+    FillSmall(object, fdl);
+    struct Case {
+        uint32_t dataSize;
+        uint16_t dataCount;
+    };
+    const Case cases[] = {{0xFFFFFFFFu, 0}, {0xFFFFFFF6u, 0}, {0xFFFFFFF5u, 8}, {0xFFFFFFFFu, 0xFFFF}, {0xFFFFE000u, 0xFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataSize);
+        EXPECT_GT(uint64_t(c.dataSize) + BaseObject::SemanticHeaderSize + BaseObject::DataCheckSize(c.dataCount),
+                  uint64_t(UINT32_MAX));
+        EXPECT_FALSE(object.InitData(c.dataSize, c.dataCount));
+        EXPECT_EQ(object.getDataSize(), 10u);
+        EXPECT_EQ(object.getDataCount(), 3);
+        EXPECT_EQ(object.getTotalDataSize(), 21u);
+        EXPECT_EQ(IntAt(object, fdl, 0), 0x01020304);
+    }
+    // The widest mask is no reason to refuse.
+    EXPECT_TRUE(object.InitData(0, 0xFFFF));
+    EXPECT_EQ(object.getTotalDataSize(), 10u + 8192u);
+}
