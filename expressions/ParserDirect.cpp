@@ -333,6 +333,11 @@ enum Code : uint32_t {
     return PE::ParseOk;
 }
 
+// A double at any address: the result is written with a store of the
+// double itself (through bytes it would take a trip through an integer
+// register on every step).
+using UnalignedDouble [[gnu::aligned(1), gnu::may_alias]] = double;
+
 // Calculate by the direct path, after Program::Begin: runs the steps, each
 // jumping straight to the code of the next, and writes the result; the
 // first step that gives the record up hands it to the steps of `e`. Without
@@ -365,9 +370,7 @@ dispatch:
     STRAKON_DIRECT_KERNELS(STRAKON_RUN)
 #undef STRAKON_RUN
 runEndDouble:
-    // A store of the double itself: through bytes it would take a trip
-    // through an integer register.
-    *static_cast<double*>(resultData) = acc.d;
+    *static_cast<UnalignedDouble*>(resultData) = acc.d;
     resultNoData = false;
     return PE::ParseOk;
 runEndByte:

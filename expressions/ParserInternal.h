@@ -123,14 +123,15 @@ struct Load {
     Reader read;
 };
 
-// The direct path: a record whose fields that can be missing all have data
-// is first computed by a second, flat program over plain registers: typed
-// loads of the fields (in the type their operator computes in), then the
-// operators in the order of the steps, without marks of missing data or
-// failure. At the first thing that would fail (a zero divisor, an overflow,
-// a missing field) it gives the record up to the steps, which answer it
-// with its status, position and text; the steps it leaves untouched. So
-// the two agree on every record the direct path answers.
+// The direct path (ParserDirect.cpp): a record is first computed by a
+// second, flat program over plain registers, when every operator of the
+// text is on it: the operators in the order of the steps, reading fields
+// (in the type they compute in) themselves or through typed loads, without
+// marks of missing data or failure. At the first thing that would fail (a
+// missing field, a zero divisor, an overflow) it gives the record up to
+// the steps, which answer it with its status, position and text; the steps
+// it leaves untouched. So the two agree on every record the direct path
+// answers.
 struct DirectStep {
     const void* label = nullptr; // where its kernel starts (the code's)
     uint32_t code = 0;           // its kernel and the forms of its operands

@@ -150,7 +150,8 @@ Answer Answered(PE& e, const Record& rec, Run run)
     Answer a;
     std::memset(a.out, 0xA5, sizeof a.out);
     a.noData = false;
-    a.status = run(e, rec.data.data(), rec.mask.data(), a.out, a.noData);
+    // At an odd address: a result buffer needs no alignment.
+    a.status = run(e, rec.data.data(), rec.mask.data(), a.out + 1, a.noData);
     a.position = e.GetErrorPosition();
     a.text = e.GetErrorString();
     return a;
