@@ -343,8 +343,9 @@ using UnalignedDouble [[gnu::aligned(1), gnu::may_alias]] = double;
 // first step that gives the record up hands it to the steps of `e`. Without
 // an expression, it only answers in `resultData` where each code's kernel
 // starts.
-[[gnu::noinline]] PE::ParseResult RunDirect(const DirectProgram& p, PE* e, const unsigned char* data,
-                                            const unsigned char* mask, void* resultData, bool& resultNoData)
+// (Its arguments come in the order of Calculate's, which calls it last.)
+[[gnu::noinline]] PE::ParseResult RunDirect(PE* e, const unsigned char* data, const unsigned char* mask,
+                                            void* resultData, bool& resultNoData, const DirectProgram& p)
 {
 #define STRAKON_LABEL(name, ...) &&run##name,
     static const void* const table[] = {STRAKON_DIRECT_KERNELS(STRAKON_LABEL) && runEndDouble, &&runEndByte,
@@ -668,7 +669,7 @@ void DirectProgram::Finish()
     Emit(writeKind == WriteDouble8 ? CodeEndDouble : writeKind == WriteByte ? CodeEndByte : CodeEndOther, 0, 0, 0);
     const void* const* labels = nullptr;
     bool unused;
-    RunDirect(*this, nullptr, nullptr, nullptr, &labels, unused);
+    RunDirect(nullptr, nullptr, nullptr, &labels, unused, *this);
     for (DirectStep& st : steps)
         st.label = labels[st.code];
 }
@@ -685,7 +686,7 @@ ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* d
     if (!Program::Begin(*this))
         return status;
     if (program->direct.usable)
-        return ExpressionDetail::RunDirect(program->direct, this, data, noData, resultData, resultNoData);
+        return ExpressionDetail::RunDirect(this, data, noData, resultData, resultNoData, program->direct);
     return Program::Steps(*this, data, noData, resultData, resultNoData);
 }
 
