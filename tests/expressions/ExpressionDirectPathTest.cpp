@@ -169,7 +169,8 @@ TEST(ExpressionDirectPath, AnswersEveryRecordAsTheSteps)
         PE e(text.c_str());
         Declare(e, fields);
         Register(e, fields);
-        // The result type of the text when it has one, else a random one.
+        // A random result type, or Boolean for a text whose result converts
+        // to none of the numeric ones.
         PE::ParseResult parsed = e.Parse(wanted[rng() % std::size(wanted)]);
         if (parsed == PE::ParseResultTypeMismatch)
             parsed = e.Parse(QVSystem::TypeBoolean);
