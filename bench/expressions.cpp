@@ -1,9 +1,11 @@
 // Calculate over 1,000,000 packed records beside muparser evaluating the
 // same numeric expressions over the same values, and beside hand-written
 // loops (the limit). Records: [a] Double, [b] Int32, [c] Int16, [s] a
-// 16-byte String field, back to back (30 bytes), all present. Goals (time
-// ratios): at most 1 / 1.5 of muparser's time, at most 10 times the hand
-// loops'.
+// 16-byte String field, back to back (30 bytes), all present. The logical
+// loop is written twice: as it reads, which compiles to branches that the
+// random data mispredicts, and without branches, the compiler's best and
+// the limit the goal is against. Goals (time ratios): at most 1 / 1.5 of
+// muparser's time, at most 10 times the hand loops'.
 // Parse of texts that grow from 64 KB to 4 MB: the time per byte stays flat
 // (bytes_per_second, and the fitted complexity printed after each family).
 #include "bench/RatioReporter.h"
@@ -133,6 +135,24 @@ void BM_HandLogical(benchmark::State& state)
         for (size_t r = 0; r < kRecords; ++r) {
             const Values v = Read(&d.records[r * kStride]);
             sum += (v.a * 2.5 + double(v.b) > 10.0 && v.c != 3) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
+}
+
+// The same loop as BM_HandLogical written so that the compiler keeps it
+// free of branches; the two stay separate loops, since a shared frame lets
+// the compiler turn the first into the second.
+void BM_HandLogicalBranchFree(benchmark::State& state)
+{
+    const Data& d = Records();
+    for (auto _ : state) {
+        double sum = 0;
+        for (size_t r = 0; r < kRecords; ++r) {
+            const Values v = Read(&d.records[r * kStride]);
+            // Both tests computed, joined by a bitwise and: no branch.
+            sum += int((v.a * 2.5 + double(v.b) > 10.0) & (v.c != 3));
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -273,6 +293,7 @@ BENCHMARK(BM_MuparserArithmetic)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_OursLogical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandLogical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandLogicalBranchFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursArithmetic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandArithmetic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursString)->Unit(benchmark::kMillisecond);
@@ -285,13 +306,15 @@ int main(int argc, char** argv)
 #ifndef STRAKON_HAVE_MUPARSER
     std::printf("muparser not found: its rows are skipped\n");
 #endif
-    return bench_support::RunWithRatios(argc, argv,
-                                        {
-                                            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.0 / 1.5},
-                                            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic",
-                                             1.0 / 1.5},
-                                            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 10.0},
-                                            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 10.0},
-                                            {"string vs hand loop", "BM_OursString", "BM_HandString", 10.0},
-                                        });
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.0 / 1.5},
+            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic", 1.0 / 1.5},
+            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 10.0},
+            {"logical vs branch-free loop", "BM_OursLogical", "BM_HandLogicalBranchFree", 10.0},
+            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 10.0},
+            {"string vs hand loop", "BM_OursString", "BM_HandString", 10.0},
+        },
+        3);
 }

@@ -45,8 +45,11 @@ void CTransformNTV2::fGrid(double lat, double lon)
     // each level choosing the first sub-grid of the lowest position case
     // that holds the point. A grid once chosen is never chosen again, so a
     // sub-grid that names itself or its parent as parent cannot loop.
-    std::string parent = grids_.front().parentName;
-    std::vector<bool> chosen(grids_.size(), false);
+    std::string_view parent = grids_.front().parentName;
+    // The marks live in the object, so that a lookup allocates nothing
+    // once the first one has sized them.
+    std::vector<char>& chosen = chosen_;
+    chosen.assign(grids_.size(), 0);
     int selected = -1;
     int selectedCase = 0;
     for (size_t depth = 0; depth < grids_.size(); ++depth) {
@@ -66,7 +69,7 @@ void CTransformNTV2::fGrid(double lat, double lon)
         }
         if (best < 0)
             break;
-        chosen[size_t(best)] = true;
+        chosen[size_t(best)] = 1;
         selected = best;
         selectedCase = bestCase;
         parent = grids_[size_t(best)].name;
@@ -84,7 +87,9 @@ void CTransformNTV2::gridInt(double lat, double lon, int filen)
         return;
     const GridHdr& g = grids_[size_t(filen)];
     const int32_t rows = g.Rows(), columns = g.Columns();
-    const int c = positionCase_;
+    // A case other than the edge and corner cases (none before the first
+    // lookup) is case 1: the clamps below then keep all four nodes inside.
+    const int c = positionCase_ >= 2 && positionCase_ <= 4 ? positionCase_ : 1;
     // Row and column of the node south-east of the point, counted from 1. A
     // point within a hair of the north or west edge that still counts as
     // inside takes the last cell, so that the nodes north and west of it
