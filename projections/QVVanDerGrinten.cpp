@@ -88,7 +88,8 @@ int QVVanDerGrinten::inverse(LocatorZ& locator)
     const double a1 = (c1 - c2 * c2 * i3 * (1.0 / 3.0)) * i3; // negative
     const double m1 = 2.0 * std::sqrt(-a1 * (1.0 / 3.0));
     // The trigonometric root -m1 cos((angle + pi) / 3) - c2 / (3 c3), where
-    // cos(angle) = w = 3d / (a1 m1) and angle lies in 0..pi. Near the
+    // cos(angle) = w = 3d / (a1 m1), d = Y²/c3 + (2c2³/c3³ - 9c1c2/c3²)/27,
+    // and angle lies in 0..pi. Near the
     // equator and near the rim w tends to -1 or 1, where acos w loses half
     // the digits (6 cm on the ground); its sine comes without cancellation
     // from the cubic's discriminant: 1 - w² = Y²(r² - 1)² Q / (4 c3⁴ (-a1)³)
