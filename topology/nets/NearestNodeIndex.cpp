@@ -56,27 +56,33 @@ void NearestNodeIndex::Build(const std::vector<const LocatorZ*>& locations, uint
         filed.push_back(Entry{at->x, at->y, int32_t(i)});
     }
 
-    // Square cells of about kCellsPerNode per node, no finer than the
-    // coordinates' own resolution allows the slack of a whole cell to cover;
-    // one cell when the extent is a point or too wide to measure.
+    // Square cells of about kCellsPerNode per node (the area taken as the
+    // product of square roots, so that neither tiny nor huge spans underflow
+    // or overflow), no finer than the coordinates' own resolution lets the
+    // slack of a whole cell cover; one cell when the extent is a point or
+    // too wide to measure.
     const double spanX = maxX - minX, spanY = maxY - minY;
     const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
-    const double count = double(std::max<size_t>(filed.size(), 1));
-    double cell = 0.0;
-    if (spanX > 0.0 && spanY > 0.0)
-        cell = std::sqrt(spanX * spanY / (count * kCellsPerNode));
-    else
-        cell = std::max(spanX, spanY) / (count * kCellsPerNode);
+    const double count = double(std::max<size_t>(filed.size(), 1)) * kCellsPerNode;
+    double cell = spanX > 0.0 && spanY > 0.0 ? std::sqrt(spanX) * std::sqrt(spanY / count)
+                                             : std::max(spanX, spanY) / count;
     cell = std::max({cell, spanX / kMaxSide, spanY / kMaxSide, magnitude * 0x1p-40});
     originX_ = minX;
     originY_ = minY;
+    cell_ = 1.0;
+    columns_ = rows_ = 1;
     if (std::isfinite(spanX) && std::isfinite(spanY) && std::isfinite(cell) && cell > 0.0) {
-        cell_ = cell;
-        columns_ = int32_t(std::min(std::floor(spanX / cell) + 1.0, kMaxSide));
-        rows_ = int32_t(std::min(std::floor(spanY / cell) + 1.0, kMaxSide));
-    } else {
-        cell_ = 1.0;
-        columns_ = rows_ = 1;
+        // Never many more cells than nodes, whatever rounding did above.
+        for (;;) {
+            const double columns = std::floor(spanX / cell) + 1.0, rows = std::floor(spanY / cell) + 1.0;
+            if (columns * rows <= 4.0 * count + 64.0 || !std::isfinite(cell * 2.0)) {
+                cell_ = cell;
+                columns_ = int32_t(std::min(columns, kMaxSide));
+                rows_ = int32_t(std::min(rows, kMaxSide));
+                break;
+            }
+            cell *= 2.0;
+        }
     }
 
     // Counting sort by cell keeps the positions ascending within a cell.
@@ -125,9 +131,11 @@ int32_t NearestNodeIndex::Nearest(const Locator& p, double limit, double& best) 
         // the query (the query and the node anywhere in their cells, up to
         // rounding); one cell less, a whole cell of slack, bounds it from
         // below for certain: stop once that passes what a node must beat.
+        // The bound must be a normal number for its rounding to be small
+        // beside the slack (coordinates near the underflow search on).
         if (ring >= 3) {
             const double bound = double(ring - 2) * cell_;
-            if (bound * bound > best)
+            if (bound * bound > best && bound * bound >= 0x1p-1000)
                 break;
         }
         const int32_t left = qx - ring, right = qx + ring, bottom = qy - ring, top = qy + ring;
