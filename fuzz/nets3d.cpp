@@ -1,0 +1,223 @@
+// Readers of the 3-D net and graph element records. The first byte picks the
+// element (bits 0-1: a 3-D node, a 3-D arc, a graph arc) and the key (bit 4);
+// for a graph arc the second byte is the number of vertices its caller sized
+// it to. The rest is the record, loaded through the file form and, when the
+// buffer holds what the record claims, through the memory form; neither
+// throws for damage, both must agree, and what loads saves to the bytes it
+// was read from. The loaded vertices then build a 3-D net (ends found with
+// control, dangling ends grown, split, bridged, merged) that keeps its lists
+// true, and a graph whose nearest-node answers must equal a plain scan's.
+#include "foundation/QVMath.h"
+#include "objects/QVObjectCollection.h"
+#include "platform/File.h"
+#include "topology/nets/Graph3D.h"
+#include "topology/nets/Net3D.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace Quorvane::Telvix::Core::Strakon;
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+template <class E>
+std::vector<uint8_t> Saved(E& element, int64_t key)
+{
+    CMemFile file;
+    const uint32_t written = element.Save(&file, key, false);
+    std::vector<uint8_t> out(size_t(file.GetLength()));
+    file.SeekToBegin();
+    if (!out.empty())
+        file.Read(out.data(), UINT(out.size()));
+    Check(written == out.size());
+    return out;
+}
+
+bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameVertices(const ObjectArc3D& a, const ObjectArc3D& b)
+{
+    if (a.GetVerticesCount() != b.GetVerticesCount())
+        return false;
+    for (int32_t i = 0; i < a.GetVerticesCount(); ++i)
+        if (!SameBytes(*a.GetVertex(i), *b.GetVertex(i)))
+            return false;
+    return true;
+}
+
+// Every arc's ends name nodes and every node lists exactly the arcs that end there.
+template <class C>
+void CheckLists(const C& container)
+{
+    std::vector<int32_t> degree(size_t(container.GetNodesCount()));
+    for (int32_t a = 0; a < container.GetArcsCount(); ++a) {
+        const auto* arc = container.GetArc(a);
+        Check(arc && container.GetNode(arc->getFirstNodeIndex()) && container.GetNode(arc->getLastNodeIndex()));
+        ++degree[size_t(arc->getFirstNodeIndex())];
+        ++degree[size_t(arc->getLastNodeIndex())];
+    }
+    for (int32_t n = 0; n < container.GetNodesCount(); ++n)
+        Check(container.GetNode(n)->GetArcsCount() == degree[size_t(n)]);
+}
+
+void ExerciseNet(const LocatorZArray& v)
+{
+    Net3D net;
+    for (int32_t i = 0; i + 1 < v.GetCount() && i < 64; ++i) {
+        LocatorZArray pair;
+        pair.Add(v[i]);
+        pair.Add(v[i + 1]);
+        net.AddArc(pair, true);
+        net.AddNode(v[i].x, v[i].y, v[i].z, true);
+    }
+    if (net.GetNodesCount() == 0)
+        return;
+    net.InsertExtraNode(0, v[0]);
+    net.InsertExtraNode(net.GetNodesCount() - 1, net.GetCenterOfMass());
+    if (net.GetArcsCount() > 0)
+        net.InsertNode(0, net.GetCenterOfMass());
+    net.SetArcShapes(QVSystem::Shape(2), 1.5f);
+    const Locator q(0.5, -0.25);
+    const LocatorZ qz(0.5, -0.25, 1.0);
+    const Box2D box(-1, -1, 1, 1);
+    Locator position;
+    (void)net.Distance(&q);
+    (void)net.DistanceToVertex(&q, &position);
+    (void)net.Containing(&qz, 0.5, QVSystem::NormalYZ);
+    (void)net.Intersect(&box);
+    const QXBox all(-1e308, -1e308, 1e308, 1e308, 0, 0);
+    int32_t marks[2] = {};
+    std::unique_ptr<QVObjectCollection>(net.GetGeoCloneForMapView(&all, marks, 2));
+    for (int32_t n = net.GetNodesCount() - 1; n >= 0; n -= 2)
+        net.DeleteNode(n);
+    if (net.GetArcsCount() > 1)
+        net.MergeArcs(0, 1);
+    CheckLists(net);
+    net.RecalcExtent();
+    Net3D copy(net);
+    CheckLists(copy);
+}
+
+void ExerciseGraph(const LocatorZArray& v)
+{
+    Graph3D graph;
+    for (int32_t i = 0; i + 1 < v.GetCount() && i < 64; ++i)
+        graph.AddArc(v[i], v[i + 1], true);
+    if (graph.GetArcsCount() > 0)
+        graph.InsertNode(0, v[0]);
+    CheckLists(graph);
+    // Every vertex, and a few fixed points, as queries under several limits.
+    const Locator fixed[] = {Locator(0, 0), Locator(1e300, -1e300), Locator(0.5, 0.5)};
+    std::vector<Locator> queries(std::begin(fixed), std::end(fixed));
+    for (int32_t i = 0; i < v.GetCount() && i < 16; ++i)
+        queries.emplace_back(v[i].x, v[i].y);
+    for (const Locator& p : queries) {
+        for (double distance : {0.0, 1.0, 1e-300, 1e300}) {
+            const double limit = distance > 0.0 ? distance * distance : DBL_MAX;
+            double best = limit;
+            int32_t scan = -1;
+            for (int32_t n = 0; n < graph.GetNodesCount(); ++n) {
+                const double d = QVMath::Distance2DSqr(*graph.GetNodeLocation(n), p);
+                if (d < best)
+                    best = d, scan = n;
+            }
+            double real = -1.0;
+            Check(graph.NearestNode(&p, distance, real) == scan);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int kind = data[0] & 0x03;
+    const int64_t key = (data[0] & 0x10) ? int64_t(0x3C5A96E1F00F7B24) : 0;
+
+    // Damage is refused, never thrown: an exception here ends the run.
+    if (kind == 0) {
+        std::vector<uint8_t> bytes(data + 1, data + size);
+        Node3D fromFile, fromMemory;
+        fromFile.SetLocation(7, 7, 7);
+        {
+            std::vector<uint8_t> copy = bytes;
+            CMemFile file(copy.data(), UINT(copy.size()));
+            fromFile.Load(&file, key, false);
+        }
+        if (bytes.size() >= 24) {
+            fromMemory.Load(bytes.data(), key, false);
+            Check(SameBytes(fromMemory.getLocation(), fromFile.getLocation()));
+            const std::vector<uint8_t> again = Saved(fromFile, key);
+            Check(std::memcmp(again.data(), bytes.data(), 24) == 0);
+        } else {
+            Check(SameBytes(fromFile.getLocation(), LocatorZ(7, 7, 7)));
+        }
+        return 0;
+    }
+
+    if (kind == 1) {
+        std::vector<uint8_t> bytes(data + 1, data + size);
+        Arc3D fromFile, fromMemory;
+        {
+            std::vector<uint8_t> copy = bytes;
+            CMemFile file(copy.data(), UINT(copy.size()));
+            fromFile.Load(&file, key, false);
+        }
+        // The memory form has no length: give it only what its count claims.
+        std::vector<uint8_t> padded = bytes;
+        padded.resize(std::max<size_t>(padded.size(), 4));
+        int32_t n = 0;
+        std::memcpy(&n, padded.data(), 4);
+        if (n < 0 || int64_t(n) * 24 > INT32_MAX || 4 + int64_t(n) * 24 <= int64_t(padded.size())) {
+            fromMemory.Load(padded.data(), key, false);
+            Check(SameVertices(fromMemory, fromFile));
+        }
+        if (fromFile.GetVerticesCount() > 0) {
+            const std::vector<uint8_t> again = Saved(fromFile, key);
+            Check(again.size() <= bytes.size() && std::memcmp(again.data(), bytes.data(), again.size()) == 0);
+        }
+        ExerciseNet(fromFile.getVertices());
+        ExerciseGraph(fromFile.getVertices());
+        return 0;
+    }
+
+    // A graph arc, sized by its caller before the load.
+    if (size < 2)
+        return 0;
+    const int32_t n = data[1];
+    std::vector<uint8_t> bytes(data + 2, data + size);
+    GArc3D fromFile, fromMemory;
+    fromFile.VertexResize(n);
+    fromMemory.VertexResize(n);
+    const GArc3D before = fromFile;
+    {
+        std::vector<uint8_t> copy = bytes;
+        CMemFile file(copy.data(), UINT(copy.size()));
+        fromFile.Load(&file, key, false);
+        // All of the run or nothing: a short record takes no byte either.
+        Check(file.GetPosition() == (bytes.size() >= size_t(n) * 24 ? size_t(n) * 24 : 0));
+    }
+    if (bytes.size() >= size_t(n) * 24) {
+        std::vector<uint8_t> memory = bytes;
+        memory.resize(std::max<size_t>(memory.size(), 1)); // a buffer, also for no vertices
+        fromMemory.Load(memory.data(), key, false);
+        Check(SameVertices(fromMemory, fromFile));
+        const std::vector<uint8_t> again = Saved(fromFile, key);
+        Check(again.size() == size_t(n) * 24 && std::memcmp(again.data(), bytes.data(), again.size()) == 0);
+    } else {
+        Check(SameVertices(fromFile, before));
+    }
+    ExerciseGraph(fromFile.getVertices());
+    return 0;
+}
