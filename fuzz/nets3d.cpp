@@ -8,6 +8,7 @@
 // control, dangling ends grown, split, bridged, merged) that keeps its lists
 // true, and a graph whose nearest-node answers must equal a plain scan's.
 #include "foundation/QVMath.h"
+#include "fuzz/NetChecks.h"
 #include "objects/QVObjectCollection.h"
 #include "platform/File.h"
 #include "topology/nets/Graph3D.h"
@@ -23,26 +24,10 @@ using namespace Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-template <class E>
-std::vector<uint8_t> Saved(E& element, int64_t key)
-{
-    CMemFile file;
-    const uint32_t written = element.Save(&file, key, false);
-    std::vector<uint8_t> out(size_t(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty())
-        file.Read(out.data(), UINT(out.size()));
-    Check(written == out.size());
-    return out;
-}
-
-bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+using fuzz_checks::Check;
+using fuzz_checks::CheckLists;
+using fuzz_checks::Saved;
+using fuzz_checks::SameBytes;
 
 bool SameVertices(const ObjectArc3D& a, const ObjectArc3D& b)
 {
@@ -52,21 +37,6 @@ bool SameVertices(const ObjectArc3D& a, const ObjectArc3D& b)
         if (!SameBytes(*a.GetVertex(i), *b.GetVertex(i)))
             return false;
     return true;
-}
-
-// Every arc's ends name nodes and every node lists exactly the arcs that end there.
-template <class C>
-void CheckLists(const C& container)
-{
-    std::vector<int32_t> degree(size_t(container.GetNodesCount()));
-    for (int32_t a = 0; a < container.GetArcsCount(); ++a) {
-        const auto* arc = container.GetArc(a);
-        Check(arc && container.GetNode(arc->getFirstNodeIndex()) && container.GetNode(arc->getLastNodeIndex()));
-        ++degree[size_t(arc->getFirstNodeIndex())];
-        ++degree[size_t(arc->getLastNodeIndex())];
-    }
-    for (int32_t n = 0; n < container.GetNodesCount(); ++n)
-        Check(container.GetNode(n)->GetArcsCount() == degree[size_t(n)]);
 }
 
 void ExerciseNet(const LocatorZArray& v)

@@ -5,6 +5,7 @@
 // saves to the bytes it was read from. The loaded arc's vertices then build
 // a net and a cover (ends found with control, split, bridged, merged) that
 // keep their lists true and clone to lines and regions.
+#include "fuzz/NetChecks.h"
 #include "objects/QVObjectCollection.h"
 #include "platform/File.h"
 #include "topology/nets/Cover.h"
@@ -18,40 +19,14 @@ using namespace Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz_checks::Check;
+using fuzz_checks::Saved;
+using fuzz_checks::SameBytes;
 
-template <class E>
-std::vector<uint8_t> Saved(E& element, int64_t key)
-{
-    CMemFile file;
-    const uint32_t written = element.Save(&file, key, false);
-    std::vector<uint8_t> out(size_t(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty())
-        file.Read(out.data(), UINT(out.size()));
-    Check(written == out.size());
-    return out;
-}
-
-bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Every arc's ends name nodes and every node lists exactly the arcs that end
-// there; every polygon lists arcs of the cover.
+// The net's lists, and every polygon lists arcs of the cover.
 void CheckLists(const Cover& cover)
 {
-    std::vector<int32_t> degree(size_t(cover.GetNodesCount()));
-    for (int32_t a = 0; a < cover.GetArcsCount(); ++a) {
-        const Arc* arc = cover.GetArc(a);
-        Check(arc && cover.GetNode(arc->getFirstNodeIndex()) && cover.GetNode(arc->getLastNodeIndex()));
-        ++degree[size_t(arc->getFirstNodeIndex())];
-        ++degree[size_t(arc->getLastNodeIndex())];
-    }
-    for (int32_t n = 0; n < cover.GetNodesCount(); ++n)
-        Check(cover.GetNode(n)->GetArcsCount() == degree[size_t(n)]);
+    fuzz_checks::CheckLists(cover);
     for (int32_t p = 0; p < cover.GetPolygonsCount(); ++p)
         for (int32_t arc : cover.GetPolygon(p)->getArcs())
             Check(cover.GetArc(arc) != nullptr);

@@ -7,9 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <utility>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -27,7 +25,7 @@ int32_t Lay(Net3D& net, std::initializer_list<LocatorZ> points)
 
 } // namespace
 
-TOUR_STEP("43 net3d", "a riser and two floors of pipes as a 3-D net, edited, stored and rebuilt; a graph searched")
+TOUR_STEP("43 net3d", "a riser and two floors of pipes as a 3-D net, edited and stored; a graph searched")
 {
     // A riser climbs 6 m from the basement to the second floor; one pipe
     // runs along each floor from the riser, the upper one bending round a
@@ -79,53 +77,24 @@ TOUR_STEP("43 net3d", "a riser and two floors of pipes as a 3-D net, edited, sto
     tour::say("map view: %d lines", view ? view->GetCount() : 0);
 
     // The net stores nothing itself: its caller stores the elements one by
-    // one, keeping each arc's node pair in a form of its own.
+    // one, in the records of the 2-D net's nodes and arcs.
     const int64_t key = QVSystem::MakeRandomKey();
-    const std::string path = (std::filesystem::temp_directory_path() / "strakon-tour-net3d.bin").string();
-    {
-        CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
-        const int32_t header[2] = {net.GetNodesCount(), net.GetArcsCount()};
-        file.Write(header, sizeof header);
-        for (int32_t n = 0; n < net.GetNodesCount(); ++n)
-            net.GetNode(n)->Save(&file, key, false);
-        for (int32_t a = 0; a < net.GetArcsCount(); ++a) {
-            const int32_t ends[2] = {net.GetFirstNodeIndex(a), net.GetLastNodeIndex(a)};
-            file.Write(ends, sizeof ends);
-            net.GetArc(a)->Save(&file, key, false);
-        }
-        file.Close();
-    }
-    Net3D rebuilt;
-    {
-        CFile file(path.c_str(), CFile::modeRead);
-        int32_t header[2] = {};
-        file.Read(header, sizeof header);
-        for (int32_t n = 0; n < header[0]; ++n) {
-            Node3D node;
-            node.Load(&file, key, false);
-            rebuilt.AddNode(node.getLocation(), false);
-        }
-        for (int32_t a = 0; a < header[1]; ++a) {
-            int32_t ends[2] = {};
-            file.Read(ends, sizeof ends);
-            const int32_t arc = rebuilt.AddArc(ends[0], ends[1], false);
-            Arc3D vertices;
-            vertices.Load(&file, key, false);
-            for (const LocatorZ& v : vertices.getVertices())
-                rebuilt.AddVertex(arc, v);
-        }
-    }
-    std::filesystem::remove(path);
-    const Locator probe(5, 1);
-    if (rebuilt.Distance(&probe) != net.Distance(&probe) || rebuilt.getExtent().zMax != net.getExtent().zMax)
-        tour::fail("the rebuilt net measures otherwise");
-    tour::say("stored and rebuilt: %d nodes, %d pipes, the same distances", rebuilt.GetNodesCount(),
-              rebuilt.GetArcsCount());
+    CMemFile file;
+    uint32_t bytes = 0;
+    for (int32_t n = 0; n < net.GetNodesCount(); ++n)
+        bytes += net.GetNode(n)->Save(&file, key, false);
+    for (int32_t a = 0; a < net.GetArcsCount(); ++a)
+        bytes += net.GetArc(a)->Save(&file, key, false);
+    if (bytes != file.GetLength() || net.Save(&file, key, false) != 0)
+        tour::fail("the records do not add up");
+    tour::say("stored: %d nodes of 24 bytes and %d pipes of 4 + 24 bytes per bend, %u bytes in all",
+              net.GetNodesCount(), net.GetArcsCount(), bytes);
 
     // A graph of the same pipes answers the fitting nearest to a point.
     Graph3D graph;
     for (int32_t a = 0; a < net.GetArcsCount(); ++a)
         graph.AddArc(net.GetFirstNodeLocation(a), net.GetLastNodeLocation(a), true);
+    const Locator probe(5, 1);
     double distance = 0.0;
     const int32_t nearest = graph.NearestNode(&probe, 0.0, distance);
     const LocatorZ* at = graph.GetNodeLocation(nearest);

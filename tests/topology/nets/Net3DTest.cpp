@@ -4,6 +4,7 @@
 // growing a dangling end, arc shapes, copies and the map view.
 #include "objects/MultiPoint.h"
 #include "objects/QVObjectCollection.h"
+#include "tests/topology/nets/ElementTestSupport.h"
 #include "tests/topology/nets/NetTestSupport.h"
 #include "topology/nets/Net.h"
 #include "topology/nets/Net3D.h"
@@ -17,21 +18,11 @@
 #include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
+using testing_support::ExpectBox;
+using testing_support::SameBytes;
 using testing_support::Vertices;
 
 namespace {
-
-bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-void ExpectBox(const QXBox& box, double left, double bottom, double right, double top, double zMin, double zMax)
-{
-    EXPECT_EQ(box.left, left);
-    EXPECT_EQ(box.bottom, bottom);
-    EXPECT_EQ(box.right, right);
-    EXPECT_EQ(box.top, top);
-    EXPECT_EQ(box.zMin, zMin);
-    EXPECT_EQ(box.zMax, zMax);
-}
 
 // The plane extent and heights of a 2-D element or container against the
 // box of its 3-D twin.
