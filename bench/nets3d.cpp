@@ -98,16 +98,28 @@ void BuildRow(benchmark::State& state, Build build)
     }
 }
 
-void BM_Net3DWithControl(benchmark::State& state) { BuildRow(state, [] { return BuildNet(true); }); }
+void BM_Net3DWithControl(benchmark::State& state)
+{
+    BuildRow(state, [] { return BuildNet(true); });
+}
 BENCHMARK(BM_Net3DWithControl)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_Net3DWithoutControl(benchmark::State& state) { BuildRow(state, [] { return BuildNet(false); }); }
+void BM_Net3DWithoutControl(benchmark::State& state)
+{
+    BuildRow(state, [] { return BuildNet(false); });
+}
 BENCHMARK(BM_Net3DWithoutControl)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_Graph3DWithControl(benchmark::State& state) { BuildRow(state, [] { return BuildGraph(true); }); }
+void BM_Graph3DWithControl(benchmark::State& state)
+{
+    BuildRow(state, [] { return BuildGraph(true); });
+}
 BENCHMARK(BM_Graph3DWithControl)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_Graph3DWithoutControl(benchmark::State& state) { BuildRow(state, [] { return BuildGraph(false); }); }
+void BM_Graph3DWithoutControl(benchmark::State& state)
+{
+    BuildRow(state, [] { return BuildGraph(false); });
+}
 BENCHMARK(BM_Graph3DWithoutControl)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The graph built with control (1,001,000 nodes), and query points spread
@@ -190,12 +202,10 @@ BENCHMARK(BM_NearestNodeScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    return bench_support::RunWithRatios(argc, argv,
-                                        {{"net build without / with control", "BM_Net3DWithControl",
-                                          "BM_Net3DWithoutControl", 1.0 / 3},
-                                         {"graph build without / with control", "BM_Graph3DWithControl",
-                                          "BM_Graph3DWithoutControl", 1.0 / 3},
-                                         {"nearest node: scan / index (200 q)", "BM_NearestNodeFew",
-                                          "BM_NearestNodeScan", 1.0}},
-                                        3);
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {{"net build without / with control", "BM_Net3DWithControl", "BM_Net3DWithoutControl", 1.0 / 3},
+         {"graph build without / with control", "BM_Graph3DWithControl", "BM_Graph3DWithoutControl", 1.0 / 3},
+         {"nearest node: scan / index (200 q)", "BM_NearestNodeFew", "BM_NearestNodeScan", 1.0}},
+        3);
 }

@@ -1,7 +1,7 @@
 // Readers of the 3-D net and graph element records. The first byte picks the
-// element (bits 0-1: a 3-D node, a 3-D arc, a graph arc) and the key (bit 4);
-// for a graph arc the second byte is the number of vertices its caller sized
-// it to. The rest is the record, loaded through the file form and, when the
+// element (bits 0-1: 0 a 3-D node, 1 a 3-D arc, 2 or 3 a graph arc) and the
+// key (bit 4); for a graph arc the second byte is the number of vertices its
+// caller sized it to. The rest is the record, loaded through the file form and, when the
 // buffer holds what the record claims, through the memory form; neither
 // throws for damage, both must agree, and what loads saves to the bytes it
 // was read from. The loaded vertices then build a 3-D net (ends found with
@@ -26,8 +26,8 @@ namespace {
 
 using fuzz_checks::Check;
 using fuzz_checks::CheckLists;
-using fuzz_checks::Saved;
 using fuzz_checks::SameBytes;
+using fuzz_checks::Saved;
 
 bool SameVertices(const ObjectArc3D& a, const ObjectArc3D& b)
 {
@@ -117,46 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Damage is refused, never thrown: an exception here ends the run.
     if (kind == 0) {
-        std::vector<uint8_t> bytes(data + 1, data + size);
-        Node3D fromFile, fromMemory;
-        fromFile.SetLocation(7, 7, 7);
-        {
-            std::vector<uint8_t> copy = bytes;
-            CMemFile file(copy.data(), UINT(copy.size()));
-            fromFile.Load(&file, key, false);
-        }
-        if (bytes.size() >= 24) {
-            fromMemory.Load(bytes.data(), key, false);
-            Check(SameBytes(fromMemory.getLocation(), fromFile.getLocation()));
-            const std::vector<uint8_t> again = Saved(fromFile, key);
-            Check(std::memcmp(again.data(), bytes.data(), 24) == 0);
-        } else {
-            Check(SameBytes(fromFile.getLocation(), LocatorZ(7, 7, 7)));
-        }
+        fuzz_checks::CheckNodeRecord<Node3D>(std::vector<uint8_t>(data + 1, data + size), key);
         return 0;
     }
-
     if (kind == 1) {
-        std::vector<uint8_t> bytes(data + 1, data + size);
-        Arc3D fromFile, fromMemory;
-        {
-            std::vector<uint8_t> copy = bytes;
-            CMemFile file(copy.data(), UINT(copy.size()));
-            fromFile.Load(&file, key, false);
-        }
-        // The memory form has no length: give it only what its count claims.
-        std::vector<uint8_t> padded = bytes;
-        padded.resize(std::max<size_t>(padded.size(), 4));
-        int32_t n = 0;
-        std::memcpy(&n, padded.data(), 4);
-        if (n < 0 || int64_t(n) * 24 > INT32_MAX || 4 + int64_t(n) * 24 <= int64_t(padded.size())) {
-            fromMemory.Load(padded.data(), key, false);
-            Check(SameVertices(fromMemory, fromFile));
-        }
-        if (fromFile.GetVerticesCount() > 0) {
-            const std::vector<uint8_t> again = Saved(fromFile, key);
-            Check(again.size() <= bytes.size() && std::memcmp(again.data(), bytes.data(), again.size()) == 0);
-        }
+        Arc3D fromFile;
+        fuzz_checks::LoadCountedArc(std::vector<uint8_t>(data + 1, data + size), key, fromFile);
         ExerciseNet(fromFile.getVertices());
         ExerciseGraph(fromFile.getVertices());
         return 0;

@@ -11,7 +11,6 @@
 #include "topology/nets/Cover.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,8 +19,6 @@ using namespace Quorvane::Telvix::Core::Strakon;
 namespace {
 
 using fuzz_checks::Check;
-using fuzz_checks::Saved;
-using fuzz_checks::SameBytes;
 
 // The net's lists, and every polygon lists arcs of the cover.
 void CheckLists(const Cover& cover)
@@ -84,45 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Damage is refused, never thrown: an exception here ends the run.
     if (!isArc) {
-        Node fromFile, fromMemory;
-        fromFile.SetLocation(7, 7, 7);
-        {
-            std::vector<uint8_t> copy = bytes;
-            CMemFile file(copy.data(), UINT(copy.size()));
-            fromFile.Load(&file, key, false);
-        }
-        if (bytes.size() >= 24) {
-            fromMemory.Load(bytes.data(), key, false);
-            Check(SameBytes(fromMemory.getLocation(), fromFile.getLocation()));
-            const std::vector<uint8_t> again = Saved(fromFile, key);
-            Check(std::memcmp(again.data(), bytes.data(), 24) == 0);
-        } else {
-            Check(SameBytes(fromFile.getLocation(), LocatorZ(7, 7, 7)));
-        }
+        fuzz_checks::CheckNodeRecord<Node>(bytes, key);
         return 0;
     }
-
-    Arc fromFile, fromMemory;
-    {
-        std::vector<uint8_t> copy = bytes;
-        CMemFile file(copy.data(), UINT(copy.size()));
-        fromFile.Load(&file, key, false);
-    }
-    // The memory form has no length: give it only what its count claims
-    // (a record shorter than its count is read as zeros after its end).
-    std::vector<uint8_t> padded = bytes;
-    padded.resize(std::max<size_t>(padded.size(), 4));
-    int32_t n = 0;
-    std::memcpy(&n, padded.data(), 4);
-    if (n < 0 || int64_t(n) * 24 > INT32_MAX || 4 + int64_t(n) * 24 <= int64_t(padded.size())) {
-        fromMemory.Load(padded.data(), key, false);
-        Check(fromMemory.GetVerticesCount() == fromFile.GetVerticesCount());
-        Check(Saved(fromMemory, key) == Saved(fromFile, key));
-    }
-    if (fromFile.GetVerticesCount() > 0) {
-        const std::vector<uint8_t> again = Saved(fromFile, key);
-        Check(again.size() <= bytes.size() && std::memcmp(again.data(), bytes.data(), again.size()) == 0);
-    }
+    Arc fromFile;
+    fuzz_checks::LoadCountedArc(bytes, key, fromFile);
     Exercise(fromFile);
     return 0;
 }

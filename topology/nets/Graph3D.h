@@ -89,8 +89,7 @@ public:
     // The nearest node in the plane, position receiving its x and y; -1.0
     // without nodes.
     double DistanceToVertex(const Locator* locator, Locator* position) const override;
-    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2,
-                             Locator* minVert) const override;
+    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2, Locator* minVert) const override;
     // Whether the point, taken onto the plane of normal, lies in the extent
     // taken onto that plane, edges included (distance plays no part); false
     // without nodes.

@@ -64,8 +64,8 @@ void NearestNodeIndex::Build(const std::vector<const LocatorZ*>& locations, uint
     const double spanX = maxX - minX, spanY = maxY - minY;
     const double magnitude = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)});
     const double count = double(std::max<size_t>(filed.size(), 1)) * kCellsPerNode;
-    double cell = spanX > 0.0 && spanY > 0.0 ? std::sqrt(spanX) * std::sqrt(spanY / count)
-                                             : std::max(spanX, spanY) / count;
+    double cell =
+        spanX > 0.0 && spanY > 0.0 ? std::sqrt(spanX) * std::sqrt(spanY / count) : std::max(spanX, spanY) / count;
     cell = std::max({cell, spanX / kMaxSide, spanY / kMaxSide, magnitude * 0x1p-40});
     originX_ = minX;
     originY_ = minY;

@@ -50,7 +50,7 @@ private:
     // The cell holding a fractional grid coordinate, clamped into the grid.
     static int32_t Cell(double fraction, int32_t count);
 
-    std::vector<Entry> entries_;     // sorted by cell, then position
+    std::vector<Entry> entries_;      // sorted by cell, then position
     std::vector<uint32_t> cellStart_; // entries of cell c: [cellStart_[c], cellStart_[c + 1])
     double originX_ = 0.0;
     double originY_ = 0.0;

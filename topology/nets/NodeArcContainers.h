@@ -154,8 +154,7 @@ public:
     // The nearest node (-1.0 when empty); position gets its x and y.
     double Distance(const Locator* locator) const override;
     double DistanceToVertex(const Locator* locator, Locator* position) const override;
-    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2,
-                             Locator* minVert) const override;
+    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2, Locator* minVert) const override;
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     bool Intersect(const Box2D* box) const override;
 

@@ -817,8 +817,7 @@ bool NetBase<Set, A>::Intersect(const Box2D* box) const
     if (Set::Intersect(box))
         return true;
     for (const A* arc : this->arcs)
-        if (arc &&
-            arc->Intersect(this->GetNode(arc->getFirstNodeIndex()), this->GetNode(arc->getLastNodeIndex()), box))
+        if (arc && arc->Intersect(this->GetNode(arc->getFirstNodeIndex()), this->GetNode(arc->getLastNodeIndex()), box))
             return true;
     return false;
 }

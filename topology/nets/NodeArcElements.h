@@ -64,8 +64,7 @@ public:
     double Distance(const Locator* locator) const override;
     // The same, with position set to the location's x and y.
     double DistanceToVertex(const Locator* locator, Locator* position) const override;
-    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2,
-                             Locator* minVert) const override;
+    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2, Locator* minVert) const override;
     // Both points taken onto the plane of normal; the edge counts.
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     // The location lies in the box, edges included.
@@ -157,8 +156,7 @@ public:
     double DistanceToVertex(const LocatorZ* first, const LocatorZ* last, const Locator* locator,
                             Locator* position) const;
     double DistanceToVertex(const NodeT* first, const NodeT* last, const Locator* locator, Locator* position) const;
-    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2,
-                             Locator* minVert) const override;
+    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2, Locator* minVert) const override;
     // A lone interior vertex counts up to distance; a segment strictly below.
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     bool Containing(const LocatorZ& first, const LocatorZ& last, const LocatorZ* locator, double distance,

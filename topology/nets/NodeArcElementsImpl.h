@@ -485,16 +485,14 @@ template <class Root, class NodeT>
 bool ArcElement<Root, NodeT>::Containing(const LocatorZ* first, const LocatorZ* last, const LocatorZ* locator,
                                          double distance, QVSystem::Normal normal) const
 {
-    return first && last ? Containing(*first, *last, locator, distance, normal)
-                         : Containing(locator, distance, normal);
+    return first && last ? Containing(*first, *last, locator, distance, normal) : Containing(locator, distance, normal);
 }
 
 template <class Root, class NodeT>
 bool ArcElement<Root, NodeT>::Containing(const NodeT* first, const NodeT* last, const LocatorZ* locator,
                                          double distance, QVSystem::Normal normal) const
 {
-    return Containing(node_arc_detail::LocationOf(first), node_arc_detail::LocationOf(last), locator, distance,
-                      normal);
+    return Containing(node_arc_detail::LocationOf(first), node_arc_detail::LocationOf(last), locator, distance, normal);
 }
 
 template <class Root, class NodeT>

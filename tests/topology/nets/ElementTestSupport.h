@@ -50,8 +50,7 @@ Bytes SavedToMemory(E& element, int64_t key, size_t room)
 
 inline bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-inline void ExpectBox(const QXBox& box, double left, double bottom, double right, double top, double zMin,
-                      double zMax)
+inline void ExpectBox(const QXBox& box, double left, double bottom, double right, double top, double zMin, double zMax)
 {
     EXPECT_EQ(box.left, left);
     EXPECT_EQ(box.bottom, bottom);

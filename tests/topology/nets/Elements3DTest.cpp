@@ -3,12 +3,12 @@
 // against the 2-D twin on the same vertices, shapes, vertex updates, and the
 // records against the golden bytes of tests/topology/nets/make_element_records.py
 // (the 3-D net's node and arc records are the 2-D ones; a graph arc has no count).
+#include "topology/nets/Elements3D.h"
 #include "objects/MultiPoint.h"
 #include "platform/File.h"
 #include "tests/RecordBytes.h"
 #include "tests/topology/nets/ElementTestSupport.h"
 #include "topology/nets/Elements.h"
-#include "topology/nets/Elements3D.h"
 #include "topology/nets/Graph3D.h"
 
 #include <gtest/gtest.h>
@@ -305,53 +305,44 @@ TEST(Elements3D, PlaneMeasuresAreThoseOfTheTwoDimensionalArc)
 
 // ---- Records
 
-TEST(Element3DRecords, NodeAndArcSaveTheTwoDimensionalRecords)
+// The element saves the golden bytes (file and memory forms), and one read
+// from them (either form, prepared first as its caller would) saves them again.
+template <class E, class Prepare>
+void ExpectGolden(E element, int64_t key, const char* name, Prepare prepare)
 {
+    SCOPED_TRACE(name);
+    const Bytes golden = Golden(name);
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(SavedToFile(element, key), golden);
+    EXPECT_EQ(SavedToMemory(element, key, golden.size() + 16), golden);
+    E fromFile, fromMemory;
+    prepare(fromFile);
+    prepare(fromMemory);
+    Bytes copy = golden;
+    CMemFile file(copy.data(), UINT(copy.size()));
+    fromFile.Load(&file, key, false);
+    fromMemory.Load(golden.data(), key, false);
+    EXPECT_EQ(file.GetPosition(), golden.size());
+    EXPECT_EQ(SavedToFile(fromFile, key), golden);
+    EXPECT_EQ(SavedToFile(fromMemory, key), golden);
+}
+
+// The 3-D net's nodes and arcs save the records of the 2-D ones; a graph arc
+// its vertices alone, read into as many as its caller sized it to.
+TEST(Element3DRecords, RecordsMatchTheGoldenBytes)
+{
+    auto asIs = [](auto&) {};
     Node3D node;
     node.SetLocation(1.5, -2.25, 104.0);
-    for (auto [key, name] : {std::pair{int64_t(0), "node_plain.bin"}, {kKey, "node_keyed.bin"}}) {
-        SCOPED_TRACE(name);
-        const Bytes golden = Golden(name);
-        ASSERT_EQ(golden.size(), 24u);
-        EXPECT_EQ(SavedToFile(node, key), golden);
-        EXPECT_EQ(SavedToMemory(node, key, 64), golden);
-        Node3D fromFile, fromMemory;
-        Bytes copy = golden;
-        CMemFile file(copy.data(), UINT(copy.size()));
-        fromFile.Load(&file, key, false);
-        fromMemory.Load(golden.data(), key, false);
-        EXPECT_TRUE(SameBytes(fromFile.getLocation(), node.getLocation()));
-        EXPECT_TRUE(SameBytes(fromMemory.getLocation(), node.getLocation()));
-    }
+    ExpectGolden(node, 0, "node_plain.bin", asIs);
+    ExpectGolden(node, kKey, "node_keyed.bin", asIs);
+    const LocatorZ a(10, 20, 0.5), b(-3, 4, -0.0), c(1e300, -1e-300, 7);
+    ExpectGolden(Arc3D(), kKey, "arc_straight.bin", asIs);
+    ExpectGolden(ArcThrough<Arc3D>({a, b}), 0, "arc_plain.bin", asIs);
+    ExpectGolden(ArcThrough<Arc3D>({a, b, c}), kKey, "arc_keyed.bin", asIs);
+    ExpectGolden(ArcThrough<GArc3D>({a, b, c}), kKey, "graph_arc_keyed.bin", [](GArc3D& arc) { arc.VertexResize(3); });
 
-    const Arc3D straight;
-    const Arc3D two = ArcThrough<Arc3D>({LocatorZ(10, 20, 0.5), LocatorZ(-3, 4, -0.0)});
-    const Arc3D three = ArcThrough<Arc3D>({LocatorZ(10, 20, 0.5), LocatorZ(-3, 4, -0.0), LocatorZ(1e300, -1e-300, 7)});
-    struct Case {
-        const Arc3D* arc;
-        int64_t key;
-        const char* name;
-    };
-    for (const Case& c : {Case{&straight, kKey, "arc_straight.bin"}, Case{&two, 0, "arc_plain.bin"},
-                          Case{&three, kKey, "arc_keyed.bin"}}) {
-        SCOPED_TRACE(c.name);
-        Arc3D arc = *c.arc;
-        const Bytes golden = Golden(c.name);
-        EXPECT_EQ(SavedToFile(arc, c.key), golden);
-        EXPECT_EQ(SavedToMemory(arc, c.key, 128), golden);
-        Arc3D fromFile = ArcThrough<Arc3D>({LocatorZ(9, 9, 9)}), fromMemory = fromFile;
-        Bytes copy = golden;
-        CMemFile file(copy.data(), UINT(copy.size()));
-        fromFile.Load(&file, c.key, false);
-        fromMemory.Load(golden.data(), c.key, false);
-        for (const Arc3D* loaded : {&fromFile, &fromMemory}) {
-            ASSERT_EQ(loaded->GetVerticesCount(), arc.GetVerticesCount());
-            for (int32_t i = 0; i < arc.GetVerticesCount(); ++i)
-                EXPECT_TRUE(SameBytes(*loaded->GetVertex(i), *arc.GetVertex(i)));
-        }
-    }
-
-    // The bases and the graph node save nothing.
+    // The graph node saves nothing.
     GNode3D graphNode;
     graphNode.SetLocation(1, 2, 3);
     EXPECT_EQ(SavedToFile(graphNode, kKey), Bytes{});
@@ -380,29 +371,20 @@ TEST(Element3DRecords, DamagedArcRecordsLeaveTheArcAsItWas)
 
 TEST(Element3DRecords, GraphArcReadsAsManyVerticesAsItHolds)
 {
-    const GArc3D three = ArcThrough<GArc3D>({LocatorZ(10, 20, 0.5), LocatorZ(-3, 4, -0.0), LocatorZ(1e300, -1e-300, 7)});
-    GArc3D arc = three;
-    const Bytes golden = Golden("graph_arc_keyed.bin");
-    ASSERT_EQ(golden.size(), 72u);
-    EXPECT_EQ(SavedToFile(arc, kKey), golden);
-    EXPECT_EQ(SavedToMemory(arc, kKey, 128), golden);
-
-    // The caller sizes the arc with the count it stored itself.
-    Bytes stored = golden;
+    const GArc3D three =
+        ArcThrough<GArc3D>({LocatorZ(10, 20, 0.5), LocatorZ(-3, 4, -0.0), LocatorZ(1e300, -1e-300, 7)});
+    Bytes stored = Golden("graph_arc_keyed.bin");
+    ASSERT_EQ(stored.size(), 72u);
     stored.push_back(0x5A); // the next record's first byte
     {
+        // Sized to two: the first two vertices, and no byte beyond their run.
         GArc3D loaded;
-        loaded.VertexResize(3);
+        loaded.VertexResize(2);
         CMemFile file(stored.data(), UINT(stored.size()));
         loaded.Load(&file, kKey, false);
-        ASSERT_EQ(loaded.GetVerticesCount(), 3);
-        for (int32_t i = 0; i < 3; ++i)
-            EXPECT_TRUE(SameBytes(*loaded.GetVertex(i), *three.GetVertex(i)));
-        EXPECT_EQ(file.GetPosition(), 72u); // no byte beyond its run
-        GArc3D fromMemory;
-        fromMemory.VertexResize(2);
-        fromMemory.Load(golden.data(), kKey, false);
-        EXPECT_TRUE(SameBytes(*fromMemory.GetVertex(1), *three.GetVertex(1)));
+        ASSERT_EQ(loaded.GetVerticesCount(), 2);
+        EXPECT_TRUE(SameBytes(*loaded.GetVertex(1), *three.GetVertex(1)));
+        EXPECT_EQ(file.GetPosition(), 48u);
     }
     // An arc without vertices reads and writes nothing.
     GArc3D empty;

@@ -2,10 +2,10 @@
 // or nodes that keep no extent, splits, moves, measures, copies, and the
 // nearest-node search checked against a plain scan through random edits,
 // hand-outs, null entries and awkward coordinates.
+#include "topology/nets/Graph3D.h"
 #include "foundation/FieldDescription.h"
 #include "foundation/QVMath.h"
 #include "objects/MultiPoint.h"
-#include "topology/nets/Graph3D.h"
 #include "topology/nets/NearestNodeIndex.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +51,8 @@ TEST(Graph3D, NodesAsANodeSetAddsThem)
     Graph3D graph;
     EXPECT_EQ(graph.getType(), QVSystem::Graph3D);
     EXPECT_EQ(graph.AddNode(-0.0, 0.0, 0.0, false), 0);
-    EXPECT_EQ(graph.AddNode(0.0, 0.0, 0.0, true), 0);               // numbers: -0.0 equals 0.0
-    EXPECT_EQ(graph.AddNode(LocatorZ(0.0, 0.0, 0.0), true), 1);     // bytes differ
+    EXPECT_EQ(graph.AddNode(0.0, 0.0, 0.0, true), 0);           // numbers: -0.0 equals 0.0
+    EXPECT_EQ(graph.AddNode(LocatorZ(0.0, 0.0, 0.0), true), 1); // bytes differ
     EXPECT_EQ(graph.AddNode(static_cast<const LocatorZ*>(nullptr), true), -1);
     LocatorZArray list;
     list.Add(LocatorZ(5, 5, 5));
@@ -206,11 +206,11 @@ TEST(Graph3D, Measures)
         bool inside;
     };
     const Case cases[] = {
-        {LocatorZ(30, 4, 99), QVSystem::NormalXY, true},   // on the right edge
+        {LocatorZ(30, 4, 99), QVSystem::NormalXY, true}, // on the right edge
         {LocatorZ(31, 0, 0), QVSystem::NormalXY, false},
-        {LocatorZ(0, -10, 9), QVSystem::NormalYZ, true},    // (y, z) = (-10, 9)
+        {LocatorZ(0, -10, 9), QVSystem::NormalYZ, true}, // (y, z) = (-10, 9)
         {LocatorZ(0, 0, 10), QVSystem::NormalYZ, false},
-        {LocatorZ(-3, 99, 0), QVSystem::NormalXZ, true},    // (x, z) = (-3, 0)
+        {LocatorZ(-3, 99, 0), QVSystem::NormalXZ, true}, // (x, z) = (-3, 0)
         {LocatorZ(-3, 0, -1), QVSystem::NormalXZ, false},
     };
     for (const Case& k : cases) {
@@ -326,8 +326,10 @@ TEST(Graph3D, NearestNodeAnswersWhatAScanAnswers)
         double scale;
         double offset;
     };
-    const Layout layouts[] = {{"unit grid", 1.0, 0.0},        {"far from the origin", 1e-3, 1e9},
-                              {"huge", 1e300, 0.0},           {"tiny", 1e-300, 0.0},
+    const Layout layouts[] = {{"unit grid", 1.0, 0.0},
+                              {"far from the origin", 1e-3, 1e9},
+                              {"huge", 1e300, 0.0},
+                              {"tiny", 1e-300, 0.0},
                               {"wide", 1e15, -1e15}};
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
@@ -345,23 +347,16 @@ TEST(Graph3D, NearestNodeAnswersWhatAScanAnswers)
             graph.AddNode(place(), false);
         for (int q = 0; q < 1500; ++q) {
             switch (rng() % 10) {
-            case 0:
-                graph.AddNode(place(), rng() % 2 == 0);
-                break;
-            case 1:
-                graph.ChangeNodeLocation(int32_t(rng() % uint64_t(graph.GetNodesCount())), place());
-                break;
-            case 2:
-                graph.GetNode(int32_t(rng() % uint64_t(graph.GetNodesCount())))->putLocation(place());
-                break;
+            case 0: graph.AddNode(place(), rng() % 2 == 0); break;
+            case 1: graph.ChangeNodeLocation(int32_t(rng() % uint64_t(graph.GetNodesCount())), place()); break;
+            case 2: graph.GetNode(int32_t(rng() % uint64_t(graph.GetNodesCount())))->putLocation(place()); break;
             case 3:
                 if (graph.GetNodesCount() > 2) {
                     const int32_t a = graph.AddArc(0, graph.GetNodesCount() - 1, false);
                     graph.InsertNode(a, place());
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
             const double wide = 60.0 * layout.scale;
             const Locator p(layout.offset + wide * (double(rng() % 2001) / 1000.0 - 1.0) * (q % 50 == 0 ? 40 : 1),

@@ -2,12 +2,12 @@
 // lockstep against a Net through long runs of random edits, answers,
 // topology, extents and measures alike), extents that are boxes in space,
 // growing a dangling end, arc shapes, copies and the map view.
+#include "topology/nets/Net3D.h"
 #include "objects/MultiPoint.h"
 #include "objects/QVObjectCollection.h"
 #include "tests/topology/nets/ElementTestSupport.h"
 #include "tests/topology/nets/NetTestSupport.h"
 #include "topology/nets/Net.h"
-#include "topology/nets/Net3D.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ namespace {
         plane.top == solid.top && zMin == solid.zMin && zMax == solid.zMax)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "extents differ: x " << plane.left << ".." << plane.right << " / "
-                                         << solid.left << ".." << solid.right << ", z " << zMin << ".." << zMax
-                                         << " / " << solid.zMin << ".." << solid.zMax;
+                                         << solid.left << ".." << solid.right << ", z " << zMin << ".." << zMax << " / "
+                                         << solid.zMin << ".." << solid.zMax;
 }
 
 // The nodes, arcs, lists, vertices and extents of the two nets are the same.
@@ -83,12 +83,8 @@ TEST(Net3D, EditsAsTheTwoDimensionalNetDoes)
         const LocatorZ at = location();
         const bool control = rng() % 4 != 0;
         switch (rng() % 11) {
-        case 0:
-            ASSERT_EQ(flat.AddNode(at, control), solid.AddNode(at, control));
-            break;
-        case 1:
-            ASSERT_EQ(flat.AddNode(at.x, at.y, at.z, control), solid.AddNode(at.x, at.y, at.z, control));
-            break;
+        case 0: ASSERT_EQ(flat.AddNode(at, control), solid.AddNode(at, control)); break;
+        case 1: ASSERT_EQ(flat.AddNode(at.x, at.y, at.z, control), solid.AddNode(at.x, at.y, at.z, control)); break;
         case 2:
         case 3: {
             LocatorZArray list;
