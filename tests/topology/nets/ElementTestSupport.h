@@ -1,18 +1,21 @@
 // Helpers of the element tests: the golden records written by
 // make_element_records.py, an element's record saved to a file or to memory,
-// locations compared byte by byte, and 3-D extents compared side by side.
+// arcs through given vertices, locations compared byte by byte, and 3-D
+// extents compared side by side.
 #pragma once
 
 #include "foundation/Box.h"
 #include "foundation/Locator.h"
 #include "platform/File.h"
 #include "tests/RecordBytes.h"
+#include "topology/nets/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -46,6 +49,16 @@ Bytes SavedToMemory(E& element, int64_t key, size_t room)
     const uint32_t written = element.Save(memory.data(), key, true); // the flag is ignored
     memory.resize(written);
     return memory;
+}
+
+// An arc (of the 2-D net unless named) through the given interior vertices.
+template <class A = Arc>
+A ArcThrough(std::initializer_list<LocatorZ> interior)
+{
+    A arc;
+    for (const LocatorZ& v : interior)
+        arc.AddVertex(v);
+    return arc;
 }
 
 inline bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -22,6 +22,7 @@
 using namespace Quorvane::Telvix::Core::Strakon;
 using testing_support::Bytes;
 using testing_support::ExpectBox;
+using testing_support::ArcThrough;
 using testing_support::SameBytes;
 using testing_support::SavedToFile;
 using testing_support::SavedToMemory;
@@ -31,15 +32,6 @@ namespace {
 constexpr int64_t kKey = testing_support::kElementKey;
 
 Bytes Golden(const std::string& name) { return testing_support::GoldenElement(name); }
-
-template <class A>
-A ArcThrough(std::initializer_list<LocatorZ> interior)
-{
-    A arc;
-    for (const LocatorZ& v : interior)
-        arc.AddVertex(v);
-    return arc;
-}
 
 } // namespace
 
