@@ -5,7 +5,7 @@
 // the same lists built without control (every end a new node); the same for
 // a 3-D graph (arcs between two points, the interior vertices added through
 // the arc). The goal: control costs at most 3x (no quadratic scan). Then
-// 100,000 nearest-node queries on the graph. The search is specified as a
+// 100,000 nearest-node queries on the graph. The search is defined as a
 // scan over the nodes; the graph answers it through a grid index beside the
 // nodes (built at the first query after a change) that gives the scan's
 // answer, and the plain scan runs beside it on fewer queries. No outside
@@ -177,7 +177,7 @@ BENCHMARK(BM_NearestNode)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_NearestNodeFew(benchmark::State& state) { QueryRow(state, kScanQueries); }
 BENCHMARK(BM_NearestNodeFew)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The search as specified: every node visited in index order.
+// The search as defined: every node visited in index order.
 void BM_NearestNodeScan(benchmark::State& state)
 {
     const Graph3D& graph = QueryGraph();

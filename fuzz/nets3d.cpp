@@ -150,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fromMemory.Load(memory.data(), key, false);
         Check(SameVertices(fromMemory, fromFile));
         const std::vector<uint8_t> again = Saved(fromFile, key);
-        Check(again.size() == size_t(n) * 24 && std::memcmp(again.data(), bytes.data(), again.size()) == 0);
+        Check(again.size() == size_t(n) * 24);
+        Check(again.empty() || std::memcmp(again.data(), bytes.data(), again.size()) == 0);
     } else {
         Check(SameVertices(fromFile, before));
     }
