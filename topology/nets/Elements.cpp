@@ -59,8 +59,6 @@ void Node::RecalcExtent()
     z = location.z;
 }
 
-int Node::Reproject(ReprojectionPoints*) { return kReprojectUnavailable; }
-
 // ---------------------------------------------------------------------------
 // Arc
 
@@ -92,8 +90,6 @@ void Arc::Load(CFile* file, int64_t key, bool) { LoadCounted(fr::FileSource(file
 uint32_t Arc::Save(void* pointer, int64_t key, bool) { return SaveCounted(fr::MemoryTarget(pointer), key); }
 
 uint32_t Arc::Save(CFile* file, int64_t key, bool) { return SaveCounted(fr::FileTarget(file), key); }
-
-int Arc::Reproject(ReprojectionPoints*) { return vertices.GetCount() == 0 ? ConversionSuccess : kReprojectUnavailable; }
 
 // ---------------------------------------------------------------------------
 // Polygon

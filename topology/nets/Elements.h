@@ -43,13 +43,18 @@ public:
     uint32_t Save(CFile* file, int64_t key, bool optimization) override;
     // The extent becomes the point of the location, z its height.
     void RecalcExtent() override;
-    // The failure status while the library has no reprojection engine.
+    // Converts the location through the converter: on success the extent
+    // becomes its point (z, the height as an extent value, stays); any other
+    // status is answered with the node as it was.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
 
     double getExtentZ() const { return z; }
     void putExtentZ(double newZ) { z = newZ; }
 
 private:
+    // A node set converts the locations of all its nodes as one step.
+    friend class NodeSet;
+
     double z = 0.0;
 };
 
@@ -78,8 +83,11 @@ public:
     // Answers 4 + 24 n; 0, nothing written, for a run too long for a record.
     uint32_t Save(void* pointer, int64_t key, bool optimization) override;
     uint32_t Save(CFile* file, int64_t key, bool optimization) override;
-    // 0 without interior vertices (nothing to convert); otherwise the
-    // failure status while the library has no reprojection engine.
+    // Converts every interior vertex or none (0 without any, nothing to
+    // convert): on success the extent becomes the box of the converted
+    // vertices and the heights stay; the end nodes are the container's,
+    // which fits the arc to them. Any other status is answered with the arc
+    // as it was.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
 
     // ---- Sides and fields

@@ -21,8 +21,6 @@ NodeSet::~NodeSet() { Clear(); }
 
 BaseObject* NodeSet::GetGeoClone() const { return CloneOf(*this); }
 
-int NodeSet::Reproject(ReprojectionPoints*) { return nodes.empty() ? ConversionNoVertices : kReprojectUnavailable; }
-
 bool NodeSet::PartObjectByLastMeridian(std::vector<BaseObject*>*) const { return false; }
 
 // ---------------------------------------------------------------------------
@@ -35,8 +33,6 @@ Net::Net(QVSystem::ObjectsEnum type) : NetBase(type) {}
 Net::~Net() { Clear(); }
 
 BaseObject* Net::GetGeoClone() const { return CloneOf(*this); }
-
-int Net::Reproject(ReprojectionPoints*) { return nodes.empty() ? ConversionNoVertices : kReprojectUnavailable; }
 
 Arc* Net::NewSplit(const Arc& split)
 {

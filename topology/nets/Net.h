@@ -10,7 +10,8 @@
 //
 // Their operations are written once for the 2-D and the 3-D nets
 // (NodeArcContainers.h), which also says how the `control` searches stay
-// true while elements are handed out.
+// true while elements are handed out; a reprojection, which only the 2-D
+// containers have, moves the nodes and drops those indices too.
 #pragma once
 
 #include "topology/nets/Elements.h"
@@ -32,8 +33,10 @@ public:
     ~NodeSet() override;
 
     BaseObject* GetGeoClone() const override;
-    // 2 for an empty set; otherwise the failure status while the library
-    // has no reprojection engine.
+    // Converts every node or none (2 for an empty set): on success each
+    // node's extent becomes its point and the set's the box of the nodes,
+    // the heights staying; at the first other status nothing has changed
+    // and that status is answered.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
     bool PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const override;
 
@@ -49,6 +52,21 @@ public:
 
 protected:
     explicit NodeSet(QVSystem::ObjectsEnum type);
+
+    // The walk ConvertAllOrNothing takes over the node locations: fn on each
+    // node's location in order while it answers true; false when it stopped.
+    template <class Fn>
+    bool WalkNodeLocations(Fn&& fn)
+    {
+        for (Node* node : nodes)
+            if (node && !fn(node->location))
+                return false;
+        return true;
+    }
+    // After the node locations were converted: each node's extent and the
+    // set's are fitted to them, the location index is dropped and the
+    // change counted.
+    void NodesReprojected();
 };
 
 extern template class ArcHolder<NodeSet, Arc>;
@@ -62,8 +80,12 @@ public:
     ~Net() override;
 
     BaseObject* GetGeoClone() const override;
-    // 2 without nodes; otherwise the failure status while the library has no
-    // reprojection engine.
+    // Converts the nodes and the arcs' interior vertices together, all or
+    // none (2 without nodes): on success the node part is fitted as for a
+    // node set, every arc fitted to its end nodes and vertices, extent and
+    // heights, and the net's extent grown by the arcs (its height range
+    // stays). At the first other status nothing has changed and that status
+    // is answered.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
 
 protected:
