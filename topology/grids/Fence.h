@@ -177,7 +177,7 @@ private:
 // A fence position: an origin and a normal. 36 packed bytes.
 #pragma pack(push, 1)
 struct FenceInfo {
-    static const uint32_t ThisSize;
+    static constexpr uint32_t ThisSize = 36;
 
     FenceInfo() = default;
     FenceInfo(double xo, double yo, double zo, float xn, float yn, float zn)
@@ -189,7 +189,7 @@ struct FenceInfo {
     float xn = 0.0f, yn = 0.0f, zn = 0.0f;
 };
 #pragma pack(pop)
-static_assert(sizeof(FenceInfo) == 36, "a fence position is 36 packed bytes");
+static_assert(sizeof(FenceInfo) == FenceInfo::ThisSize, "a fence position is 36 packed bytes");
 
 // A named list of fence positions.
 struct FenceSet {
