@@ -184,13 +184,18 @@ struct Light {
 constexpr double DiffMin = 0.1;
 constexpr double DiffMax = 0.3;
 
-// Azimuth and elevation in degrees, the azimuth from the east counter-clockwise.
+// Azimuth and elevation in degrees, the azimuth from the east
+// counter-clockwise. A sun that is no direction (an angle that is not a
+// number) lights every pixel with the least floor.
 Light MakeLight(double azimuth, double elevation, double zScaling, double unitMeter)
 {
     const double e = elevation * QVMath::DegreeRadian;
     const double a = -azimuth * QVMath::DegreeRadian;
-    return Light{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e),
-                 DiffMin + (DiffMax - DiffMin) * std::sin(e), zScaling / unitMeter};
+    const Light light{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e),
+                      DiffMin + (DiffMax - DiffMin) * std::sin(e), zScaling / unitMeter};
+    if (!std::isfinite(light.sx) || !std::isfinite(light.sy) || !std::isfinite(light.diff))
+        return Light{0.0, 0.0, 0.0, DiffMin, light.zFactor};
+    return light;
 }
 
 // A value the caller did not give is the undefined marker.

@@ -457,6 +457,10 @@ TEST(GridShading, TheLightComesFromTheGradientOrTheCaller)
     // The z factor is the z scaling over the unit: a unit of 0 refuses.
     EXPECT_EQ(FloatPatch(scene.net, scene.screen, {}, 0, custom, nullptr, 0.0).bitmap, nullptr);
     EXPECT_EQ(FloatPatch(scene.net, scene.screen, {}, 0, custom, nullptr, std::nan("")).bitmap, nullptr);
+    // A sun that is no direction lights with the least floor, 0.1.
+    Custom lost;
+    lost.inclination = std::nan("");
+    EXPECT_EQ(FloatPatch(scene.net, scene.screen, {}, 0, lost)(5, 5).r, 25);
     // Without shading the unit is not used.
     scene.screen.putShading(false);
     EXPECT_NE(FloatPatch(scene.net, scene.screen, {}, 0, custom, nullptr, 0.0).bitmap, nullptr);
