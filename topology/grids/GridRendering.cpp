@@ -206,21 +206,30 @@ double Given(double custom, double own) { return custom != RegularNet::AzimuthUn
 // row, b[i], b[i + 1] of the next), s across the columns and t down the
 // rows. A slope that gives no number of light (cells far beyond single
 // precision's range, say) takes the ambient floor.
-struct Shader {
-    Light light;
-    double cellSizeColumn, cellSizeRow;
+class Shader {
+public:
+    Shader(const Light& light, double cellSizeColumn, double cellSizeRow)
+        : light_(light), perColumn_(light.zFactor / cellSizeColumn), perRow_(light.zFactor / cellSizeRow)
+    {
+    }
 
+    // The slopes gx, gy along the columns and down the rows, and the light
+    // on the surface's normal (-gx, -gy, 1) / n.
     Pixel operator()(Pixel p, double z00, double z01, double z10, double z11, double s, double t) const
     {
-        const double gx = ((z01 - z00) * (1.0 - t) + (z11 - z10) * t) / cellSizeColumn * light.zFactor;
-        const double gy = ((z10 - z00) * (1.0 - s) + (z11 - z01) * s) / cellSizeRow * light.zFactor;
+        const double gx = ((z01 - z00) * (1.0 - t) + (z11 - z10) * t) * perColumn_;
+        const double gy = ((z10 - z00) * (1.0 - s) + (z11 - z01) * s) * perRow_;
         const double n = std::sqrt(gx * gx + gy * gy + 1.0);
-        double l = (-gx / n) * light.sx + (-gy / n) * light.sy + (1.0 / n) * light.sz;
-        if (!(l >= light.diff))
-            l = light.diff;
+        double l = (light_.sz - gx * light_.sx - gy * light_.sy) / n;
+        if (!(l >= light_.diff))
+            l = light_.diff;
         const auto scaled = [l](Pixel channel) { return Pixel(double(channel & 0xFF) * l); };
         return scaled(p) | scaled(p >> 8) << 8 | scaled(p >> 16) << 16 | (p & 0xFF000000u);
     }
+
+private:
+    Light light_;
+    double perColumn_, perRow_; // the z factor over the cell sizes
 };
 
 // ---- Colour tables
@@ -874,7 +883,7 @@ void* RegularNet::GetFloatPatch(IStyleApplier* styleApplier, QVDCPresentation* p
             rowAxis = ScreenAxis(at, false, NearestScreen(canvas.height(), rows));
             columnAxis = ScreenAxis(at, true, NearestScreen(canvas.width(), columns));
         }
-        const Shader shader{light, cellSizeColumn, cellSizeRow};
+        const Shader shader(light, cellSizeColumn, cellSizeRow);
         const FloatSource source{cells, FloatNoData{NoDataOf<float>(noData)}, rowAxis, columnAxis};
         FillFloat(fill, canvas, source, style, styleApplier, viewList, noDataPixel, &shader);
     });
