@@ -5,6 +5,7 @@
 #include "foundation/RingMeasures.h"
 #include "objects/FeatureRecord.h"
 #include "topology/grids/RegularNet.h"
+#include "topology/grids/ValueRange.h"
 
 #include <cfloat>
 #include <cmath>
@@ -365,21 +366,15 @@ void Extremes(const std::vector<uint8_t>& image, uint8_t* low, uint8_t* high, co
 {
     T none;
     std::memcpy(&none, noValue, sizeof none);
-    T lo = none, hi = none;
-    bool any = false;
+    ValueRange<T> range{none, none};
     for (size_t at = 0; at + sizeof(T) <= image.size(); at += sizeof(T)) {
         T v;
         std::memcpy(&v, image.data() + at, sizeof v);
-        if (v == none || v != v)
-            continue;
-        if (!any || v < lo)
-            lo = v;
-        if (!any || v > hi)
-            hi = v;
-        any = true;
+        if (v != none && v == v)
+            range.Add(v);
     }
-    std::memcpy(low, &lo, sizeof lo);
-    std::memcpy(high, &hi, sizeof hi);
+    std::memcpy(low, &range.low, sizeof range.low);
+    std::memcpy(high, &range.high, sizeof range.high);
 }
 
 } // namespace

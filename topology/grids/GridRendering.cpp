@@ -20,6 +20,7 @@
 #include "styles/QVDCPresentation.h"
 #include "styles/QVGradient.h"
 #include "topology/grids/RegularNet.h"
+#include "topology/grids/ValueRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -525,24 +526,16 @@ bool RangeInView(const Axis& rows, const Axis& columns, const std::vector<const 
         return seen;
     };
     const std::vector<int32_t> rs = distinct(rows), cs = distinct(columns);
-    bool any = false;
-    float lo = 0.0f, hi = 0.0f;
+    ValueRange<float> range;
     for (int32_t r : rs) {
         const float* row = cells[size_t(r)];
-        for (int32_t c : cs) {
-            const float v = row[c];
-            if (isNoData(v))
-                continue;
-            if (!any || v < lo)
-                lo = v;
-            if (!any || v > hi)
-                hi = v;
-            any = true;
-        }
+        for (int32_t c : cs)
+            if (!isNoData(row[c]))
+                range.Add(row[c]);
     }
-    low = lo;
-    high = hi;
-    return any;
+    low = range.low;
+    high = range.high;
+    return range.any;
 }
 
 // A fill that asks a style or the host may raise anything: it stops there,
@@ -814,6 +807,57 @@ T NoDataOf(const std::unique_ptr<uint8_t[]>& noData)
     return value;
 }
 
+// A screen patch whose pixels each take their cell's colour through the
+// rule makeRule() answers (made once the buffer is there): null without the
+// cells or where the grid does not meet the clip rectangle.
+template <class T, class MakeRule>
+void* NearestScreenPatch(const QVDCPresentation* presentation, const QXBox& extent, QVMatrix<T>* cells, int& x,
+                         int& y, unsigned char*& buffer, MakeRule makeRule)
+{
+    buffer = nullptr;
+    Placement at;
+    if (!presentation || !cells || !Place(*presentation, extent, cells->RowNo(), cells->ColNo(), Intersection::Rect, at))
+        return nullptr;
+    Canvas canvas(at.width, at.height);
+    RaisingOutOfMemory([&] {
+        auto rule = makeRule();
+        FillNearest(canvas, ScreenAxis(at, false, NearestScreen(canvas.height(), cells->RowNo())),
+                    ScreenAxis(at, true, NearestScreen(canvas.width(), cells->ColNo())), RowPointers(*cells), rule);
+    });
+    return HandOver(canvas, at, x, y, buffer);
+}
+
+// The same stretched onto area in width x height pixels; nothing (a null
+// buffer) without the cells, for a size of 0 or less or where the grid's
+// extent has no cells of positive size. fill(canvas, rows, columns, cells)
+// colours the buffer.
+template <class T, class Fill>
+void StretchedNearestPatch(const QXBox* area, int width, int height, const QXBox& extent, QVMatrix<T>* cells,
+                           unsigned char*& buffer, Fill fill)
+{
+    buffer = nullptr;
+    if (!cells || !area || width <= 0 || height <= 0)
+        return;
+    Axis rowAxis, columnAxis;
+    if (!RaisingOutOfMemory([&] {
+            return StretchedNearest(Stretch{*area, width, height}, cells->RowNo(), cells->ColNo(), extent, rowAxis,
+                                    columnAxis);
+        }))
+        return;
+    Canvas canvas(width, height);
+    RaisingOutOfMemory([&] { fill(canvas, rowAxis, columnAxis, RowPointers(*cells)); });
+    buffer = canvas.Release();
+}
+
+// The nearest fill through a rule, as a stretched patch's fill.
+template <class Rule>
+auto ThroughRule(Rule rule)
+{
+    return [rule](Canvas& canvas, const Axis& rows, const Axis& columns, const auto& cells) mutable {
+        FillNearest(canvas, rows, columns, cells, rule);
+    };
+}
+
 } // namespace
 
 // ---- Screen patches
@@ -895,69 +939,36 @@ void* RegularNet::GetBytePatch(QVDCPresentation* presentation, int& x, int& y, u
                                unsigned char noDataAlpha, unsigned char noDataDescAlpha) const
 {
     buffer = nullptr;
-    if (!presentation || !byteCells)
-        return nullptr;
-    const QVClassifier* classifier = AsClassifier(presentation->GetCurrentStyle());
+    const QVClassifier* classifier = presentation ? AsClassifier(presentation->GetCurrentStyle()) : nullptr;
     if (!classifier)
         return nullptr;
-    Placement at;
-    const int64_t rows = byteCells->RowNo(), columns = byteCells->ColNo();
-    if (!Place(*presentation, extent, rows, columns, Intersection::Rect, at))
-        return nullptr;
-    Canvas canvas(at.width, at.height);
     // Rows outside the grid show the no-data colour; inside them, pixels
     // without a class (outside columns, no-data cells, classes the
     // classifier does not hold) are transparent, hidden classes too.
     const Pixel noDataPixel =
         NoDataColour{noDataRed, noDataGreen, noDataBlue, noDataAlpha, noDataDescAlpha}.Of(classifier);
     const Pixel clear = noDataPixel & 0x00FFFFFFu;
-    const unsigned char none = NoDataOf<unsigned char>(noData);
-    RaisingOutOfMemory([&] {
-        const std::vector<Pixel> table = ByteTable([&](int i) {
+    const unsigned char none = byteCells ? NoDataOf<unsigned char>(noData) : 0;
+    return NearestScreenPatch(presentation, extent, byteCells.get(), x, y, buffer, [&] {
+        std::vector<Pixel> table = ByteTable([&](int i) {
             const QXClassifierDesc* d = i == none ? nullptr : classifier->GetClassifierDesc(i);
             return d ? MakePixel(d->red, d->green, d->blue, d->visible ? d->alpha : 0) : clear;
         });
-        auto rule = MakeCellRule<unsigned char>(noDataPixel, clear, [&](unsigned char v) { return table[v]; });
-        FillNearest(canvas, ScreenAxis(at, false, NearestScreen(canvas.height(), rows)),
-                    ScreenAxis(at, true, NearestScreen(canvas.width(), columns)), RowPointers(*byteCells), rule);
+        return MakeCellRule<unsigned char>(noDataPixel, clear,
+                                           [table = std::move(table)](unsigned char v) { return table[v]; });
     });
-    return HandOver(canvas, at, x, y, buffer);
 }
 
 void* RegularNet::GetRGBAPatch(QVDCPresentation* presentation, int& x, int& y, unsigned char*& buffer) const
 {
-    buffer = nullptr;
-    if (!presentation || !colourCells)
-        return nullptr;
-    Placement at;
-    const int64_t rows = colourCells->RowNo(), columns = colourCells->ColNo();
-    if (!Place(*presentation, extent, rows, columns, Intersection::Rect, at))
-        return nullptr;
-    Canvas canvas(at.width, at.height);
-    RaisingOutOfMemory([&] {
-        auto rule = MakeCellRule<QXRGBA>(Transparent, Transparent, &ColourPixel);
-        FillNearest(canvas, ScreenAxis(at, false, NearestScreen(canvas.height(), rows)),
-                    ScreenAxis(at, true, NearestScreen(canvas.width(), columns)), RowPointers(*colourCells), rule);
-    });
-    return HandOver(canvas, at, x, y, buffer);
+    return NearestScreenPatch(presentation, extent, colourCells.get(), x, y, buffer,
+                              [] { return MakeCellRule<QXRGBA>(Transparent, Transparent, &ColourPixel); });
 }
 
 void* RegularNet::GetGrayScalePatch(QVDCPresentation* presentation, int& x, int& y, unsigned char*& buffer) const
 {
-    buffer = nullptr;
-    if (!presentation || !byteCells)
-        return nullptr;
-    Placement at;
-    const int64_t rows = byteCells->RowNo(), columns = byteCells->ColNo();
-    if (!Place(*presentation, extent, rows, columns, Intersection::Rect, at))
-        return nullptr;
-    Canvas canvas(at.width, at.height);
-    RaisingOutOfMemory([&] {
-        auto rule = MakeCellRule<unsigned char>(Transparent, Transparent, &GreyPixel);
-        FillNearest(canvas, ScreenAxis(at, false, NearestScreen(canvas.height(), rows)),
-                    ScreenAxis(at, true, NearestScreen(canvas.width(), columns)), RowPointers(*byteCells), rule);
-    });
-    return HandOver(canvas, at, x, y, buffer);
+    return NearestScreenPatch(presentation, extent, byteCells.get(), x, y, buffer,
+                              [] { return MakeCellRule<unsigned char>(Transparent, Transparent, &GreyPixel); });
 }
 
 CRect RegularNet::GetClippingRect(QVDCPresentation* presentation) const
@@ -1021,74 +1032,44 @@ void RegularNet::GetBytePatch(const QXBox* area, int width, int height, unsigned
     if (!byteCells || !netStyle || !area || width <= 0 || height <= 0)
         return;
     const QVClassifier* classifier = type_ == QVSystem::SemanticByte ? AsClassifier(netStyle) : nullptr;
-    const Stretch onto{*area, width, height};
-    const int64_t rows = byteCells->RowNo(), columns = byteCells->ColNo();
-    Axis rowAxis, columnAxis;
-    if (classifier &&
-        !RaisingOutOfMemory([&] { return StretchedNearest(onto, rows, columns, extent, rowAxis, columnAxis); }))
+    if (!classifier) {
+        // Another byte grid, or another style: the buffer stays transparent.
+        buffer = Canvas(width, height).Release();
         return;
-    Canvas canvas(width, height);
-    if (classifier) {
-        const Pixel noDataPixel =
-            NoDataColour{noDataRed, noDataGreen, noDataBlue, noDataAlpha, noDataDescAlpha}.Of(classifier);
-        const unsigned char none = NoDataOf<unsigned char>(noData);
-        RaisingOutOfMemory([&] {
-            Guarded([&] {
-                // Each class through the classifier's colour slot, once.
-                const std::vector<Pixel> table = ByteTable([&](int i) {
-                    if (i == none)
-                        return noDataPixel;
-                    unsigned char r = 0, g = 0, b = 0, a = 255;
-                    classifier->GetRGB(int32_t(i), r, g, b, a);
-                    return MakePixel(r, g, b, a);
-                });
-                auto rule =
-                    MakeCellRule<unsigned char>(noDataPixel, noDataPixel, [&](unsigned char v) { return table[v]; });
-                FillNearest(canvas, rowAxis, columnAxis, RowPointers(*byteCells), rule);
-            });
-        });
     }
-    buffer = canvas.Release();
+    const Pixel noDataPixel =
+        NoDataColour{noDataRed, noDataGreen, noDataBlue, noDataAlpha, noDataDescAlpha}.Of(classifier);
+    const unsigned char none = NoDataOf<unsigned char>(noData);
+    StretchedNearestPatch(area, width, height, extent, byteCells.get(), buffer,
+                          [&](Canvas& canvas, const Axis& rows, const Axis& columns, const auto& cells) {
+                              Guarded([&] {
+                                  // Each class through the classifier's colour slot, once.
+                                  const std::vector<Pixel> table = ByteTable([&](int i) {
+                                      if (i == none)
+                                          return noDataPixel;
+                                      unsigned char r = 0, g = 0, b = 0, a = 255;
+                                      classifier->GetRGB(int32_t(i), r, g, b, a);
+                                      return MakePixel(r, g, b, a);
+                                  });
+                                  auto rule = MakeCellRule<unsigned char>(noDataPixel, noDataPixel,
+                                                                          [&](unsigned char v) { return table[v]; });
+                                  FillNearest(canvas, rows, columns, cells, rule);
+                              });
+                          });
 }
 
 void RegularNet::GetRGBAPatch(const QXBox* area, int width, int height, unsigned char*& buffer, QVStyle*,
                               const bool*) const
 {
-    buffer = nullptr;
-    if (!colourCells || !area || width <= 0 || height <= 0)
-        return;
-    Axis rowAxis, columnAxis;
-    if (!RaisingOutOfMemory([&] {
-            return StretchedNearest(Stretch{*area, width, height}, colourCells->RowNo(), colourCells->ColNo(),
-                                    extent, rowAxis, columnAxis);
-        }))
-        return;
-    Canvas canvas(width, height);
-    RaisingOutOfMemory([&] {
-        auto rule = MakeCellRule<QXRGBA>(Transparent, Transparent, &ColourPixel);
-        FillNearest(canvas, rowAxis, columnAxis, RowPointers(*colourCells), rule);
-    });
-    buffer = canvas.Release();
+    StretchedNearestPatch(area, width, height, extent, colourCells.get(), buffer,
+                          ThroughRule(MakeCellRule<QXRGBA>(Transparent, Transparent, &ColourPixel)));
 }
 
 void RegularNet::GetGrayScalePatch(const QXBox* area, int width, int height, unsigned char*& buffer, QVStyle*,
                                    const bool*) const
 {
-    buffer = nullptr;
-    if (!byteCells || !area || width <= 0 || height <= 0)
-        return;
-    Axis rowAxis, columnAxis;
-    if (!RaisingOutOfMemory([&] {
-            return StretchedNearest(Stretch{*area, width, height}, byteCells->RowNo(), byteCells->ColNo(), extent,
-                                    rowAxis, columnAxis);
-        }))
-        return;
-    Canvas canvas(width, height);
-    RaisingOutOfMemory([&] {
-        auto rule = MakeCellRule<unsigned char>(Transparent, Transparent, &GreyPixel);
-        FillNearest(canvas, rowAxis, columnAxis, RowPointers(*byteCells), rule);
-    });
-    buffer = canvas.Release();
+    StretchedNearestPatch(area, width, height, extent, byteCells.get(), buffer,
+                          ThroughRule(MakeCellRule<unsigned char>(Transparent, Transparent, &GreyPixel)));
 }
 
 void RegularNet::FreeBuffer(void* buffer) { std::free(buffer); }

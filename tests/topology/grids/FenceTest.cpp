@@ -32,14 +32,7 @@ Bytes Golden(const std::string& name)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::unique_ptr<CMemFile> FileWith(const Bytes& bytes)
-{
-    auto file = std::make_unique<CMemFile>();
-    if (!bytes.empty())
-        file->Write(bytes.data(), UINT(bytes.size()));
-    file->SeekToBegin();
-    return file;
-}
+std::unique_ptr<CMemFile> FileWith(const Bytes& bytes) { return testing_support::MemoryFileWith(bytes); }
 
 template <class T>
 T Cell(const void* at)
