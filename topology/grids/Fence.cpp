@@ -324,8 +324,10 @@ void Fence::SetImage(uint32_t width, uint32_t height, const void* cells, const v
         const uint64_t bytes = SaturatedProduct(width, height, uint64_t(getSizeOfImageAttribute()));
         if (bytes > uint64_t(PTRDIFF_MAX))
             throw std::bad_alloc();
+        // Copied apart first: the cells may be this fence's own.
         const auto* from = static_cast<const uint8_t*>(cells);
-        image.assign(from, from + bytes);
+        std::vector<uint8_t> copy(from, from + bytes);
+        image.swap(copy);
         imageWidth = width;
         imageHeight = height;
     } else {

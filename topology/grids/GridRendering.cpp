@@ -739,10 +739,9 @@ Pixel ColourPixel(const QXRGBA& v) { return MakePixel(v.red, v.green, v.blue, v.
 
 // ---- Stretched patches
 
-// The stretched axes over extent in n pixels. Nearest: pixel p's centre in
-// cells of the grid extent divided evenly (the rounding tables). Bilinear:
-// the centre in cells of the lattice through beginColumn and beginRow. Rows
-// run from the extent's top down, row 0 of the cells being the grid's top.
+// What a stretched patch covers: an extent in width x height pixels, each
+// dx by dy map units. Its rows run from the extent's top down, and they read
+// the grid's rows counted from the grid's top.
 struct Stretch {
     const QXBox& extent;
     int width, height;

@@ -372,6 +372,11 @@ TEST(FenceImages, ExtremesSkipTheNoValue)
     bytes.SetImage(3, 1, cells, &seven);
     EXPECT_EQ(Cell<unsigned char>(bytes.getImageMin()), 3);
     EXPECT_EQ(Cell<unsigned char>(bytes.getImageMax()), 255);
+    // The fence's own cells given back, with another no-value.
+    const unsigned char three = 3;
+    bytes.SetImage(3, 1, bytes.getImage(), &three);
+    EXPECT_EQ(Cell<unsigned char>(bytes.getImageMin()), 7);
+    EXPECT_EQ(static_cast<const unsigned char*>(bytes.getImage())[2], 3);
     // No image at all: 0 x 0.
     bytes.SetImage(5, 5, nullptr, nullptr);
     EXPECT_EQ(bytes.getImageWidth(), 0u);
