@@ -677,8 +677,11 @@ TEST(GridBytePatch, GreyAndColourCellsShowThemselves)
     EXPECT_EQ(image(0, 0), (Rgba{1, 2, 3, 4}));
     EXPECT_EQ(image(1, 1), (Rgba{0, 0, 0, 0}));
     // Each needs its cells.
-    EXPECT_EQ(grey.GetRGBAPatch(&screen, image.x, image.y, image.buffer), nullptr);
-    EXPECT_EQ(colours.GetGrayScalePatch(&screen, image.x, image.y, image.buffer), nullptr);
+    int x = 0, y = 0;
+    unsigned char* none = nullptr;
+    EXPECT_EQ(grey.GetRGBAPatch(&screen, x, y, none), nullptr);
+    EXPECT_EQ(colours.GetGrayScalePatch(&screen, x, y, none), nullptr);
+    EXPECT_EQ(none, nullptr);
 }
 
 TEST(GridScreenPatch, APatchTooLargeToHoldRaisesOutOfMemory)
