@@ -41,9 +41,9 @@ struct Stop {
 };
 // A hypsometric ramp of 16 stops over 0 .. 1500 m.
 constexpr Stop kStops[16] = {
-    {0, 0, 97, 71},       {100, 16, 122, 47},   {200, 61, 140, 36},   {300, 110, 158, 43},
-    {400, 160, 178, 60},  {500, 207, 197, 89},  {600, 232, 199, 100}, {700, 226, 176, 84},
-    {800, 205, 148, 68},  {900, 181, 120, 54},  {1000, 160, 98, 48},  {1100, 148, 88, 62},
+    {0, 0, 97, 71},        {100, 16, 122, 47},    {200, 61, 140, 36},    {300, 110, 158, 43},
+    {400, 160, 178, 60},   {500, 207, 197, 89},   {600, 232, 199, 100},  {700, 226, 176, 84},
+    {800, 205, 148, 68},   {900, 181, 120, 54},   {1000, 160, 98, 48},   {1100, 148, 88, 62},
     {1200, 160, 120, 110}, {1300, 190, 170, 165}, {1400, 225, 220, 218}, {1500, 255, 255, 255},
 };
 
@@ -132,7 +132,8 @@ void BM_Shaded4000(benchmark::State& state) { Render(state, 4000, true, QVGradie
 std::filesystem::path WorkFolder()
 {
     const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
     return base / ("strakon-bench-grids-" + std::to_string(::getpid()));
 }
 
@@ -164,8 +165,8 @@ void BM_GdalDem(benchmark::State& state)
 {
     const std::filesystem::path folder = WorkFolder();
     const std::string in = (folder / "dem.bil").string();
-    const std::string hillshade = "gdaldem hillshade -q -compute_edges -of GTiff " + in + " " +
-                                  (folder / "shade.tif").string();
+    const std::string hillshade =
+        "gdaldem hillshade -q -compute_edges -of GTiff " + in + " " + (folder / "shade.tif").string();
     const std::string relief = "gdaldem color-relief -q -alpha -compute_edges -of GTiff " + in + " " +
                                (folder / "colours.txt").string() + " " + (folder / "relief.tif").string();
     for (auto _ : state) {

@@ -7,11 +7,11 @@
 // read from; any other must leave the fence as it was. Nothing may throw.
 // The fence is then placed in space, queried, held by a UCSO, and its image
 // turned into a grid that is sampled and rendered onto a small patch.
+#include "topology/grids/Fence.h"
 #include "platform/File.h"
 #include "styles/Incremental.h"
 #include "styles/QVClassifier.h"
 #include "styles/QVGradient.h"
-#include "topology/grids/Fence.h"
 #include "topology/grids/RegularNet.h"
 #include "topology/grids/UCSO.h"
 
@@ -124,15 +124,9 @@ void Render(const RegularNet& net)
         gradient.Interpolation() = QVGradient::InterpolationNearest;
         net.GetFloatPatch(&probe, 16, 16, buffer, &gradient, nullptr, 0, 0, 0, 0, 0);
         break;
-    case QVSystem::SemanticByte:
-        net.GetBytePatch(&probe, 16, 16, buffer, &classifier, nullptr, 0, 0, 0, 0, 0);
-        break;
-    case QVSystem::ImageRGBA:
-        net.GetRGBAPatch(&probe, 16, 16, buffer, nullptr, nullptr);
-        break;
-    default:
-        net.GetGrayScalePatch(&probe, 16, 16, buffer, nullptr, nullptr);
-        break;
+    case QVSystem::SemanticByte: net.GetBytePatch(&probe, 16, 16, buffer, &classifier, nullptr, 0, 0, 0, 0, 0); break;
+    case QVSystem::ImageRGBA: net.GetRGBAPatch(&probe, 16, 16, buffer, nullptr, nullptr); break;
+    default: net.GetGrayScalePatch(&probe, 16, 16, buffer, nullptr, nullptr); break;
     }
     RegularNet::FreeBuffer(buffer);
 }
@@ -162,8 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (whole) {
         const size_t length = 52 + size_t(n) * 16;
         Check(fence.getCountLocators() == n);
-        Check(Saved([&](CFile& f) { return fence.Save(&f, key); }) ==
-              std::vector<uint8_t>(record, record + length));
+        Check(Saved([&](CFile& f) { return fence.Save(&f, key); }) == std::vector<uint8_t>(record, record + length));
         file.Seek(LONGLONG(length), CFile::begin);
     } else {
         Check(SameFence(fence, Sentinel(code)));

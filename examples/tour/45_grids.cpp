@@ -29,18 +29,18 @@ void WriteBitmapFile(const std::string& path, const unsigned char* pixels, int32
     out.Field(uint32_t(offset + imageBytes)); // file size
     out.Field(uint16_t(0));                   // reserved
     out.Field(uint16_t(0));
-    out.Field(offset);                        // where the pixels start
-    out.Field(uint32_t(40));                  // biSize
+    out.Field(offset);       // where the pixels start
+    out.Field(uint32_t(40)); // biSize
     out.Field(width);
-    out.Field(-height);                       // top-down rows
-    out.Field(uint16_t(1));                   // planes
-    out.Field(uint16_t(32));                  // bits per pixel
+    out.Field(-height);      // top-down rows
+    out.Field(uint16_t(1));  // planes
+    out.Field(uint16_t(32)); // bits per pixel
     out.Field(uint32_t(BI_RGB));
     out.Field(imageBytes);
-    out.Field(int32_t(2835));                 // 72 dots per inch
+    out.Field(int32_t(2835)); // 72 dots per inch
     out.Field(int32_t(2835));
-    out.Field(uint32_t(0));                   // colours used
-    out.Field(uint32_t(0));                   // colours important
+    out.Field(uint32_t(0)); // colours used
+    out.Field(uint32_t(0)); // colours important
     out.Bytes(pixels, imageBytes);
     file.Close();
 }
@@ -62,7 +62,8 @@ TOUR_STEP("45 grids", "a height grid rendered with hill shading into a 32-bit bi
     dem.putExtent(QXBox(0.0, 0.0, double(columns) * cell, double(rows) * cell, 0.0, 0.0));
     for (uint64_t r = 0; r < rows; ++r)
         for (uint64_t c = 0; c < columns; ++c) {
-            const double x = dem.getBeginColumn() + double(c) * cell, y = dem.getBeginRow() + double(rows - 1 - r) * cell;
+            const double x = dem.getBeginColumn() + double(c) * cell,
+                         y = dem.getBeginRow() + double(rows - 1 - r) * cell;
             const double ridge = 450.0 * std::exp(-std::pow((x - y - 300.0) / 500.0, 2.0));
             const double valley = -120.0 * std::exp(-std::pow((x + y - 1900.0) / 250.0, 2.0));
             const bool lake = std::hypot(x - 1500.0, y - 350.0) < 160.0;
@@ -99,8 +100,8 @@ TOUR_STEP("45 grids", "a height grid rendered with hill shading into a 32-bit bi
     Gdiplus::Color lake, slope;
     bitmap->GetPixel(240, 184, &lake);
     bitmap->GetPixel(100, 100, &slope);
-    tour::say("patch: %d x %d pixels at (%d, %d); the lake is (%d, %d, %d), a slope (%d, %d, %d)", width,
-              rowsOfPixels, x, y, lake.GetR(), lake.GetG(), lake.GetB(), slope.GetR(), slope.GetG(), slope.GetB());
+    tour::say("patch: %d x %d pixels at (%d, %d); the lake is (%d, %d, %d), a slope (%d, %d, %d)", width, rowsOfPixels,
+              x, y, lake.GetR(), lake.GetG(), lake.GetB(), slope.GetR(), slope.GetG(), slope.GetB());
     if (width != 320 || rowsOfPixels != 240 || lake.GetB() != 200)
         tour::fail("the patch is not the grid's");
 

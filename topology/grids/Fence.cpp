@@ -45,29 +45,21 @@ int32_t Fence::GetSizeOfImageAttribute(int32_t typeUCSO)
 {
     switch (typeUCSO) {
     case QVSystem::UCSOSemByte:
-    case QVSystem::UCSOGrayScale:
-        return 1;
+    case QVSystem::UCSOGrayScale: return 1;
     case QVSystem::UCSOAttrFloat:
-    case QVSystem::UCSORGBA:
-        return 4;
-    default:
-        return 0;
+    case QVSystem::UCSORGBA: return 4;
+    default: return 0;
     }
 }
 
 int32_t Fence::GetImageType(int32_t typeUCSO)
 {
     switch (typeUCSO) {
-    case QVSystem::UCSOSemByte:
-        return QVSystem::SemanticByte;
-    case QVSystem::UCSOAttrFloat:
-        return QVSystem::AttributeFloat;
-    case QVSystem::UCSORGBA:
-        return QVSystem::ImageRGBA;
-    case QVSystem::UCSOGrayScale:
-        return QVSystem::ImageGrayScale;
-    default:
-        return 0;
+    case QVSystem::UCSOSemByte: return QVSystem::SemanticByte;
+    case QVSystem::UCSOAttrFloat: return QVSystem::AttributeFloat;
+    case QVSystem::UCSORGBA: return QVSystem::ImageRGBA;
+    case QVSystem::UCSOGrayScale: return QVSystem::ImageGrayScale;
+    default: return 0;
     }
 }
 
@@ -75,17 +67,12 @@ int32_t Fence::GetUCSOType(int32_t typeImage)
 {
     switch (typeImage) {
     case QVSystem::SemanticByte:
-    case QVSystem::Raster3DSemByte:
-        return QVSystem::UCSOSemByte;
+    case QVSystem::Raster3DSemByte: return QVSystem::UCSOSemByte;
     case QVSystem::AttributeFloat:
-    case QVSystem::Raster3DAttrFloat:
-        return QVSystem::UCSOAttrFloat;
-    case QVSystem::ImageRGBA:
-        return QVSystem::UCSORGBA;
-    case QVSystem::ImageGrayScale:
-        return QVSystem::UCSOGrayScale;
-    default:
-        return 0;
+    case QVSystem::Raster3DAttrFloat: return QVSystem::UCSOAttrFloat;
+    case QVSystem::ImageRGBA: return QVSystem::UCSORGBA;
+    case QVSystem::ImageGrayScale: return QVSystem::UCSOGrayScale;
+    default: return 0;
     }
 }
 

@@ -144,10 +144,7 @@ public:
 
     // Whether the point lies in the outline, or within distance of it, seen
     // in the plane the normal chooses (NormalYZ, NormalXZ, or x and y).
-    bool Containing(const LocatorZ* locator, QVSystem::Normal normal) const
-    {
-        return Containing(locator, 0.0, normal);
-    }
+    bool Containing(const LocatorZ* locator, QVSystem::Normal normal) const { return Containing(locator, 0.0, normal); }
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const;
 
 private:

@@ -133,8 +133,8 @@ Axis NearestAxis(int n, int64_t count, Pick pick, Position position)
     axis.index.resize(size_t(n));
     for (int p = 0; p < n; ++p) {
         const double pos = position(p);
-        const int32_t i = pick == Pick::Floor ? CellIndex(std::floor(pos), count)
-                                              : CellIndex(QVMath::Round(pos - 0.5), count);
+        const int32_t i =
+            pick == Pick::Floor ? CellIndex(std::floor(pos), count) : CellIndex(QVMath::Round(pos - 0.5), count);
         axis.index[size_t(p)] = i >= 0 && i < count ? i : Outside;
     }
     return axis;
@@ -199,7 +199,10 @@ Light MakeLight(double azimuth, double elevation, double zScaling, double unitMe
     return light;
 }
 
-// A value the caller did not give is the undefined marker.
+// A custom light value the caller did not give is the undefined marker
+// (-10000 for all three).
+static_assert(double(RegularNet::ZScalingUndefined) == RegularNet::AzimuthUndefined &&
+              RegularNet::InclinationUndefined == RegularNet::AzimuthUndefined);
 double Given(double custom, double own) { return custom != RegularNet::AzimuthUndefined ? custom : own; }
 
 // Blue, green and red of a pixel scaled by the light falling on the
@@ -364,8 +367,7 @@ struct FloatNoData {
 // The rule answers rowOutside (for a whole row), columnOutside, and
 // Colour(cell), which decides about no-data cells itself.
 template <class T, class Rule>
-void FillNearest(Canvas& canvas, const Axis& rows, const Axis& columns, const std::vector<const T*>& cells,
-                 Rule& rule)
+void FillNearest(Canvas& canvas, const Axis& rows, const Axis& columns, const std::vector<const T*>& cells, Rule& rule)
 {
     for (int k = 0; k < canvas.height(); ++k) {
         const int32_t r = rows.index[size_t(k)];
@@ -503,8 +505,8 @@ struct ApplierRule {
         if (!style || style != last) {
             const QVBrush* brush = style && IsBrush(style->getType()) ? dynamic_cast<const QVBrush*>(style) : nullptr;
             const COLORREF fore = brush ? brush->getForeColor() : 0;
-            lastColour = brush ? MakePixel(GetRValue(fore), GetGValue(fore), GetBValue(fore), 255)
-                               : MakePixel(255, 255, 255, 0);
+            lastColour =
+                brush ? MakePixel(GetRValue(fore), GetGValue(fore), GetBValue(fore), 255) : MakePixel(255, 255, 255, 0);
             last = style;
         }
         return {lastColour, true};
@@ -513,8 +515,8 @@ struct ApplierRule {
 
 // The lowest and highest cell with data among those the bilinear fill reads
 // first ((r, col) of every pixel inside); false when there is none.
-bool RangeInView(const Axis& rows, const Axis& columns, const std::vector<const float*>& cells,
-                 FloatNoData isNoData, double& low, double& high)
+bool RangeInView(const Axis& rows, const Axis& columns, const std::vector<const float*>& cells, FloatNoData isNoData,
+                 double& low, double& high)
 {
     auto distinct = [](const Axis& axis) {
         std::vector<int32_t> seen;
@@ -554,10 +556,10 @@ void Guarded(Body body)
 // ---- Placement of a screen patch
 
 struct Placement {
-    int64_t left = 0, top = 0;       // the patch's top-left pixel, less the logical origin
-    int64_t width = 0, height = 0;   // pixels, the right and bottom edges included
+    int64_t left = 0, top = 0;        // the patch's top-left pixel, less the logical origin
+    int64_t width = 0, height = 0;    // pixels, the right and bottom edges included
     double gridLeft = 0, gridTop = 0; // the grid rectangle's top-left
-    double cellW = 0, cellH = 0;     // pixels per cell
+    double cellW = 0, cellH = 0;      // pixels per cell
     int32_t cx = 0, cy = 0;
 };
 
@@ -569,7 +571,7 @@ enum class Intersection : uint8_t {
 // The grid rectangle (the extent through the presentation, less its logical
 // origin) met with the clip rectangle. False when they do not meet.
 bool MeetClip(const QVDCPresentation& presentation, const QXBox& extent, Intersection rule, int64_t bounds[4],
-               int64_t grid[4])
+              int64_t grid[4])
 {
     int32_t cx = 0, cy = 0;
     presentation.GetCLog(cx, cy);
@@ -592,8 +594,8 @@ bool MeetClip(const QVDCPresentation& presentation, const QXBox& extent, Interse
 
 // False (no patch) when the rectangles do not meet, or when a cell of the
 // grid covers no positive, finite number of pixels.
-bool Place(const QVDCPresentation& presentation, const QXBox& extent, int64_t rows, int64_t columns,
-           Intersection rule, Placement& out)
+bool Place(const QVDCPresentation& presentation, const QXBox& extent, int64_t rows, int64_t columns, Intersection rule,
+           Placement& out)
 {
     int64_t bounds[4], grid[4];
     if (!MeetClip(presentation, extent, rule, bounds, grid))
@@ -661,12 +663,11 @@ struct FloatSource {
 
 // Runs one fill of a float grid into canvas. noData is the fill's no-data
 // pixel; style, applier and shader as the fill needs them.
-void FillFloat(FloatFill fill, Canvas& canvas, const FloatSource& source, const QVStyle* style,
-               IStyleApplier* applier, const bool* viewList, Pixel noData, const Shader* shader)
+void FillFloat(FloatFill fill, Canvas& canvas, const FloatSource& source, const QVStyle* style, IStyleApplier* applier,
+               const bool* viewList, Pixel noData, const Shader* shader)
 {
     switch (fill) {
-    case FloatFill::None:
-        return;
+    case FloatFill::None: return;
     case FloatFill::Nearest:
     case FloatFill::Bilinear:
     case FloatFill::Shaded:
@@ -681,7 +682,7 @@ void FillFloat(FloatFill fill, Canvas& canvas, const FloatSource& source, const 
                 FillNearest(canvas, source.rows, source.columns, source.cells, rule);
                 return;
             }
-            GradientRule rule{table, style->getType() == QVStyle::StyleCutoffGradient, noData, noData, noData,
+            GradientRule rule{table,          style->getType() == QVStyle::StyleCutoffGradient, noData, noData, noData,
                               source.isNoData};
             if (fill == FloatFill::Nearest)
                 FillNearest(canvas, source.rows, source.columns, source.cells, rule);
@@ -810,12 +811,13 @@ T NoDataOf(const std::unique_ptr<uint8_t[]>& noData)
 // rule makeRule() answers (made once the buffer is there): null without the
 // cells or where the grid does not meet the clip rectangle.
 template <class T, class MakeRule>
-void* NearestScreenPatch(const QVDCPresentation* presentation, const QXBox& extent, QVMatrix<T>* cells, int& x,
-                         int& y, unsigned char*& buffer, MakeRule makeRule)
+void* NearestScreenPatch(const QVDCPresentation* presentation, const QXBox& extent, QVMatrix<T>* cells, int& x, int& y,
+                         unsigned char*& buffer, MakeRule makeRule)
 {
     buffer = nullptr;
     Placement at;
-    if (!presentation || !cells || !Place(*presentation, extent, cells->RowNo(), cells->ColNo(), Intersection::Rect, at))
+    if (!presentation || !cells ||
+        !Place(*presentation, extent, cells->RowNo(), cells->ColNo(), Intersection::Rect, at))
         return nullptr;
     Canvas canvas(at.width, at.height);
     RaisingOutOfMemory([&] {
@@ -862,9 +864,9 @@ auto ThroughRule(Rule rule)
 // ---- Screen patches
 
 void* RegularNet::GetFloatPatch(QVDCPresentation* presentation, int& x, int& y, unsigned char*& buffer,
-                                double unitMeter, const bool* viewList, double customAzimuth,
-                                double customInclination, float customZScaling, unsigned char noDataRed,
-                                unsigned char noDataGreen, unsigned char noDataBlue, unsigned char noDataAlpha,
+                                double unitMeter, const bool* viewList, double customAzimuth, double customInclination,
+                                float customZScaling, unsigned char noDataRed, unsigned char noDataGreen,
+                                unsigned char noDataBlue, unsigned char noDataAlpha,
                                 unsigned char noDataDescAlpha) const
 {
     return GetFloatPatch(nullptr, presentation, x, y, buffer, unitMeter, viewList, customAzimuth, customInclination,
@@ -872,10 +874,10 @@ void* RegularNet::GetFloatPatch(QVDCPresentation* presentation, int& x, int& y, 
 }
 
 void* RegularNet::GetFloatPatch(IStyleApplier* styleApplier, QVDCPresentation* presentation, int& x, int& y,
-                                unsigned char*& buffer, double unitMeter, const bool* viewList,
-                                double customAzimuth, double customInclination, float customZScaling,
-                                unsigned char noDataRed, unsigned char noDataGreen, unsigned char noDataBlue,
-                                unsigned char noDataAlpha, unsigned char noDataDescAlpha) const
+                                unsigned char*& buffer, double unitMeter, const bool* viewList, double customAzimuth,
+                                double customInclination, float customZScaling, unsigned char noDataRed,
+                                unsigned char noDataGreen, unsigned char noDataBlue, unsigned char noDataAlpha,
+                                unsigned char noDataDescAlpha) const
 {
     buffer = nullptr;
     if (!presentation || !floatCells)
@@ -891,14 +893,13 @@ void* RegularNet::GetFloatPatch(IStyleApplier* styleApplier, QVDCPresentation* p
     const QVGradient* gradient = AsGradient(style);
     if (styleApplier) {
         fill = FloatFill::Applier;
-        light = MakeLight(Given(customAzimuth, 45.0), Given(customInclination, 45.0),
-                          customZScaling != ZScalingUndefined ? double(customZScaling) : 1.0, unitMeter);
+        light = MakeLight(Given(customAzimuth, 45.0), Given(customInclination, 45.0), Given(customZScaling, 1.0),
+                          unitMeter);
     } else if (gradient && presentation->getShading()) {
         fill = FloatFill::Shaded;
         light = MakeLight(Given(customAzimuth, gradient->getSunAzimuth()),
                           Given(customInclination, gradient->getSunInclination()),
-                          customZScaling != ZScalingUndefined ? double(customZScaling) : double(gradient->getScaleZ()),
-                          unitMeter);
+                          Given(customZScaling, gradient->getScaleZ()), unitMeter);
     } else if (gradient) {
         fill = GradientFill(*gradient);
     } else if (AsIncremental(style)) {
@@ -987,16 +988,15 @@ CRect RegularNet::GetClippingRect(QVDCPresentation* presentation) const
 
 void RegularNet::GetFloatPatch(const QXBox* area, int width, int height, unsigned char*& buffer, QVStyle* netStyle,
                                const bool* viewList, unsigned char noDataRed, unsigned char noDataGreen,
-                               unsigned char noDataBlue, unsigned char noDataAlpha,
-                               unsigned char noDataDescAlpha) const
+                               unsigned char noDataBlue, unsigned char noDataAlpha, unsigned char noDataDescAlpha) const
 {
     buffer = nullptr;
     if (!floatCells || !netStyle || !area || width <= 0 || height <= 0)
         return;
     FloatFill fill = FloatFill::None;
     if (const QVGradient* gradient = AsGradient(netStyle))
-        fill = gradient->Interpolation() == QVGradient::InterpolationBilinear ? FloatFill::Bilinear
-                                                                              : FloatFill::Nearest;
+        fill =
+            gradient->Interpolation() == QVGradient::InterpolationBilinear ? FloatFill::Bilinear : FloatFill::Nearest;
     else if (AsIncremental(netStyle))
         fill = FloatFill::Incremental;
     const Stretch onto{*area, width, height};
@@ -1023,9 +1023,8 @@ void RegularNet::GetFloatPatch(const QXBox* area, int width, int height, unsigne
 }
 
 void RegularNet::GetBytePatch(const QXBox* area, int width, int height, unsigned char*& buffer, QVStyle* netStyle,
-                              const bool*, unsigned char noDataRed, unsigned char noDataGreen,
-                              unsigned char noDataBlue, unsigned char noDataAlpha,
-                              unsigned char noDataDescAlpha) const
+                              const bool*, unsigned char noDataRed, unsigned char noDataGreen, unsigned char noDataBlue,
+                              unsigned char noDataAlpha, unsigned char noDataDescAlpha) const
 {
     buffer = nullptr;
     if (!byteCells || !netStyle || !area || width <= 0 || height <= 0)

@@ -62,9 +62,7 @@ template <class T>
 T Blend(T f00, T f01, T f10, T f11, double s, double t)
 {
     if constexpr (std::is_same_v<T, QXRGBA>) {
-        auto channel = [&](BYTE QXRGBA::*c) {
-            return Blend<BYTE>(f00.*c, f01.*c, f10.*c, f11.*c, s, t);
-        };
+        auto channel = [&](BYTE QXRGBA::*c) { return Blend<BYTE>(f00.*c, f01.*c, f10.*c, f11.*c, s, t); };
         QXRGBA out;
         out.red = channel(&QXRGBA::red);
         out.green = channel(&QXRGBA::green);
@@ -94,10 +92,10 @@ T Blend(T f00, T f01, T f10, T f11, double s, double t)
 // a wider integer for the integer cells.
 template <class T>
 struct MeanSum {
-    using type = std::conditional_t<std::is_floating_point_v<T>, T,
-                                    std::conditional_t<std::is_same_v<T, unsigned char>, uint16_t,
-                                                       std::conditional_t<std::is_same_v<T, unsigned short>,
-                                                                          uint32_t, int32_t>>>;
+    using type = std::conditional_t<
+        std::is_floating_point_v<T>, T,
+        std::conditional_t<std::is_same_v<T, unsigned char>, uint16_t,
+                           std::conditional_t<std::is_same_v<T, unsigned short>, uint32_t, int32_t>>>;
 };
 
 template <class T>
@@ -195,30 +193,15 @@ void RegularNet::NewSpatialData()
     switch (type_) {
     case QVSystem::SemanticByte:
     case QVSystem::AttributeByte:
-    case QVSystem::ImageGrayScale:
-        MakeCells<unsigned char>(byteCells, noData, bytePerAttribute, 255);
-        break;
+    case QVSystem::ImageGrayScale: MakeCells<unsigned char>(byteCells, noData, bytePerAttribute, 255); break;
     case QVSystem::SemanticWord:
-    case QVSystem::AttributeWord:
-        MakeCells<unsigned short>(wordCells, noData, bytePerAttribute, 65535);
-        break;
-    case QVSystem::AttributeFloat:
-        MakeCells<float>(floatCells, noData, bytePerAttribute, -100000.0f);
-        break;
-    case QVSystem::AttributeDouble:
-        MakeCells<double>(doubleCells, noData, bytePerAttribute, -100000.0);
-        break;
-    case QVSystem::AttributeShInt:
-        MakeCells<short>(shortCells, noData, bytePerAttribute, -32768);
-        break;
-    case QVSystem::AttributeSgChar:
-        MakeCells<signed char>(signedByteCells, noData, bytePerAttribute, -128);
-        break;
-    case QVSystem::ImageRGBA:
-        MakeCells<QXRGBA>(colourCells, noData, bytePerAttribute, QXRGBA(0));
-        break;
-    default:
-        break;
+    case QVSystem::AttributeWord: MakeCells<unsigned short>(wordCells, noData, bytePerAttribute, 65535); break;
+    case QVSystem::AttributeFloat: MakeCells<float>(floatCells, noData, bytePerAttribute, -100000.0f); break;
+    case QVSystem::AttributeDouble: MakeCells<double>(doubleCells, noData, bytePerAttribute, -100000.0); break;
+    case QVSystem::AttributeShInt: MakeCells<short>(shortCells, noData, bytePerAttribute, -32768); break;
+    case QVSystem::AttributeSgChar: MakeCells<signed char>(signedByteCells, noData, bytePerAttribute, -128); break;
+    case QVSystem::ImageRGBA: MakeCells<QXRGBA>(colourCells, noData, bytePerAttribute, QXRGBA(0)); break;
+    default: break;
     }
 }
 
@@ -518,8 +501,7 @@ void RegularNet::GetAttribute(void* attribute, int j1, int i1, int j2, int i2) c
     WithCells([&](auto& cells) { AverageInto(attribute, cells, noData.get(), at); });
 }
 
-void RegularNet::GetAttribute(void* attribute, int j1, int i1, int j2, int i2, int j3, int i3, int j4,
-                              int i4) const
+void RegularNet::GetAttribute(void* attribute, int j1, int i1, int j2, int i2, int j3, int i3, int j4, int i4) const
 {
     if (!attribute)
         return;

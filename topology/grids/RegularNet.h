@@ -43,8 +43,7 @@ public:
     LocatorZ GetCenterOfMass() const override;
     double Distance(const Locator* locator) const override;
     double DistanceToVertex(const Locator* locator, Locator* position) const override;
-    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2,
-                             Locator* minVert) const override;
+    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2, Locator* minVert) const override;
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     bool Intersect(const Box2D* box) const override;
     double GetPerimeter2D() const override;
@@ -168,9 +167,9 @@ public:
     // shading is on and the style is a gradient. No-data colours: the four
     // given components, or the style's own when all four are 0.
     void* GetFloatPatch(QVDCPresentation* presentation, int& x, int& y, unsigned char*& buffer, double unitMeter,
-                        const bool* viewList, double customAzimuth, double customInclination,
-                        float customZScaling, unsigned char noDataRed, unsigned char noDataGreen,
-                        unsigned char noDataBlue, unsigned char noDataAlpha, unsigned char noDataDescAlpha) const;
+                        const bool* viewList, double customAzimuth, double customInclination, float customZScaling,
+                        unsigned char noDataRed, unsigned char noDataGreen, unsigned char noDataBlue,
+                        unsigned char noDataAlpha, unsigned char noDataDescAlpha) const;
     // The same; with an applier, coloured by the styles it chooses and
     // always shaded (custom light values that are not given take 45, 45 and
     // 1), no-data in the four given components.
@@ -181,9 +180,9 @@ public:
                         unsigned char noDataDescAlpha) const;
     // A grid of unsigned bytes coloured by class through the current style,
     // which must be a classifier.
-    void* GetBytePatch(QVDCPresentation* presentation, int& x, int& y, unsigned char*& buffer,
-                       unsigned char noDataRed, unsigned char noDataGreen, unsigned char noDataBlue,
-                       unsigned char noDataAlpha, unsigned char noDataDescAlpha) const;
+    void* GetBytePatch(QVDCPresentation* presentation, int& x, int& y, unsigned char*& buffer, unsigned char noDataRed,
+                       unsigned char noDataGreen, unsigned char noDataBlue, unsigned char noDataAlpha,
+                       unsigned char noDataDescAlpha) const;
     // An ImageRGBA grid's own colours, and a grid of unsigned bytes as grey
     // levels.
     void* GetRGBAPatch(QVDCPresentation* presentation, int& x, int& y, unsigned char*& buffer) const;
@@ -208,8 +207,8 @@ public:
                       unsigned char noDataBlue, unsigned char noDataAlpha, unsigned char noDataDescAlpha) const;
     void GetRGBAPatch(const QXBox* extent, int width, int height, unsigned char*& buffer, QVStyle* netStyle,
                       const bool* viewList) const;
-    void GetGrayScalePatch(const QXBox* extent, int width, int height, unsigned char*& buffer,
-                           QVStyle* netStyle, const bool* viewList) const;
+    void GetGrayScalePatch(const QXBox* extent, int width, int height, unsigned char*& buffer, QVStyle* netStyle,
+                           const bool* viewList) const;
 
     // Releases a pixel buffer of a patch (after the bitmap over it); null is
     // allowed.
@@ -247,7 +246,6 @@ private:
     double beginColumn = 0.0;
     double extentZMin = 0.0;
     double extentZMax = 0.0;
-
 };
 
 } // namespace Quorvane::Telvix::Core::Strakon

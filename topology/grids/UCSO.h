@@ -62,8 +62,7 @@ public:
     // space (each outline closed); the largest finite double without one.
     double Distance(const Locator* locator) const override;
     double DistanceToVertex(const Locator*, Locator*) const override { return -1.0; }
-    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2,
-                             Locator* minVert) const override;
+    double DistanceToSegment(const Locator* locator, Locator* vert1, Locator* vert2, Locator* minVert) const override;
     // Whether a fence holds the point (seen along the normal), within
     // distance; the point must lie in the UCSO's extent seen the same way.
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
@@ -71,10 +70,7 @@ public:
     bool Intersect(const Box2D* box) const override;
     double GetPerimeter2D() const override { return 0.0; }
 
-    bool Containing(const LocatorZ* locator, QVSystem::Normal normal) const
-    {
-        return Containing(locator, 0.0, normal);
-    }
+    bool Containing(const LocatorZ* locator, QVSystem::Normal normal) const { return Containing(locator, 0.0, normal); }
     // The same, with the index of the first fence that holds the point in
     // fence (-1 when none does).
     bool Containing(const LocatorZ* locator, double distance, int32_t& fence, QVSystem::Normal normal) const;

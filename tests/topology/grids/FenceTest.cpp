@@ -1,9 +1,9 @@
+#include "topology/grids/Fence.h"
 #include "foundation/QVException.h"
 #include "foundation/QVMath.h"
 #include "platform/File.h"
 #include "tests/RecordBytes.h"
 #include "tests/topology/grids/GridTestSupport.h"
-#include "topology/grids/Fence.h"
 #include "topology/grids/RegularNet.h"
 #include "topology/grids/UCSO.h"
 
@@ -75,9 +75,8 @@ bool SameGeometry(const Fence& a, const Fence& b)
         std::memcmp(&a.getOriginalLocator(), &b.getOriginalLocator(), sizeof(LocatorZ)) != 0 ||
         a.getCountLocators() != b.getCountLocators())
         return false;
-    return a.getCountLocators() == 0 ||
-           std::memcmp(a.getLocators().GetData(), b.getLocators().GetData(),
-                       size_t(a.getCountLocators()) * sizeof(Locator)) == 0;
+    return a.getCountLocators() == 0 || std::memcmp(a.getLocators().GetData(), b.getLocators().GetData(),
+                                                    size_t(a.getCountLocators()) * sizeof(Locator)) == 0;
 }
 
 bool SameImage(const Fence& a, const Fence& b)
@@ -208,8 +207,8 @@ TEST(Fence, ContainingInTheOutlineOrNearIt)
         bool inside;
     };
     const Case cases[] = {
-        {{5, 5, 0}, 0.0, true},   {{10, 5, 0}, 0.0, true}, {{0, 0, 0}, 0.0, true},   {{15, 5, 0}, 0.0, false},
-        {{15, 5, 0}, 6.0, true},  {{15, 5, 0}, 4.9, false}, {{5, 10.5, 9}, 0.0, false}, {{2, 9, -4}, 0.0, true},
+        {{5, 5, 0}, 0.0, true},    {{10, 5, 0}, 0.0, true},  {{0, 0, 0}, 0.0, true},     {{15, 5, 0}, 0.0, false},
+        {{15, 5, 0}, 6.0, true},   {{15, 5, 0}, 4.9, false}, {{5, 10.5, 9}, 0.0, false}, {{2, 9, -4}, 0.0, true},
         {{-0.5, 5, 0}, 0.5, true}, {{5, 5, 0}, -1.0, true},
     };
     for (const Case& c : cases)
@@ -242,8 +241,8 @@ TEST(Fence, ContainingInTheOutlineOrNearIt)
 
 TEST(FenceRecords, GeometryMatchesTheGoldenBytes)
 {
-    for (const auto& [name, key] : {std::pair{"fence_geometry_plain.bin", int64_t(0)},
-                                    std::pair{"fence_geometry_keyed.bin", kKey}}) {
+    for (const auto& [name, key] :
+         {std::pair{"fence_geometry_plain.bin", int64_t(0)}, std::pair{"fence_geometry_keyed.bin", kKey}}) {
         SCOPED_TRACE(name);
         const Fence fence = SquareFence();
         uint64_t answered = 0;
@@ -300,11 +299,11 @@ TEST(FenceRecords, DamageLeavesTheFenceAsItWas)
         return b;
     };
     const Bytes damaged[] = {
-        withCount(-1),                                       // a negative count
-        withCount(5),                                        // more points than the bytes hold
-        withCount(INT32_MAX),                                // 16 n beyond 32 bits
-        Bytes(geometry.begin(), geometry.begin() + 30),      // cut in the origin
-        Bytes(geometry.begin(), geometry.begin() + 100),     // cut in the points
+        withCount(-1),                                   // a negative count
+        withCount(5),                                    // more points than the bytes hold
+        withCount(INT32_MAX),                            // 16 n beyond 32 bits
+        Bytes(geometry.begin(), geometry.begin() + 30),  // cut in the origin
+        Bytes(geometry.begin(), geometry.begin() + 100), // cut in the points
     };
     for (const Bytes& bytes : damaged) {
         Fence fence = SquareFence();
@@ -328,10 +327,9 @@ TEST(FenceRecords, DamageLeavesTheFenceAsItWas)
         return b;
     };
     const Bytes damagedImages[] = {
-        withSize(4, 2),                // more cells than the bytes hold
-        withSize(65536, 65536),        // w h a beyond 32 bits
-        withSize(UINT32_MAX, UINT32_MAX),
-        Bytes(image.begin(), image.begin() + 50), // cut in the extremes
+        withSize(4, 2),                                                             // more cells than the bytes hold
+        withSize(65536, 65536),                                                     // w h a beyond 32 bits
+        withSize(UINT32_MAX, UINT32_MAX), Bytes(image.begin(), image.begin() + 50), // cut in the extremes
     };
     for (const Bytes& bytes : damagedImages) {
         Fence fence = FloatImageFence();

@@ -244,9 +244,9 @@ TEST(GridGradientFill, TableColoursMatchTheGradient)
 {
     QVGradient gradient;
     gradient.Interpolation() = QVGradient::InterpolationNearest;
-    const uint8_t ramp[16][3] = {{0, 0, 0},     {255, 0, 0},   {0, 255, 0},   {0, 0, 255},
-                                 {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {128, 64, 32},
-                                 {32, 64, 128}, {250, 5, 90},  {7, 7, 7},     {200, 200, 200},
+    const uint8_t ramp[16][3] = {{0, 0, 0},     {255, 0, 0},   {0, 255, 0},     {0, 0, 255},
+                                 {255, 255, 0}, {0, 255, 255}, {255, 0, 255},   {128, 64, 32},
+                                 {32, 64, 128}, {250, 5, 90},  {7, 7, 7},       {200, 200, 200},
                                  {1, 2, 3},     {99, 199, 49}, {255, 255, 255}, {0, 128, 0}};
     for (int i = 0; i < 16; ++i)
         gradient.AddInflection(Stop(float(i * 100), ramp[i][0], ramp[i][1], ramp[i][2]));
@@ -411,7 +411,7 @@ struct ShadeCase {
 // 0.1 + 0.2 sin e, times white.
 TEST(GridShading, APlaneShadesToTheValueOfTheFormula)
 {
-    const ShadeCase cases[] = {{0.0, 45, 45},  {0.5, 0, 60},  {0.5, 180, 30}, {-1.25, 90, 45},
+    const ShadeCase cases[] = {{0.0, 45, 45},  {0.5, 0, 60},   {0.5, 180, 30}, {-1.25, 90, 45},
                                {100.0, 0, 45}, {2.0, 270, 80}, {0.0, 10, 90}};
     for (const ShadeCase& sc : cases) {
         SCOPED_TRACE(sc.gradientX);
@@ -625,14 +625,15 @@ TEST(GridBytePatch, ClassesColourTheCellsAndRowsOutsideShowNoData)
     QVDCPresentation screen = Screen(0.0, 20.0, 1.0, -5, -5, 100, 100);
     screen.SetCurrentStyle(&classifier);
     Patch patch;
-    patch.bitmap.reset(static_cast<Gdiplus::Bitmap*>(net.GetBytePatch(&screen, patch.x, patch.y, patch.buffer, 0, 0, 0, 0, 0)));
+    patch.bitmap.reset(
+        static_cast<Gdiplus::Bitmap*>(net.GetBytePatch(&screen, patch.x, patch.y, patch.buffer, 0, 0, 0, 0, 0)));
     ASSERT_NE(patch.bitmap, nullptr);
     ASSERT_EQ(patch.width(), 21);
     EXPECT_EQ(patch(2, 2), (Rgba{255, 0, 0, 128}));
-    EXPECT_EQ(patch(12, 2), (Rgba{7, 8, 9, 0}));  // no such class
+    EXPECT_EQ(patch(12, 2), (Rgba{7, 8, 9, 0}));   // no such class
     EXPECT_EQ(patch(2, 12), (Rgba{0, 0, 255, 0})); // a hidden class
-    EXPECT_EQ(patch(12, 12), (Rgba{7, 8, 9, 0})); // a no-data cell
-    EXPECT_EQ(patch(20, 5), (Rgba{7, 8, 9, 0}));  // a column outside
+    EXPECT_EQ(patch(12, 12), (Rgba{7, 8, 9, 0}));  // a no-data cell
+    EXPECT_EQ(patch(20, 5), (Rgba{7, 8, 9, 0}));   // a column outside
     EXPECT_EQ(patch(5, 20), (Rgba{7, 8, 9, 250})); // the row outside keeps the no-data colour
 
     // Only a classifier colours classes.

@@ -1,5 +1,5 @@
-#include "tests/topology/grids/GridTestSupport.h"
 #include "topology/grids/RegularNet.h"
+#include "tests/topology/grids/GridTestSupport.h"
 #include "topology/grids/UCSO.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +30,16 @@ struct CellType {
 };
 
 const CellType kCellTypes[] = {
-    {QVSystem::SemanticByte, 1, 255},         {QVSystem::SemanticWord, 2, 65535},
-    {QVSystem::AttributeByte, 1, 255},        {QVSystem::AttributeWord, 2, 65535},
-    {QVSystem::AttributeFloat, 4, -100000.0}, {QVSystem::AttributeDouble, 8, -100000.0},
-    {QVSystem::AttributeShInt, 2, -32768},    {QVSystem::AttributeSgChar, 1, -128},
-    {QVSystem::ImageRGBA, 4, 0},              {QVSystem::ImageGrayScale, 1, 255},
+    {QVSystem::SemanticByte, 1, 255},
+    {QVSystem::SemanticWord, 2, 65535},
+    {QVSystem::AttributeByte, 1, 255},
+    {QVSystem::AttributeWord, 2, 65535},
+    {QVSystem::AttributeFloat, 4, -100000.0},
+    {QVSystem::AttributeDouble, 8, -100000.0},
+    {QVSystem::AttributeShInt, 2, -32768},
+    {QVSystem::AttributeSgChar, 1, -128},
+    {QVSystem::ImageRGBA, 4, 0},
+    {QVSystem::ImageGrayScale, 1, 255},
 };
 
 // The no-data value of a grid read as a number in its cell type.
@@ -43,19 +48,13 @@ double NoDataNumber(const RegularNet& net)
     switch (net.getType()) {
     case QVSystem::SemanticByte:
     case QVSystem::AttributeByte:
-    case QVSystem::ImageGrayScale:
-        return NoDataOf<unsigned char>(net);
+    case QVSystem::ImageGrayScale: return NoDataOf<unsigned char>(net);
     case QVSystem::SemanticWord:
-    case QVSystem::AttributeWord:
-        return NoDataOf<unsigned short>(net);
-    case QVSystem::AttributeFloat:
-        return NoDataOf<float>(net);
-    case QVSystem::AttributeDouble:
-        return NoDataOf<double>(net);
-    case QVSystem::AttributeShInt:
-        return NoDataOf<short>(net);
-    case QVSystem::AttributeSgChar:
-        return NoDataOf<signed char>(net);
+    case QVSystem::AttributeWord: return NoDataOf<unsigned short>(net);
+    case QVSystem::AttributeFloat: return NoDataOf<float>(net);
+    case QVSystem::AttributeDouble: return NoDataOf<double>(net);
+    case QVSystem::AttributeShInt: return NoDataOf<short>(net);
+    case QVSystem::AttributeSgChar: return NoDataOf<signed char>(net);
     default: {
         const QXRGBA c = NoDataOf<QXRGBA>(net);
         return c.red + c.green + c.blue + c.alpha;
@@ -316,14 +315,14 @@ TEST(RegularNetSampling, ExtrapolationStaysWithinTheCellsRead)
         double expected;
     };
     const Case cases[] = {
-        {QVSystem::AttributeByte, 0, 250, 2.0, 250},  // 375 would keep 119
-        {QVSystem::AttributeByte, 2, 0, 2.0, 0},      // -1 would give 255, the no-data value
-        {QVSystem::AttributeByte, 2, 0, 0.0, 2},      // 3 on the other side
+        {QVSystem::AttributeByte, 0, 250, 2.0, 250}, // 375 would keep 119
+        {QVSystem::AttributeByte, 2, 0, 2.0, 0},     // -1 would give 255, the no-data value
+        {QVSystem::AttributeByte, 2, 0, 0.0, 2},     // 3 on the other side
         {QVSystem::AttributeSgChar, -100, 100, 2.0, 100},
         {QVSystem::AttributeShInt, 30000, -30000, 0.0, 30000},
         {QVSystem::AttributeWord, 65000, 0, 0.0, 65000},
         {QVSystem::AttributeFloat, -3.4e38, 0, 0.0, double(-3.4e38f)}, // -5.1e38 is no float
-        {QVSystem::AttributeDouble, 2, 0, 2.0, -1},   // double cells extrapolate
+        {QVSystem::AttributeDouble, 2, 0, 2.0, -1},                    // double cells extrapolate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -550,8 +549,8 @@ TEST(RegularNetCopies, ClearSpatialKeepsTheGeometry)
 
 TEST(RegularNetObject, TheFactoryAndTheFixedAnswers)
 {
-    for (int32_t code : {0x40101, 0x40102, 0x40201, 0x40202, 0x40203, 0x40204, 0x40205, 0x40206, 0x40401, 0x40402,
-                         0x40000, 0x40777}) {
+    for (int32_t code :
+         {0x40101, 0x40102, 0x40201, 0x40202, 0x40203, 0x40204, 0x40205, 0x40206, 0x40401, 0x40402, 0x40000, 0x40777}) {
         SCOPED_TRACE(code);
         ObjectPtr object(BaseObject::NewEmptyObject(QVSystem::ObjectsEnum(code)));
         auto* grid = dynamic_cast<RegularNet*>(object.get());
