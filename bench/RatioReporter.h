@@ -13,7 +13,7 @@
 //     {
 //         return bench_support::RunWithRatios(argc, argv,
 //                                             {
-//                                                 // label, our row, the peer's row, goal
+//                                                 // label, our row, the peer's row, goal[, work]
 //                                                 {"ours vs the peer", "BM_Ours", "BM_Peer", 0.667},
 //                                                 {"ours vs the limit", "BM_Ours", "BM_Limit", bench_support::kNoGoal},
 //                                             });
@@ -30,6 +30,9 @@
 // - The goal is the largest time ratio that meets it: a goal of "at least
 //   1.5x the peer's throughput" is 1 / 1.5 = 0.667, "at least half the
 //   peer's throughput" is 2.0. kNoGoal prints the ratio alone (limit rows).
+// - The optional work is what our row does for each unit of the peer's
+//   (0.25 when the peer makes four times our pixels); the ratio is then
+//   time ours / (time peer x work), the ratio of the times per unit.
 // - Every row runs `repetitions` times (default 9), unless the command line
 //   gives --benchmark_repetitions; the repetitions of all rows are always
 //   interleaved at random, so that a change of the machine's load falls on
@@ -67,6 +70,10 @@ struct RatioRow {
     std::string ours;  // the name of our row
     std::string peer;  // the name of the peer's row
     double goal;       // the largest time ratio ours / peer that meets the goal, or kNoGoal
+    // The work our row does for each unit of the peer's (pixels, say), when
+    // the two rows do different amounts of it: the ratio is then of the
+    // times per unit of work.
+    double work = 1.0;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -116,7 +123,7 @@ public:
                 std::printf("  %-*s  not measured\n", int(width), row.label.c_str());
                 continue;
             }
-            const double ratio = ours / peer;
+            const double ratio = ours / (peer * row.work);
             double least = ratio, largest = ratio;
             RankedRange(row, least, largest);
             char goal[48] = "no goal";
@@ -158,7 +165,7 @@ private:
             return n == 1 ? v[0] : v[k * (v.size() - 1) / (n - 1)];
         };
         for (size_t k = 0; k < n; ++k) {
-            const double r = at(ours, k) / at(peer, k);
+            const double r = at(ours, k) / (at(peer, k) * row.work);
             least = std::min(least, r);
             largest = std::max(largest, r);
         }
