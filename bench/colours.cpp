@@ -40,8 +40,13 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// GCC sees the replaced operator new inlined as its own and warns that free
+// does not match it; here free matches the malloc above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
