@@ -30,13 +30,14 @@ constexpr uint8_t transformByte(uint8_t b, uint8_t k)
 }
 
 // The same rule on 16 bytes at once, branch-free: lane compares give 0 or
-// all ones per byte.
+// all ones per byte. The bytes that stay are marked, so that the key is
+// masked by one and-not (two compares, or, and-not, xor a lane).
 typedef uint8_t Lanes __attribute__((vector_size(16)));
 
 inline Lanes transformLanes(Lanes x, Lanes k)
 {
-    const Lanes change = reinterpret_cast<Lanes>((x != 0) & (x != k));
-    return x ^ (k & change);
+    const Lanes stay = reinterpret_cast<Lanes>((x == 0) | (x == k));
+    return x ^ (k & ~stay);
 }
 
 uint8_t keyByte(int64_t key, uint32_t index)
