@@ -359,13 +359,12 @@ BENCHMARK(OneLoadEightTimes);
 
 int main(int argc, char** argv)
 {
-    return bench_support::RunWithRatios(argc, argv,
-                                        {{"open vs bare pugixml parse", "OursOpen", "PeerParse", 3.0},
-                                         {"open vs pugixml into records", "OursOpen", "PeerRead", 3.0},
-                                         {"loads by id vs plain scans", "OursLoadById", "PlainScanLoadById", 1.0},
-                                         {"loads, every row handed out, vs plain scans", "OursLoadByIdAllHandedOut",
-                                          "PlainScanLoadById", 1.0},
-                                         {"one load: 8x table vs shipped", "OneLoadEightTimes", "OneLoadShipped",
-                                          1.25}},
-                                        5);
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {{"open vs bare pugixml parse", "OursOpen", "PeerParse", 3.0},
+         {"open vs pugixml into records", "OursOpen", "PeerRead", 3.0},
+         {"loads by id vs plain scans", "OursLoadById", "PlainScanLoadById", 1.0},
+         {"loads, every row handed out, vs plain scans", "OursLoadByIdAllHandedOut", "PlainScanLoadById", 1.0},
+         {"one load: 8x table vs shipped", "OneLoadEightTimes", "OneLoadShipped", 1.25}},
+        5);
 }

@@ -299,26 +299,38 @@ BENCHMARK(GeosArea)->Name("GetAreaOfPolygon/GEOS")->Unit(benchmark::kMicrosecond
 #endif
 BENCHMARK(OursArea)->Name("GetAreaOfPolygon/ours")->Unit(benchmark::kMicrosecond)->UseManualTime();
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosSimplify, walk, Walk())->Name("ScreeningWalk/GEOS")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(GeosSimplify, walk, Walk())
+    ->Name("ScreeningWalk/GEOS")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 #endif
-BENCHMARK_CAPTURE(OursScreeningTimed, walk, Walk())->Name("ScreeningWalk/ours")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(OursScreeningTimed, walk, Walk())
+    ->Name("ScreeningWalk/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosSimplify, straight, Straight())->Name("ScreeningStraight/GEOS")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(GeosSimplify, straight, Straight())
+    ->Name("ScreeningStraight/GEOS")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 #endif
-BENCHMARK_CAPTURE(OursScreeningTimed, straight, Straight())->Name("ScreeningStraight/ours")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(OursScreeningTimed, straight, Straight())
+    ->Name("ScreeningStraight/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {
 #ifndef STRAKON_HAVE_GEOS
     std::puts("GEOS not found: the peer rows and ratios are left out.");
 #endif
-    return bench_support::RunWithRatios(argc, argv,
-                                        {
-                                            {"PointInPolygon", "PointInPolygon/ours", "PointInPolygon/GEOS", 1.0},
-                                            {"DistanceToSegment", "DistanceToSegment/ours", "DistanceToSegment/GEOS", 1.0},
-                                            {"GetAreaOfPolygon", "GetAreaOfPolygon/ours", "GetAreaOfPolygon/GEOS", 1.0},
-                                            {"Screening of a random walk", "ScreeningWalk/ours", "ScreeningWalk/GEOS", 1.0},
-                                            {"Screening of a straight line", "ScreeningStraight/ours", "ScreeningStraight/GEOS",
-                                             1.0},
-                                        });
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"PointInPolygon", "PointInPolygon/ours", "PointInPolygon/GEOS", 1.0},
+            {"DistanceToSegment", "DistanceToSegment/ours", "DistanceToSegment/GEOS", 1.0},
+            {"GetAreaOfPolygon", "GetAreaOfPolygon/ours", "GetAreaOfPolygon/GEOS", 1.0},
+            {"Screening of a random walk", "ScreeningWalk/ours", "ScreeningWalk/GEOS", 1.0},
+            {"Screening of a straight line", "ScreeningStraight/ours", "ScreeningStraight/GEOS", 1.0},
+        });
 }
