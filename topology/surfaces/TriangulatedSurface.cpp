@@ -282,8 +282,38 @@ uint32_t EndsHash(const E& edge)
     return NodePairHash(edge.getFirstJunctionIndex(), edge.getLastJunctionIndex());
 }
 
-// A facet is filed under the edge in its side slot 0.
+// A facet is filed under the edge in its side slot 0: the hash of that
+// edge, as a query for each of the given edges computes it.
 uint32_t SideHash(int32_t edge) { return NodePairHash(edge, edge); }
+
+template <class F>
+uint32_t FirstSideHash(const F& facet)
+{
+    return SideHash(facet.GetEdge(0));
+}
+
+// Files every element present when the index is not built.
+template <class T, class Hash>
+void Fill(ElementIndex& index, const std::vector<T*>& items, Hash hash)
+{
+    if (index.Built())
+        return;
+    index.Start(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i])
+            index.Insert(hash(*items[i]), int32_t(i));
+}
+
+// Appends item, filing it when the index is built; its position.
+template <class T>
+int32_t AppendFiled(std::vector<T*>& items, ElementIndex& index, T* item, uint32_t hash)
+{
+    const int32_t position = int32_t(items.size());
+    items.push_back(item);
+    if (index.Built())
+        index.Insert(hash, position);
+    return position;
+}
 
 } // namespace
 
@@ -306,12 +336,7 @@ int32_t SURFACE::FindJunction(const LocatorZ& location, bool sameBytes)
 SURFACE_TEMPLATE
 int32_t SURFACE::FindEdge(int32_t first, int32_t last)
 {
-    if (!edgeIndex.Built()) {
-        edgeIndex.Start(edges.size());
-        for (size_t i = 0; i < edges.size(); ++i)
-            if (edges[i])
-                edgeIndex.Insert(EndsHash(*edges[i]), int32_t(i));
-    }
+    Fill(edgeIndex, edges, EndsHash<E>);
     return edgeIndex.Lowest(NodePairHash(first, last),
                             [&](int32_t i) { return Joins(*edges[size_t(i)], first, last); });
 }
@@ -319,12 +344,7 @@ int32_t SURFACE::FindEdge(int32_t first, int32_t last)
 SURFACE_TEMPLATE
 int32_t SURFACE::FindFacet(const int32_t sides[3])
 {
-    if (!facetIndex.Built()) {
-        facetIndex.Start(facets.size());
-        for (size_t i = 0; i < facets.size(); ++i)
-            if (facets[i])
-                facetIndex.Insert(SideHash(facets[i]->GetEdge(0)), int32_t(i));
-    }
+    Fill(facetIndex, facets, FirstSideHash<F>);
     auto given = [sides](int32_t edge) { return edge == sides[0] || edge == sides[1] || edge == sides[2]; };
     auto holds = [&](int32_t i) {
         const F& f = *facets[size_t(i)];
@@ -350,31 +370,19 @@ int32_t SURFACE::AppendJunction(J* junction)
         Self().StartExtent(junction->getLocation());
     else
         Self().GrowExtent(junction->getLocation());
-    const int32_t index = GetJunctionsCount();
-    junctions.push_back(junction);
-    if (junctionIndex.Built())
-        junctionIndex.Insert(LocationHash(junction->getLocation()), index);
-    return index;
+    return AppendFiled(junctions, junctionIndex, junction, LocationHash(junction->getLocation()));
 }
 
 SURFACE_TEMPLATE
 int32_t SURFACE::AppendEdge(E* edge)
 {
-    const int32_t index = GetEdgesCount();
-    edges.push_back(edge);
-    if (edgeIndex.Built())
-        edgeIndex.Insert(EndsHash(*edge), index);
-    return index;
+    return AppendFiled(edges, edgeIndex, edge, EndsHash(*edge));
 }
 
 SURFACE_TEMPLATE
 int32_t SURFACE::AppendFacet(F* facet)
 {
-    const int32_t index = GetFacetsCount();
-    facets.push_back(facet);
-    if (facetIndex.Built())
-        facetIndex.Insert(SideHash(facet->GetEdge(0)), index);
-    return index;
+    return AppendFiled(facets, facetIndex, facet, FirstSideHash(*facet));
 }
 
 namespace {
@@ -647,7 +655,7 @@ void SURFACE::SetFacet(int32_t facet, int32_t edge1, int32_t edge2, int32_t edge
     if (!redefined || !EdgesPresent(given))
         return;
     if (facetIndex.Built())
-        facetIndex.Erase(SideHash(redefined->GetEdge(0)), facet);
+        facetIndex.Erase(FirstSideHash(*redefined), facet);
     redefined->Clear();
     for (int32_t edge : given) {
         E* claimed = edges[size_t(edge)];
@@ -658,7 +666,7 @@ void SURFACE::SetFacet(int32_t facet, int32_t edge1, int32_t edge2, int32_t edge
     }
     Self().FillFacet(*redefined, given);
     if (facetIndex.Built())
-        facetIndex.Insert(SideHash(redefined->GetEdge(0)), facet);
+        facetIndex.Insert(FirstSideHash(*redefined), facet);
 }
 
 #undef SURFACE
