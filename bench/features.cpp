@@ -321,19 +321,21 @@ void GeosContaining(benchmark::State& state)
 {
     const GEOSPreparedGeometry* prepared = GEOSPrepare_r(Geos(), GeosPolygon());
     const auto& q = Queries(kQueries);
-    // Prepare once outside the timing, as a caller of the prepared form does.
-    GEOSGeometry* probe = GEOSGeom_createPointFromXY_r(Geos(), 0, 0);
-    benchmark::DoNotOptimize(GEOSPreparedContains_r(Geos(), prepared, probe));
-    GEOSGeom_destroy_r(Geos(), probe);
+    // The points are built before the timing (ours reads raw coordinates),
+    // and the first query builds the prepared polygon's index.
+    std::vector<GEOSGeometry*> points;
+    points.reserve(q.size());
+    for (const Locator& p : q)
+        points.push_back(GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y));
+    benchmark::DoNotOptimize(GEOSPreparedContains_r(Geos(), prepared, points[0]));
     Timed(state, "Containing 1M points", true, [&] {
         int64_t inside = 0;
-        for (const Locator& p : q) {
-            GEOSGeometry* point = GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y);
-            inside += GEOSPreparedContains_r(Geos(), prepared, point);
-            GEOSGeom_destroy_r(Geos(), point);
-        }
+        for (GEOSGeometry* point : points)
+            inside += GEOSPreparedContains_r(Geos(), prepared, point) == 1;
         benchmark::DoNotOptimize(inside);
     });
+    for (GEOSGeometry* point : points)
+        GEOSGeom_destroy_r(Geos(), point);
     GEOSPreparedGeom_destroy_r(Geos(), prepared);
 }
 
@@ -357,18 +359,28 @@ void GeosLength(benchmark::State& state)
 
 void GeosDistance(benchmark::State& state)
 {
+    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(Geos(), GeosPolygon());
     const auto& q = Queries(kDistanceQueries);
+    std::vector<GEOSGeometry*> points;
+    points.reserve(q.size());
+    for (const Locator& p : q)
+        points.push_back(GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y));
+    // The first query builds the prepared polygon's facet index.
+    double first = 0;
+    GEOSPreparedDistance_r(Geos(), prepared, points[0], &first);
+    benchmark::DoNotOptimize(first);
     Timed(state, "Distance 2,000 points", true, [&] {
         double sum = 0;
-        for (const Locator& p : q) {
-            GEOSGeometry* point = GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y);
+        for (GEOSGeometry* point : points) {
             double d = 0;
-            GEOSDistance_r(Geos(), point, GeosPolygon(), &d);
+            GEOSPreparedDistance_r(Geos(), prepared, point, &d);
             sum += d;
-            GEOSGeom_destroy_r(Geos(), point);
         }
         benchmark::DoNotOptimize(sum);
     });
+    for (GEOSGeometry* point : points)
+        GEOSGeom_destroy_r(Geos(), point);
+    GEOSPreparedGeom_destroy_r(Geos(), prepared);
 }
 
 void GeosHull(benchmark::State& state, PointSet set, const char* name)

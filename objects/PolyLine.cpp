@@ -36,6 +36,7 @@ void PolyLineOf<B>::CopySpatialData(const BaseObject* object)
     if (!object || object == this || object->getType() != this->getType())
         return;
     if (const auto* source = dynamic_cast<const PolyLineOf*>(object)) {
+        edgeIndex.Drop();
         B::CopySpatialData(object);
         parts = source->parts;
     }
@@ -46,6 +47,7 @@ void PolyLineOf<B>::CopySpatialData(const BaseObject* object)
 template <class B>
 int32_t PolyLineOf<B>::AddLocator(int32_t part, const L& locator)
 {
+    edgeIndex.Drop();
     if (part < 0 || part >= GetCountParts()) {
         parts.push_back(1);
         return B::AddLocator(locator);
@@ -64,6 +66,7 @@ int32_t PolyLineOf<B>::AddLocator(int32_t part, const L& locator)
 template <class B>
 bool PolyLineOf<B>::InsertLocator(int32_t part, int32_t index, const L& locator)
 {
+    edgeIndex.Drop();
     if (part < 0 || part >= GetCountParts())
         return AddLocator(part, locator) >= 0;
     const int32_t at = WholeIndex(part, index);
@@ -76,6 +79,7 @@ bool PolyLineOf<B>::InsertLocator(int32_t part, int32_t index, const L& locator)
 template <class B>
 bool PolyLineOf<B>::DeleteLocator(int32_t part, int32_t index)
 {
+    edgeIndex.Drop();
     const int32_t at = WholeIndex(part, index);
     if (at < 0 || !this->vertices.Delete(at))
         return false;
@@ -98,6 +102,7 @@ bool PolyLineOf<B>::DeleteLocatorMP(int32_t index)
 template <class B>
 bool PolyLineOf<B>::DeletePart(int32_t part)
 {
+    edgeIndex.Drop();
     const int32_t start = GetPartIndex(part);
     if (start < 0 || !this->vertices.DeleteRange(start, parts[size_t(part)]))
         return false;
@@ -110,6 +115,7 @@ bool PolyLineOf<B>::DeletePart(int32_t part)
 template <class B>
 void PolyLineOf<B>::Resize(int32_t size)
 {
+    edgeIndex.Drop();
     size = size > 0 ? size : 0;
     int32_t change = size - GetCount();
     if (change > 0) {
@@ -140,6 +146,7 @@ auto PolyLineOf<B>::GetLocator(int32_t part, int32_t index) const -> const L*
 template <class B>
 auto PolyLineOf<B>::GetLocator(int32_t part, int32_t index) -> L*
 {
+    edgeIndex.Drop(); // the caller may change the vertex
     return this->vertices.Get(WholeIndex(part, index));
 }
 
@@ -187,6 +194,7 @@ bool PolyLineOf<B>::GetPartExtent(int32_t part, Box2D& extent) const
 template <class B>
 void PolyLineOf<B>::Screening(int32_t part, double maxDist)
 {
+    edgeIndex.Drop();
     const int32_t start = GetPartIndex(part);
     if (start < 0)
         return;
@@ -216,8 +224,24 @@ double PolyLineOf<B>::GetPerimeter() const
 }
 
 template <class B>
+const edge_index::RunTree* PolyLineOf<B>::DistanceTree(bool closed) const
+{
+    return edgeIndex.Tree([&] {
+        return edge_index::RunTree::Build(this->vertices.begin(), GetCount(), parts, closed);
+    });
+}
+
+template <class B>
 double PolyLineOf<B>::Distance(const Locator* locator) const
 {
+    if (locator && GetCount() > 0 && edge_index::Indexable(locator->x) && edge_index::Indexable(locator->y))
+        if (const edge_index::RunTree* tree = DistanceTree(false)) {
+            // The walk's steps, the edges far from the point passed over.
+            const L* v = this->vertices.begin();
+            double d = std::sqrt(tree->NearestVertexSqr(v, *locator));
+            tree->LowerByEdges(v, *locator, d);
+            return d;
+        }
     double d = B::Distance(locator);
     if (d < 0.0)
         return d;
@@ -276,6 +300,13 @@ template <class B>
 bool PolyLineOf<B>::PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const
 {
     return objectList && GetCount() > 0;
+}
+
+template <class B>
+int PolyLineOf<B>::Reproject(ReprojectionPoints* reprojectionForward)
+{
+    edgeIndex.Drop();
+    return B::Reproject(reprojectionForward);
 }
 
 template <class B>

@@ -26,7 +26,11 @@ public:
     int32_t GetCount() const override { return B::GetCount(); }
     void ClearSpatial() override;
     const L* GetLocatorMP(int32_t index) const override { return B::GetLocatorMP(index); }
-    L* GetLocatorMP(int32_t index) override { return B::GetLocatorMP(index); }
+    L* GetLocatorMP(int32_t index) override
+    {
+        edgeIndex.Drop();
+        return B::GetLocatorMP(index);
+    }
 
     void CopySpatialData(const BaseObject* object) override;
     void Load(const void* pointer, int64_t key, bool optimization) override;
@@ -40,6 +44,7 @@ public:
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     bool Intersect(const Box2D* box) const override;
     bool PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const override;
+    int Reproject(ReprojectionPoints* reprojectionForward) override;
 
     // ---- Editing in the last part (multipoint slots)
     int32_t AddLocator(const L& locator) override { return AddLocator(LastPart(), locator); }
@@ -163,6 +168,10 @@ public:
 
 protected:
     explicit PolyLineOf(QVSystem::ObjectsEnum type) : B(type) {}
+
+    // The index over the edges for the distance (open parts, or closed rings),
+    // or null while the walk answers.
+    const edge_index::RunTree* DistanceTree(bool closed) const;
 
     int32_t LastPart() const { return GetCountParts() - 1; }
     // The whole-list index of vertex index of part, -1 when there is none.

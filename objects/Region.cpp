@@ -62,6 +62,10 @@ bool Region::Containing(double x, double y) const
 {
     if (!extent.PtIn2DBox(x, y))
         return false;
+    if (edge_index::Indexable(x) && edge_index::Indexable(y))
+        if (const edge_index::RingBands* bands = edgeIndex.Bands(
+                [&] { return edge_index::RingBands::Build(vertices.begin(), parts); }))
+            return bands->Containing(vertices.begin(), x, y);
     const Locator* v = vertices.begin();
     int32_t crossings = 0;
     bool onBoundary = false;
@@ -111,8 +115,15 @@ double Region::Distance(const Locator* locator) const
         return -1.0;
     if (Containing(locator->x, locator->y))
         return 0.0;
-    double d = MultiPoint::Distance(locator);
     const Locator* v = vertices.begin();
+    if (edge_index::Indexable(locator->x) && edge_index::Indexable(locator->y))
+        if (const edge_index::RunTree* tree = DistanceTree(true)) {
+            // The walk's steps, the edges far from the point passed over.
+            double d = std::sqrt(tree->NearestVertexSqr(v, *locator));
+            tree->LowerByEdges(v, *locator, d);
+            return d;
+        }
+    double d = MultiPoint::Distance(locator);
     ForEachPart([&](int32_t first, int32_t last) {
         if (last - first < 1)
             return;
@@ -364,7 +375,11 @@ bool Region::Axis(double& x1, double& y1, double& x2, double& y2) const
 
 // ---- Fixed answers
 
-int Region::Reproject(ReprojectionPoints*) { return GetCount() == 0 ? ConversionNoVertices : kReprojectUnavailable; }
+int Region::Reproject(ReprojectionPoints*)
+{
+    edgeIndex.Drop();
+    return GetCount() == 0 ? ConversionNoVertices : kReprojectUnavailable;
+}
 
 bool Region::PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const
 {
