@@ -116,6 +116,8 @@ public:
     bool DeletePart(int32_t part) override;
 
     // ---- Access by part
+    // The writable forms (here and of the whole list) drop the edge index:
+    // write through them before the next query.
     const L* GetLocator(int32_t part, int32_t index) const override;
     L* GetLocator(int32_t part, int32_t index) override;
     const L* GetLocators(int32_t part) const override { return GetLocator(part, 0); }

@@ -389,9 +389,11 @@ TEST(EdgeIndex, ThreadsAskOneRegionAtOnce)
     // one is kept, and all answer as the walk does.
     std::mt19937_64 draw(4242);
     Region big;
-    for (int ring = 0; ring < 6; ++ring)
-        for (const Locator& v : RandomRegion(draw, 0).getLocators())
+    for (int ring = 0; ring < 6; ++ring) {
+        const Region part = RandomRegion(draw, 0);
+        for (const Locator& v : part.getLocators())
             big.AddLocator(ring, v.x + 15.0 * ring, v.y);
+    }
     const std::vector<Locator> queries = Probes(draw, big.getLocators(), 3000);
     const Answers walked = Walked(big, [&](const Region& c) { return Ask(c, queries); });
     for (const ei::Thresholds& thresholds : {kAtOnce, ei::Thresholds()}) {
