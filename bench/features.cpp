@@ -1,6 +1,7 @@
 // Features beside their peers in the same run: point-in-region for a million
-// points against a 10,000-vertex region with holes (GEOS prepared contains),
-// area and perimeter, distances (GEOS), the save and load of a million-vertex
+// points against a 10,000-vertex region with holes (GEOS prepared contains,
+// its points built before the timing), area and perimeter, distances (GEOS
+// prepared distance), the save and load of a million-vertex
 // polyline through a file (plain write and read of the same bytes), and the
 // convex hull of a million random points and of 100,000 points on a circle
 // (GEOS). Each ours row reports the counter ours/peer = our time / peer time.
@@ -432,6 +433,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // What the region's index over its edges holds (built as its queries build it).
+    const Region& r = TheRegion();
+    std::vector<int32_t> parts;
+    for (int32_t p = 0; p < r.GetCountParts(); ++p)
+        parts.push_back(r.GetCountInPart(p));
+    const auto bands = edge_index::RingBands::Build(r.getLocators().begin(), parts);
+    const auto tree = edge_index::RunTree::Build(r.getLocators().begin(), r.GetCount(), parts, true);
+    if (bands && tree)
+        std::printf("\nedge index of the region: %.1f bytes a vertex for the point test, %.1f for the distance\n",
+                    double(bands->Bytes()) / r.GetCount(), double(tree->Bytes()) / r.GetCount());
     std::printf("\ntime ours / time peer (below 1 is faster than the peer):\n");
     for (const auto& [name, ratio] : Ratios())
         std::printf("  %-32s %8.3f\n", name.c_str(), ratio);

@@ -88,3 +88,40 @@ size_t RunTree::Bytes() const
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon::edge_index
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+template <>
+const edge_index::RingBands* EdgeIndexCache::None<edge_index::RingBands>()
+{
+    static const edge_index::RingBands none;
+    return &none;
+}
+
+template <>
+const edge_index::RunTree* EdgeIndexCache::None<edge_index::RunTree>()
+{
+    static const edge_index::RunTree none;
+    return &none;
+}
+
+namespace {
+
+template <class T>
+void Release(std::atomic<const T*>& slot, std::atomic<uint32_t>& asked, const T* none) noexcept
+{
+    const T* held = slot.exchange(nullptr, std::memory_order_relaxed);
+    if (held != none)
+        delete held;
+    asked.store(0, std::memory_order_relaxed);
+}
+
+} // namespace
+
+void EdgeIndexCache::Forget() noexcept
+{
+    Release(bands, bandQueries, None<edge_index::RingBands>());
+    Release(tree, treeQueries, None<edge_index::RunTree>());
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon

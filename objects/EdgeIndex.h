@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -392,8 +393,9 @@ public:
     // For the owner's changes, which no query runs beside.
     void Drop() noexcept
     {
-        Release(bands, bandQueries);
-        Release(tree, treeQueries);
+        if (bands.load(std::memory_order_relaxed) || tree.load(std::memory_order_relaxed) ||
+            bandQueries.load(std::memory_order_relaxed) || treeQueries.load(std::memory_order_relaxed))
+            Forget();
     }
 
     // The index, or null while the walk answers (build answers the index, or
@@ -401,45 +403,38 @@ public:
     template <class Build>
     const edge_index::RingBands* Bands(Build build) const
     {
-        return Get(bands, bandQueries, edge_index::GetThresholds().queriesBeforeBands, build);
+        return Get(bands, bandQueries, &edge_index::Thresholds::queriesBeforeBands, build);
     }
     template <class Build>
     const edge_index::RunTree* Tree(Build build) const
     {
-        return Get(tree, treeQueries, edge_index::GetThresholds().queriesBeforeTree, build);
+        return Get(tree, treeQueries, &edge_index::Thresholds::queriesBeforeTree, build);
     }
 
 private:
-    // Marks an object that is not to be indexed until its next change.
+    // Marks an object that is not to be indexed until its next change (one
+    // object of the library's, EdgeIndex.cpp).
     template <class T>
-    static const T* None()
-    {
-        static const T none;
-        return &none;
-    }
+    static const T* None();
 
-    template <class T>
-    static void Release(std::atomic<const T*>& slot, std::atomic<uint32_t>& asked) noexcept
-    {
-        const T* held = slot.load(std::memory_order_relaxed);
-        if (held) {
-            slot.store(nullptr, std::memory_order_relaxed);
-            if (held != None<T>())
-                delete held;
-        }
-        if (asked.load(std::memory_order_relaxed) != 0)
-            asked.store(0, std::memory_order_relaxed);
-    }
+    // Deletes what Drop found held and starts the counts again.
+    void Forget() noexcept;
 
     template <class T, class Build>
-    static const T* Get(std::atomic<const T*>& slot, std::atomic<uint32_t>& asked, int32_t walks, Build build)
+    static const T* Get(std::atomic<const T*>& slot, std::atomic<uint32_t>& asked,
+                        int32_t edge_index::Thresholds::*walks, Build build)
     {
         const T* held = slot.load(std::memory_order_acquire);
         if (held)
             return held == None<T>() ? nullptr : held;
-        if (asked.fetch_add(1, std::memory_order_relaxed) < uint32_t(std::max(0, walks)))
+        if (asked.fetch_add(1, std::memory_order_relaxed) < uint32_t(std::max(0, edge_index::GetThresholds().*walks)))
             return nullptr;
-        std::unique_ptr<T> built = build();
+        std::unique_ptr<T> built;
+        try {
+            built = build();
+        } catch (const std::bad_alloc&) {
+            // No memory for the index: the walk answers until the next change.
+        }
         const T* mine = built ? built.get() : None<T>();
         // Several threads may build at once: the first published stays.
         const T* expected = nullptr;
@@ -454,5 +449,10 @@ private:
     mutable std::atomic<const edge_index::RunTree*> tree{nullptr};
     mutable std::atomic<uint32_t> bandQueries{0}, treeQueries{0};
 };
+
+template <>
+const edge_index::RingBands* EdgeIndexCache::None<edge_index::RingBands>();
+template <>
+const edge_index::RunTree* EdgeIndexCache::None<edge_index::RunTree>();
 
 } // namespace Quorvane::Telvix::Core::Strakon
