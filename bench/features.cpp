@@ -1,10 +1,11 @@
 // Features beside their peers in the same run: point-in-region for a million
 // points against a 10,000-vertex region with holes (GEOS prepared contains,
-// its points built before the timing), area and perimeter, distances (GEOS
-// prepared distance), the save and load of a million-vertex
-// polyline through a file (plain write and read of the same bytes), and the
-// convex hull of a million random points and of 100,000 points on a circle
-// (GEOS). Each ours row reports the counter ours/peer = our time / peer time.
+// its points built before the timing), area and perimeter, distances to the
+// region and to a million-vertex polyline (GEOS prepared distance), the save
+// and load of that polyline through a file (plain write and read of the same
+// bytes), and the convex hull of a million random points and of 100,000
+// points on a circle (GEOS). Each ours row reports the counter ours/peer =
+// our time / peer time.
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "platform/File.h"
@@ -197,10 +198,20 @@ void Timed(benchmark::State& state, const std::string& name, bool peer, Work wor
 
 // ---- Ours
 
+// The first queries build the index over the edges, as the first query of a
+// prepared GEOS geometry builds its index: outside the timing.
+template <class Object, class Query>
+void WarmUp(const Object& object, Query query)
+{
+    for (const Locator& p : Queries(100))
+        benchmark::DoNotOptimize(query(object, p));
+}
+
 void OursContaining(benchmark::State& state)
 {
     const Region& r = TheRegion();
     const auto& q = Queries(kQueries);
+    WarmUp(r, [](const Region& o, const Locator& p) { return o.Containing(p.x, p.y); });
     Timed(state, "Containing 1M points", false, [&] {
         int64_t inside = 0;
         for (const Locator& p : q)
@@ -225,10 +236,24 @@ void OursDistance(benchmark::State& state)
 {
     const Region& r = TheRegion();
     const auto& q = Queries(kDistanceQueries);
+    WarmUp(r, [](const Region& o, const Locator& p) { return o.Distance(&p); });
     Timed(state, "Distance 2,000 points", false, [&] {
         double sum = 0;
         for (const Locator& p : q)
             sum += r.Distance(&p);
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+void OursLineDistance(benchmark::State& state)
+{
+    const PolyLine& line = BigLine();
+    const auto& q = Queries(kDistanceQueries);
+    WarmUp(line, [](const PolyLine& o, const Locator& p) { return o.Distance(&p); });
+    Timed(state, "Distance 2,000 points, polyline", false, [&] {
+        double sum = 0;
+        for (const Locator& p : q)
+            sum += line.Distance(&p);
         benchmark::DoNotOptimize(sum);
     });
 }
@@ -358,9 +383,27 @@ void GeosLength(benchmark::State& state)
     });
 }
 
-void GeosDistance(benchmark::State& state)
+GEOSGeometry* GeosLines()
 {
-    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(Geos(), GeosPolygon());
+    static GEOSGeometry* lines = [] {
+        const PolyLine& line = BigLine();
+        std::vector<GEOSGeometry*> parts;
+        for (int32_t part = 0; part < line.GetCountParts(); ++part) {
+            const Locator* v = line.GetLocators(part);
+            const int32_t n = line.GetCountInPart(part);
+            GEOSCoordSequence* s = GEOSCoordSeq_create_r(Geos(), unsigned(n), 2);
+            for (int32_t i = 0; i < n; ++i)
+                GEOSCoordSeq_setXY_r(Geos(), s, unsigned(i), v[i].x, v[i].y);
+            parts.push_back(GEOSGeom_createLineString_r(Geos(), s));
+        }
+        return GEOSGeom_createCollection_r(Geos(), GEOS_MULTILINESTRING, parts.data(), unsigned(parts.size()));
+    }();
+    return lines;
+}
+
+void GeosDistance(benchmark::State& state, GEOSGeometry* (*geometry)(), const char* name)
+{
+    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(Geos(), geometry());
     const auto& q = Queries(kDistanceQueries);
     std::vector<GEOSGeometry*> points;
     points.reserve(q.size());
@@ -370,7 +413,7 @@ void GeosDistance(benchmark::State& state)
     double first = 0;
     GEOSPreparedDistance_r(Geos(), prepared, points[0], &first);
     benchmark::DoNotOptimize(first);
-    Timed(state, "Distance 2,000 points", true, [&] {
+    Timed(state, name, true, [&] {
         double sum = 0;
         for (GEOSGeometry* point : points) {
             double d = 0;
@@ -411,9 +454,13 @@ BENCHMARK(GeosLength)->Name("GetPerimeter/GEOS")->UseManualTime()->Unit(benchmar
 #endif
 BENCHMARK(OursPerimeter)->Name("GetPerimeter/ours")->UseManualTime()->Unit(benchmark::kMicrosecond);
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK(GeosDistance)->Name("Distance/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GeosDistance, region, &GeosPolygon, "Distance 2,000 points")->Name("Distance/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 BENCHMARK(OursDistance)->Name("Distance/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#ifdef STRAKON_HAVE_GEOS
+BENCHMARK_CAPTURE(GeosDistance, polyline, &GeosLines, "Distance 2,000 points, polyline")->Name("LineDistance/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+BENCHMARK(OursLineDistance)->Name("LineDistance/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainWriteRead)->Name("SaveLoad/plain-write-read")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OursSaveLoad)->Name("SaveLoad/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 #ifdef STRAKON_HAVE_GEOS
