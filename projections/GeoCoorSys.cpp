@@ -17,7 +17,7 @@ void GeoCoorSys::InitUndefined()
     geoCoorSysName_ = "Undefined";
     spheroidType_ = -1;
     spheroidName_ = "Undefined";
-    datumId_ = 0;
+    datumId_ = Undefined; // no datum row: the datum lookups skip it
     datumName_ = "Undefined";
     equatorialRadius_ = 0.0;
     reverseFlattening_ = 0.0;
