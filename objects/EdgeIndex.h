@@ -139,6 +139,11 @@ private:
     };
 
     void Finish();
+    // Depth first over the boxes, passing over those skip answers true for
+    // and handing the vertex range of every run reached to run; the nearer
+    // box first when nearerFirst is set, else in list order.
+    template <class Skip, class Run>
+    void Visit(const Locator& p, bool nearerFirst, Skip skip, Run run) const;
     // The squared distance of p to the box, rounded no higher than the
     // squared distance to any point in it.
     static double GapSqr(const Node& n, const Locator& p);
@@ -315,48 +320,52 @@ inline double RunTree::GapSqr(const Node& n, const Locator& p)
     return gx * gx + gy * gy;
 }
 
-template <PlaneLocator L>
-double RunTree::NearestVertexSqr(const L* v, const Locator& p) const
+template <class Skip, class Run>
+void RunTree::Visit(const Locator& p, bool nearerFirst, Skip skip, Run run) const
 {
-    double best = DBL_MAX;
-    int32_t stack[64];
+    int32_t stack[64]; // two a level at most, and fewer than 32 levels
     int32_t top = 0;
     stack[top++] = 1;
     while (top > 0) {
         const int32_t k = stack[--top];
         const Node& n = nodes[size_t(k)];
-        if (n.Empty() || !(GapSqr(n, p) < best))
+        if (n.Empty() || skip(n))
             continue;
         if (k >= leafBase) {
-            const int32_t begin = (k - leafBase) * kRun, end = std::min(count, begin + kRun);
+            const int32_t begin = (k - leafBase) * kRun;
+            run(begin, std::min(count, begin + kRun));
+            continue;
+        }
+        const bool leftFirst = !nearerFirst || GapSqr(nodes[size_t(2 * k)], p) <= GapSqr(nodes[size_t(2 * k + 1)], p);
+        stack[top++] = leftFirst ? 2 * k + 1 : 2 * k;
+        stack[top++] = leftFirst ? 2 * k : 2 * k + 1;
+    }
+}
+
+template <PlaneLocator L>
+double RunTree::NearestVertexSqr(const L* v, const Locator& p) const
+{
+    // The nearer box first: the smallest value is the same in any order.
+    double best = DBL_MAX;
+    Visit(
+        p, true, [&](const Node& n) { return !(GapSqr(n, p) < best); },
+        [&](int32_t begin, int32_t end) {
             for (int32_t i = begin; i < end; ++i) {
                 const double d = QVMath::Distance2DSqr(v[i], p);
                 if (d < best)
                     best = d;
             }
-            continue;
-        }
-        // The nearer box first: the smallest value is the same in any order.
-        const bool leftFirst = GapSqr(nodes[size_t(2 * k)], p) <= GapSqr(nodes[size_t(2 * k + 1)], p);
-        stack[top++] = leftFirst ? 2 * k + 1 : 2 * k;
-        stack[top++] = leftFirst ? 2 * k : 2 * k + 1;
-    }
+        });
     return best;
 }
 
 template <PlaneLocator L>
 void RunTree::LowerByEdges(const L* v, const Locator& p, double& d) const
 {
-    int32_t stack[64];
-    int32_t top = 0;
-    stack[top++] = 1;
-    while (top > 0) {
-        const int32_t k = stack[--top];
-        const Node& n = nodes[size_t(k)];
-        if (n.Empty() || Beyond(n, p, d))
-            continue;
-        if (k >= leafBase) {
-            const int32_t begin = (k - leafBase) * kRun, end = std::min(count, begin + kRun);
+    // In list order: the left box first.
+    Visit(
+        p, false, [&](const Node& n) { return Beyond(n, p, d); },
+        [&](int32_t begin, int32_t end) {
             for (int32_t i = begin; i < end; ++i) {
                 const int32_t j = next[size_t(i)];
                 if (j < 0)
@@ -365,12 +374,7 @@ void RunTree::LowerByEdges(const L* v, const Locator& p, double& d) const
                 if (s >= 0.0)
                     d = s;
             }
-            continue;
-        }
-        // In list order: the left box first.
-        stack[top++] = 2 * k + 1;
-        stack[top++] = 2 * k;
-    }
+        });
 }
 
 } // namespace edge_index

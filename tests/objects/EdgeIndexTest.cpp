@@ -6,6 +6,7 @@
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "tests/ExactArithmetic.h"
+#include "tests/objects/GridRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -87,43 +88,11 @@ void ExpectSame(const Answers& indexed, const Answers& walked, const std::vector
     }
 }
 
-double Grid(double v) { return std::round(v * 2.0) / 2.0; }
+using testing_support::OnHalfGrid;
 
-// A shell around the origin with holes drawn against it on a half-unit grid
-// (many vertices share a query's line), now and then with runs of vertices
-// on one line, repeated vertices, a ring of scattered points that crosses
-// itself, and rings of one or two vertices (left out of the point test).
 Region RandomRegion(std::mt19937_64& draw, int k)
 {
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    Region r;
-    const int rings = 1 + k % 4;
-    for (int ring = 0; ring < rings; ++ring) {
-        const bool hole = ring > 0;
-        const double cx = hole ? Grid(40.0 * unit(draw) - 20.0) : 0.0;
-        const double cy = hole ? Grid(40.0 * unit(draw) - 20.0) : 0.0;
-        const double radius = hole ? 8.0 : 40.0;
-        int n = 3 + int(unit(draw) * (hole ? 40 : 200));
-        if (hole && k % 9 == 4)
-            n = 1 + ring % 2; // a ring of one or two vertices
-        const bool scattered = k % 11 == 5 && ring == 1;
-        int flatLeft = 0;
-        double flatY = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double a = (hole ? -6.283185307179586 : 6.283185307179586) * i / n;
-            const double rr = radius * (0.5 + 0.5 * unit(draw));
-            double x = Grid(scattered ? 80.0 * unit(draw) - 40.0 : cx + rr * std::cos(a));
-            double y = Grid(scattered ? 80.0 * unit(draw) - 40.0 : cy + rr * std::sin(a));
-            if (flatLeft == 0 && unit(draw) < 0.03)
-                flatLeft = 2 + int(unit(draw) * 8), flatY = y;
-            if (flatLeft > 0)
-                y = flatY, --flatLeft;
-            r.AddLocator(ring, x, y);
-            if (unit(draw) < 0.02)
-                r.AddLocator(ring, x, y); // the same vertex twice
-        }
-    }
-    return r;
+    return testing_support::GridRegion(draw, k, {.smallHoles = true, .repeats = true});
 }
 
 // Vertices, midpoints of edges (exact on the grid), points on the lines of
@@ -139,7 +108,7 @@ std::vector<Locator> Probes(std::mt19937_64& draw, const LocatorArray& v, int co
         switch (i % 5) {
         case 0: q.push_back(a); break;
         case 1: q.emplace_back((a.x + b.x) / 2, (a.y + b.y) / 2); break;
-        case 2: q.emplace_back(Grid(100.0 * unit(draw) - 50.0), a.y); break;
+        case 2: q.emplace_back(OnHalfGrid(100.0 * unit(draw) - 50.0), a.y); break;
         case 3: {
             // Beside an edge, from a little to far off: where boxes of runs
             // lie between the point and its nearest edge.
@@ -166,7 +135,7 @@ void Edit(Region& r, std::mt19937_64& draw, int which)
     const int32_t part = int32_t(unit(draw) * parts);
     const int32_t inPart = r.GetCountInPart(part);
     const int32_t index = int32_t(unit(draw) * inPart);
-    const Locator p(Grid(80.0 * unit(draw) - 40.0), Grid(80.0 * unit(draw) - 40.0));
+    const Locator p(OnHalfGrid(80.0 * unit(draw) - 40.0), OnHalfGrid(80.0 * unit(draw) - 40.0));
     switch (which % 14) {
     case 0: r.AddLocator(part, p.x, p.y); break;
     case 1: r.InsertLocator(part, index, p.x, p.y); break;
@@ -213,7 +182,7 @@ void Edit(Region& r, std::mt19937_64& draw, int which)
     default:
         r.ClearSpatial();
         for (int i = 0; i < 60; ++i)
-            r.AddLocator(0, Grid(30.0 * std::cos(i * 0.1047)), Grid(30.0 * std::sin(i * 0.1047)));
+            r.AddLocator(0, OnHalfGrid(30.0 * std::cos(i * 0.1047)), OnHalfGrid(30.0 * std::sin(i * 0.1047)));
         r.RecalcExtent();
     }
 }
@@ -257,7 +226,7 @@ TEST(EdgeIndex, PolylinesAnswerTheWalksDistance)
         for (int part = 0; part < parts; ++part) {
             const int n = part == 1 && k % 3 == 0 ? 1 : 2 + int(unit(draw) * 120); // a part of one vertex
             for (int i = 0; i < n; ++i) {
-                x = Grid(x + 3 * step(draw)), y = Grid(y + 3 * step(draw));
+                x = OnHalfGrid(x + 3 * step(draw)), y = OnHalfGrid(y + 3 * step(draw));
                 line.AddLocator(part, x, y);
                 lineZ.AddLocator(part, x, y, 100.0 * unit(draw));
             }
