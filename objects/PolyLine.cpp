@@ -224,25 +224,28 @@ double PolyLineOf<B>::GetPerimeter() const
 }
 
 template <class B>
-const edge_index::RunTree* PolyLineOf<B>::DistanceTree(bool closed) const
+bool PolyLineOf<B>::DistanceByIndex(const Locator& p, bool closed, double& d) const
 {
-    return edgeIndex.Tree([&] {
-        return edge_index::RunTree::Build(this->vertices.begin(), GetCount(), parts, closed);
-    });
+    if (GetCount() == 0 || !edge_index::Indexable(p.x) || !edge_index::Indexable(p.y))
+        return false;
+    const L* v = this->vertices.begin();
+    const edge_index::RunTree* tree =
+        edgeIndex.Tree([&] { return edge_index::RunTree::Build(v, GetCount(), parts, closed); });
+    if (!tree)
+        return false;
+    // The walk's steps, the edges far from the point passed over.
+    d = std::sqrt(tree->NearestVertexSqr(v, p));
+    tree->LowerByEdges(v, p, d);
+    return true;
 }
 
 template <class B>
 double PolyLineOf<B>::Distance(const Locator* locator) const
 {
-    if (locator && GetCount() > 0 && edge_index::Indexable(locator->x) && edge_index::Indexable(locator->y))
-        if (const edge_index::RunTree* tree = DistanceTree(false)) {
-            // The walk's steps, the edges far from the point passed over.
-            const L* v = this->vertices.begin();
-            double d = std::sqrt(tree->NearestVertexSqr(v, *locator));
-            tree->LowerByEdges(v, *locator, d);
-            return d;
-        }
-    double d = B::Distance(locator);
+    double d = 0.0;
+    if (locator && DistanceByIndex(*locator, false, d))
+        return d;
+    d = B::Distance(locator);
     if (d < 0.0)
         return d;
     ForEachPart([&](int32_t first, int32_t last) { fg::NearestSegment(this->vertices.begin(), first, last, *locator, d); });

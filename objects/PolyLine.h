@@ -171,9 +171,10 @@ public:
 protected:
     explicit PolyLineOf(QVSystem::ObjectsEnum type) : B(type) {}
 
-    // The index over the edges for the distance (open parts, or closed rings),
-    // or null while the walk answers.
-    const edge_index::RunTree* DistanceTree(bool closed) const;
+    // The distance as the walk over the vertices and then the edges of the
+    // parts (closed: of the rings, closing edges included) answers it, found
+    // through the index; false while the walk is to answer.
+    bool DistanceByIndex(const Locator& p, bool closed, double& d) const;
 
     int32_t LastPart() const { return GetCountParts() - 1; }
     // The whole-list index of vertex index of part, -1 when there is none.

@@ -115,15 +115,11 @@ double Region::Distance(const Locator* locator) const
         return -1.0;
     if (Containing(locator->x, locator->y))
         return 0.0;
+    double d = 0.0;
+    if (DistanceByIndex(*locator, true, d))
+        return d;
+    d = MultiPoint::Distance(locator);
     const Locator* v = vertices.begin();
-    if (edge_index::Indexable(locator->x) && edge_index::Indexable(locator->y))
-        if (const edge_index::RunTree* tree = DistanceTree(true)) {
-            // The walk's steps, the edges far from the point passed over.
-            double d = std::sqrt(tree->NearestVertexSqr(v, *locator));
-            tree->LowerByEdges(v, *locator, d);
-            return d;
-        }
-    double d = MultiPoint::Distance(locator);
     ForEachPart([&](int32_t first, int32_t last) {
         if (last - first < 1)
             return;
