@@ -369,13 +369,12 @@ int32_t CrossingsRight(const LocatorArrayOf<L>& ring, double x, double y)
 // One edge a -> b of a ring against the point, decided on its own: OnBoundary
 // when the point lies on the edge, 1 when the edge crosses the horizontal
 // line through the point right of it, 0 otherwise. An edge crosses when one
-// end lies above the line and the other on it or below: a vertex on the line
-// counts as below it. The vertex on the line is shifted by an amount too small
-// to pass another vertex, so for a point off the ring the crossings of its
-// edges add up to a number of the same parity as CrossingsRight's count, and
-// the point lies on the ring exactly when one edge answers OnBoundary: an
-// index that visits only the edges near the line answers as the walk does.
-// Exact where CrossingsRight is.
+// end lies above the line and the other on it or below, as if every vertex on
+// the line lay just below it; that changes no crossing's side of a point off
+// the ring, so the crossings of a ring's edges have the parity of
+// CrossingsRight's count, and the point lies on the ring exactly when one of
+// its edges answers OnBoundary. An index that tests only the edges near the
+// line answers as the walk does. Exact where CrossingsRight is.
 inline int32_t EdgeCrossingRight(double ax, double ay, double bx, double by, double x, double y)
 {
     const bool aAbove = ay > y, bAbove = by > y;

@@ -197,7 +197,7 @@ std::unique_ptr<RingBands> RingBands::Build(const L* v, const std::vector<int32_
         start += c;
     }
     // An edge lies in at most 2 + span x bands / height bands: as many bands
-    // as keep the entries at most four per edge, at most one band per edge.
+    // as keep the entries at most four per edge, and no more bands than edges.
     double spans = 0.0;
     ForEachEdge(parts, [&](uint32_t a, uint32_t b) { spans += std::fabs(v[b].y - v[a].y); });
     const double height = r.yMax - r.yMin;
