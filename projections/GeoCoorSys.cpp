@@ -68,11 +68,8 @@ bool GeoCoorSys::DatumCompare(GeoCoorSys* coorSys)
 GeoCoorSys* GeoCoorSys::GetClone(GeoCoorSys* coorSys)
 {
     GeoCoorSys* target = coorSys ? coorSys : new GeoCoorSys();
-    if (target == this)
-        return target;
-    int32_t keep = target->telvixCode_;
-    *target = *this;
-    target->telvixCode_ = keep;
+    if (target != this)
+        *target = *this;
     return target;
 }
 

@@ -90,8 +90,10 @@ public:
     LocatorZ Shift(GeoCoorSys* coorSys);
     LocatorZ Rotation(GeoCoorSys* coorSys);
 
-    // Copies every field except TelvixCode into coorSys (a new descriptor
-    // when null) and answers it.
+    // Copies every field into coorSys (a new descriptor when null) and
+    // answers it. TelvixCode is copied too: the NTv2 grids of a pair of
+    // systems are found by it, so a clone (a collection keeps clones) must
+    // not fall back to the datum formula.
     GeoCoorSys* GetClone(GeoCoorSys* coorSys = nullptr);
 
     // The binary record at the file's current position. Load resets the

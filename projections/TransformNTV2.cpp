@@ -45,8 +45,11 @@ void CTransformNTV2::fGrid(double lat, double lon)
     // each level choosing the first sub-grid of the lowest position case
     // that holds the point. A grid once chosen is never chosen again, so a
     // sub-grid that names itself or its parent as parent cannot loop.
-    std::string parent = grids_.front().parentName;
-    std::vector<bool> chosen(grids_.size(), false);
+    std::string_view parent = grids_.front().parentName;
+    // The marks live in the object, so that a lookup allocates nothing
+    // once the first one has sized them.
+    std::vector<char>& chosen = chosen_;
+    chosen.assign(grids_.size(), 0);
     int selected = -1;
     int selectedCase = 0;
     for (size_t depth = 0; depth < grids_.size(); ++depth) {
@@ -66,7 +69,7 @@ void CTransformNTV2::fGrid(double lat, double lon)
         }
         if (best < 0)
             break;
-        chosen[size_t(best)] = true;
+        chosen[size_t(best)] = 1;
         selected = best;
         selectedCase = bestCase;
         parent = grids_[size_t(best)].name;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -113,6 +114,8 @@ private:
     double longitudeShift_ = 0.0;
     std::string fileName_;
     std::vector<GridHdr> grids_;
+    // Scratch of fGrid: the sub-grids its descent has chosen.
+    std::vector<char> chosen_;
 };
 
 // A grid for one pair of geographic systems (their database codes).

@@ -319,7 +319,8 @@ TEST(BaseObject, ObjectsWithoutExtentAnswerFalse)
     EXPECT_FALSE(object.SetObjectExtentA(1.0, 2.0));
 }
 
-// Only 2-D objects reproject, through their slot 22; nothing converts yet.
+// Only 2-D objects reproject, through their slot 22; without a converter
+// that fails.
 TEST(BaseObject, ReprojectObjectCallsTheTwoDimensionalSlot)
 {
     Unmapped unmapped;

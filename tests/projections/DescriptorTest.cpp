@@ -355,13 +355,14 @@ TEST(GeoCoorSys, DatumCompareIsTight)
     EXPECT_FALSE(a.DatumCompare(nullptr));
 }
 
-TEST(GeoCoorSys, CloneCopiesAllButTheDatabaseCode)
+// The database code comes along too: the NTv2 grids are found by it.
+TEST(GeoCoorSys, CloneCopiesEveryFieldWithTheDatabaseCode)
 {
     GeoCoorSys g = Pulkovo();
     g.putTelvixCode(77);
     g.putDatumId(15);
     GeoCoorSys* made = g.GetClone(nullptr);
-    EXPECT_EQ(made->getTelvixCode(), -1);
+    EXPECT_EQ(made->getTelvixCode(), 77);
     EXPECT_EQ(made->getDatumId(), 15);
     EXPECT_TRUE(made->DatumCompare(&g));
     EXPECT_EQ(made->getGeoCoorSysName(), "Pulkovo 1942");
@@ -369,7 +370,7 @@ TEST(GeoCoorSys, CloneCopiesAllButTheDatabaseCode)
     GeoCoorSys target;
     target.putTelvixCode(5);
     EXPECT_EQ(g.GetClone(&target), &target);
-    EXPECT_EQ(target.getTelvixCode(), 5);
+    EXPECT_EQ(target.getTelvixCode(), 77);
     EXPECT_EQ(target.getPrimeMeridianName(), "Greenwich");
     GeoCoorSys copy(g); // the copy constructor keeps the code
     EXPECT_EQ(copy.getTelvixCode(), 77);

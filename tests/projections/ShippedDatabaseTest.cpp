@@ -1,6 +1,7 @@
 // The database the library ships, as a fresh build finds it: its fixed ids,
 // every system loading defined, every projection code present, and its
 // projected systems against PROJ's definitions of the same EPSG systems.
+#include "tests/projections/ShippedDatabase.h"
 #include "platform/TextConvert.h"
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjBase.h"
@@ -23,29 +24,8 @@ using namespace Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-class ShippedDatabase : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ProjectionPathUtils::ResetForTests();
-        PrjBase::ResetForTests();
-        db = PrjBase::getInstance();
-    }
-    void TearDown() override
-    {
-        // Nothing here saves: the shipped file stays as the build made it.
-        PrjBase::ResetForTests();
-        ProjectionPathUtils::ResetForTests();
-    }
-    PrjBase* db = nullptr;
-};
-
-GeoCoorSys Geo(unsigned short id)
-{
-    GeoCoorSys geo;
-    PrjBaseAPI::LoadGeoCoorSys(&geo, id);
-    return geo;
-}
+class ShippedDatabase : public shipped_database::ShippedDatabaseTest {};
+using shipped_database::Geo;
 
 // The EPSG source of each row, from the generator's record of them.
 std::map<std::pair<std::string, int>, std::string> Sources()
