@@ -5,6 +5,7 @@
 // with several threads asking one region at once.
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
+#include "projections/ReprojectionPoints.h"
 #include "tests/ExactArithmetic.h"
 #include "tests/objects/GridRegions.h"
 
@@ -127,6 +128,18 @@ std::vector<Locator> Probes(std::mt19937_64& draw, const LocatorArray& v, int co
     return q;
 }
 
+// Moves every point: a reprojection as the objects see it.
+class Shift : public ReprojectionPoints {
+public:
+    using ReprojectionPoints::Convert;
+    int Convert(LocatorZ& p) override
+    {
+        p.x += 7.5;
+        p.y -= 2.5;
+        return ConversionSuccess;
+    }
+};
+
 // One change of the vertices or parts, through each way there is.
 void Edit(Region& r, std::mt19937_64& draw, int which)
 {
@@ -136,7 +149,7 @@ void Edit(Region& r, std::mt19937_64& draw, int which)
     const int32_t inPart = r.GetCountInPart(part);
     const int32_t index = int32_t(unit(draw) * inPart);
     const Locator p(OnHalfGrid(80.0 * unit(draw) - 40.0), OnHalfGrid(80.0 * unit(draw) - 40.0));
-    switch (which % 14) {
+    switch (which % 15) {
     case 0: r.AddLocator(part, p.x, p.y); break;
     case 1: r.InsertLocator(part, index, p.x, p.y); break;
     case 2: r.DeleteLocator(part, index); break;
@@ -179,6 +192,11 @@ void Edit(Region& r, std::mt19937_64& draw, int which)
         break;
     }
     case 12: r.Resize(r.GetCount() + (which % 3) - 1); break;
+    case 13: {
+        Shift shift;
+        r.Reproject(&shift);
+        break;
+    }
     default:
         r.ClearSpatial();
         for (int i = 0; i < 60; ++i)
