@@ -96,7 +96,7 @@ void SaveXml(const CStringW& file, Table table, const std::vector<X>& rows)
 
 // A table read whole, each stored row turned into its in-memory row.
 template <class X, class T, class... Context>
-Rows<T>* ReadTable(const CStringW& file, Table table, Context&... context)
+Rows<T>* ReadTable(const CStringW& file, Table table, const Context&... context)
 {
     std::vector<X> stored = LoadXml<X>(file, table);
     auto rows = std::make_unique<Rows<T>>();
@@ -414,8 +414,9 @@ void PrjBase::LoadTables(const std::vector<CStringW>& files)
         loaded->LoadFromXml(files[table], kRootTag, kStems[table]);
         *tree = loaded.release();
     }
-    geoSystems_ = ReadTable<tagXmlGeoCoorSysTable, tagGeoCoorSysTable>(files[kGeoSystems], kGeoSystems, *gcsTree_);
-    prjSystems_ = ReadTable<tagXmlPrjCoorSysTable, tagPrjCoorSysTable>(files[kPrjSystems], kPrjSystems, *pcsTree_);
+    const PrjBaseTables::FolderPaths geoFolders(*gcsTree_), prjFolders(*pcsTree_);
+    geoSystems_ = ReadTable<tagXmlGeoCoorSysTable, tagGeoCoorSysTable>(files[kGeoSystems], kGeoSystems, geoFolders);
+    prjSystems_ = ReadTable<tagXmlPrjCoorSysTable, tagPrjCoorSysTable>(files[kPrjSystems], kPrjSystems, prjFolders);
     transformations_ = new TransformationsContainer();
 }
 
