@@ -133,8 +133,6 @@ bool Node::Containing(const LocatorZ* locator, double distance, QVSystem::Normal
 
 bool Node::Intersect(const Box2D* box) const { return box && box->PtIn2DBox(&location); }
 
-int Node::Reproject(ReprojectionPoints*) { return kReprojectUnavailable; }
-
 int32_t Node::AddArc(int32_t arc)
 {
     arcs.push_back(arc);
@@ -475,8 +473,6 @@ bool Arc::Intersect(const Node* first, const Node* last, const Box2D* box) const
 {
     return Intersect(LocationOf(first), LocationOf(last), box);
 }
-
-int Arc::Reproject(ReprojectionPoints*) { return vertices.GetCount() == 0 ? ConversionSuccess : kReprojectUnavailable; }
 
 // ---- Topology
 

@@ -52,7 +52,9 @@ public:
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     // The location lies in the box, edges included.
     bool Intersect(const Box2D* box) const override;
-    // The failure status while the library has no reprojection engine.
+    // Converts the location through the converter: on success the extent
+    // becomes its point (z, the height as an extent value, stays); any other
+    // status is answered with the node as it was.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
 
     const LocatorZ& getLocation() const { return location; }
@@ -80,6 +82,9 @@ public:
     const std::vector<int32_t>& getArcs() const { return arcs; }
 
 private:
+    // A node set converts the locations of all its nodes as one step.
+    friend class NodeSet;
+
     LocatorZ location;
     std::vector<int32_t> arcs;
     double z = 0.0;
@@ -160,8 +165,11 @@ public:
     bool Intersect(const LocatorZ& first, const LocatorZ& last, const Box2D* box) const;
     bool Intersect(const LocatorZ* first, const LocatorZ* last, const Box2D* box) const;
     bool Intersect(const Node* first, const Node* last, const Box2D* box) const;
-    // 0 without interior vertices (nothing to convert); otherwise the
-    // failure status while the library has no reprojection engine.
+    // Converts every interior vertex or none (0 without any, nothing to
+    // convert): on success the extent becomes the box of the converted
+    // vertices and the heights stay; the end nodes are the container's,
+    // which fits the arc to them. Any other status is answered with the arc
+    // as it was.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
 
     // ---- Indices and fields

@@ -199,8 +199,6 @@ bool NodeSet::Intersect(const Box2D* box) const
     return false;
 }
 
-int NodeSet::Reproject(ReprojectionPoints*) { return nodes.empty() ? ConversionNoVertices : kReprojectUnavailable; }
-
 bool NodeSet::PartObjectByLastMeridian(std::vector<BaseObject*>*) const { return false; }
 
 void NodeSet::ChangeNodeLocation(int32_t node, const LocatorZ& locator)
@@ -539,8 +537,6 @@ bool Net::Intersect(const Box2D* box) const
             return true;
     return false;
 }
-
-int Net::Reproject(ReprojectionPoints*) { return nodes.empty() ? ConversionNoVertices : kReprojectUnavailable; }
 
 void Net::ChangeNodeLocation(int32_t node, double x, double y, double z)
 {

@@ -10,10 +10,11 @@
 //
 // The `control` searches go through indices kept beside the element vectors.
 // They are dropped whenever a writable element or the vectors are handed out
-// (GetNode, GetNodes, GetArc, GetArcs, GetFirstNode, ...) and rebuilt at the
-// next search, so an edit through such a pointer is seen by the searches
-// that follow the hand-out; a pointer kept across a later `control` search
-// is fetched again before it is used to move an element.
+// (GetNode, GetNodes, GetArc, GetArcs, GetFirstNode, ...) or a reprojection
+// moves the nodes, and rebuilt at the next search, so an edit through such a
+// pointer is seen by the searches that follow the hand-out; a pointer kept
+// across a later `control` search is fetched again before it is used to
+// move an element.
 #pragma once
 
 #include "objects/ObjectBases.h"
@@ -67,8 +68,10 @@ public:
                              Locator* minVert) const override;
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     bool Intersect(const Box2D* box) const override;
-    // 2 for an empty set; otherwise the failure status while the library
-    // has no reprojection engine.
+    // Converts every node or none (2 for an empty set): on success each
+    // node's extent becomes its point and the set's the box of the nodes,
+    // the heights staying; at the first other status nothing has changed
+    // and that status is answered.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
     bool PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const override;
 
@@ -141,6 +144,20 @@ protected:
     // A number of elements as a vector size (0 for a negative one).
     static size_t Size(int32_t count) { return count > 0 ? size_t(count) : 0; }
 
+    // The walk ConvertAllOrNothing takes over the node locations: fn on each
+    // node's location in order while it answers true; false when it stopped.
+    template <class Fn>
+    bool WalkNodeLocations(Fn&& fn)
+    {
+        for (Node* node : nodes)
+            if (node && !fn(node->location))
+                return false;
+        return true;
+    }
+    // After the node locations were converted: each node's extent and the
+    // set's are fitted to them, and the location index is dropped.
+    void NodesReprojected();
+
     std::vector<Node*> nodes;
     double extentZMin = 0.0;
     double extentZMax = 0.0;
@@ -181,8 +198,12 @@ public:
     double DistanceToVertex(const Locator* locator, Locator* position) const override;
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     bool Intersect(const Box2D* box) const override;
-    // 2 without nodes; otherwise the failure status while the library has no
-    // reprojection engine.
+    // Converts the nodes and the arcs' interior vertices together, all or
+    // none (2 without nodes): on success the node part is fitted as for a
+    // node set, every arc fitted to its end nodes and vertices, extent and
+    // heights, and the net's extent grown by the arcs (its height range
+    // stays). At the first other status nothing has changed and that status
+    // is answered.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
     // The node set's, then every arc at the node fitted to its nodes and
     // vertices, the net growing by them.

@@ -394,7 +394,7 @@ TEST(Elements, PolygonsHaveNoGeometryOfTheirOwn)
     EXPECT_EQ(polygon.Reproject(nullptr), -1);
 }
 
-TEST(Elements, ReprojectAnswersTheFailureStatus)
+TEST(Elements, ReprojectWithoutAConverterFails)
 {
     Node node;
     EXPECT_EQ(node.Reproject(nullptr), 1);
