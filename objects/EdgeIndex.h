@@ -38,8 +38,10 @@ template <PlaneLocator L>
 bool Indexable(const L* v, int32_t count)
 {
     bool all = true; // without a branch per vertex
-    for (int32_t i = 0; i < count; ++i)
-        all &= Indexable(v[i].x) & Indexable(v[i].y);
+    for (int32_t i = 0; i < count; ++i) {
+        all &= Indexable(v[i].x);
+        all &= Indexable(v[i].y);
+    }
     return all;
 }
 
