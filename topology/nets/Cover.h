@@ -120,8 +120,8 @@ protected:
     // The polygons (and, with the spatial data, the bounds) after the net's
     // elements.
     const Cover* SameShape(const BaseObject* object) const override;
-    void CopyElementParts(const NodeSet& source, element_vectors::Part part) override;
-    void CopyElementsSpatial(const NodeSet& source) override;
+    void CopyElementParts(const NodeSetBase& source, element_vectors::Part part) override;
+    void CopyElementsSpatial(const NodeSetBase& source) override;
     bool ResetElementStyles(int32_t* refStyles, int countStyles) override;
 
 private:

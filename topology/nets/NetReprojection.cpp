@@ -69,8 +69,10 @@ void NodeSet::NodesReprojected()
         first ? extent.Init(node->location) : extent.Expand(node->location.x, node->location.y);
         first = false;
     }
-    // The locations moved: the next control search files them again.
+    // The locations moved: the next control search files them again, and
+    // caches kept beside the nodes see the change.
     nodeIndex.Drop();
+    NodesChanged();
 }
 
 int NodeSet::Reproject(ReprojectionPoints* reprojectionForward)

@@ -3,7 +3,8 @@
 // clamps at each point in turn, and the whole object, extents and heights
 // included, must be as it was), refit their extents after a conversion,
 // find their nodes again through the control searches, and agree with the
-// engine and with PROJ on a real pipeline.
+// engine and with PROJ on a real pipeline; the 3-D nets and graphs are
+// refused.
 #include "objects/QVObjectCollection.h"
 #include "objects/Region.h"
 #include "projections/ReprojectionPoints.h"
@@ -12,6 +13,8 @@
 #include "tests/projections/ShippedDatabase.h"
 #include "tests/topology/nets/NetTestSupport.h"
 #include "topology/nets/Cover.h"
+#include "topology/nets/Graph3D.h"
+#include "topology/nets/Net3D.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -301,6 +305,30 @@ TEST(NetReproject, EmptyContainersAnswerTwo)
     EXPECT_EQ(net.Reproject(&converter), 0);
     EXPECT_EQ(net.GetNode(0)->getLocation().y, 2002.0);
     EXPECT_TRUE(SameBox(net.getExtent(), Box2D(1001, 2002, 1001, 2002)));
+}
+
+// A member Reproject, for the check that the 3-D containers have none.
+template <class T>
+concept HasReproject = requires(T& t) { t.Reproject(static_cast<ReprojectionPoints*>(nullptr)); };
+
+// The 3-D nets and graphs do not reproject: they have no Reproject, and
+// ReprojectObject refuses them without asking the converter for a point or
+// moving one.
+TEST(NetReproject, ThreeDimensionalContainersAreRefused)
+{
+    static_assert(HasReproject<Net> && HasReproject<NodeSet>);
+    static_assert(!HasReproject<Net3D> && !HasReproject<Node3DSet> && !HasReproject<Graph3D>);
+    Net3D net;
+    net.AddArc(Vertices({LocatorZ(0, 0, 1), LocatorZ(5, -1, 3), LocatorZ(10, 0, 2)}), true);
+    Graph3D graph;
+    graph.AddArc(LocatorZ(0, 0, 1), LocatorZ(10, 0, 2), true);
+    ScriptedConverter converter;
+    EXPECT_EQ(net.ReprojectObject(&converter), -1);
+    EXPECT_EQ(graph.ReprojectObject(&converter), -1);
+    EXPECT_EQ(converter.calls, 0);
+    EXPECT_EQ(net.GetNode(1)->getLocation().x, 10.0);
+    EXPECT_EQ(net.GetArc(0)->GetVertex(0)->y, -1.0);
+    EXPECT_EQ(graph.GetNode(1)->getLocation().x, 10.0);
 }
 
 // The control searches find the nodes at their new places after a
