@@ -207,6 +207,15 @@ void WarmUp(const Object& object, Query query)
         benchmark::DoNotOptimize(query(object, p));
 }
 
+// The vertex counts of the parts, to build the index apart for its size.
+std::vector<int32_t> PartCounts(const PolyLine& object)
+{
+    std::vector<int32_t> parts;
+    for (int32_t p = 0; p < object.GetCountParts(); ++p)
+        parts.push_back(object.GetCountInPart(p));
+    return parts;
+}
+
 void OursContaining(benchmark::State& state)
 {
     const Region& r = TheRegion();
@@ -218,6 +227,8 @@ void OursContaining(benchmark::State& state)
             inside += r.Containing(p.x, p.y);
         benchmark::DoNotOptimize(inside);
     });
+    if (const auto bands = edge_index::RingBands::Build(r.getLocators().begin(), PartCounts(r)))
+        state.counters["index B/vertex"] = double(bands->Bytes()) / r.GetCount();
 }
 
 void OursArea(benchmark::State& state)
@@ -232,30 +243,28 @@ void OursPerimeter(benchmark::State& state)
     Timed(state, "GetPerimeter", false, [&] { benchmark::DoNotOptimize(r.GetPerimeter()); });
 }
 
-void OursDistance(benchmark::State& state)
+// Distances of 2,000 points to the region (closed rings) or to the polyline.
+template <class Object>
+void OursDistanceTo(benchmark::State& state, const Object& object, bool closed, const std::string& name)
 {
-    const Region& r = TheRegion();
     const auto& q = Queries(kDistanceQueries);
-    WarmUp(r, [](const Region& o, const Locator& p) { return o.Distance(&p); });
-    Timed(state, "Distance 2,000 points", false, [&] {
+    WarmUp(object, [](const Object& o, const Locator& p) { return o.Distance(&p); });
+    Timed(state, name, false, [&] {
         double sum = 0;
         for (const Locator& p : q)
-            sum += r.Distance(&p);
+            sum += object.Distance(&p);
         benchmark::DoNotOptimize(sum);
     });
+    const Locator* v = object.getLocators().begin();
+    if (const auto tree = edge_index::RunTree::Build(v, object.GetCount(), PartCounts(object), closed))
+        state.counters["index B/vertex"] = double(tree->Bytes()) / object.GetCount();
 }
+
+void OursDistance(benchmark::State& state) { OursDistanceTo(state, TheRegion(), true, "Distance 2,000 points"); }
 
 void OursLineDistance(benchmark::State& state)
 {
-    const PolyLine& line = BigLine();
-    const auto& q = Queries(kDistanceQueries);
-    WarmUp(line, [](const PolyLine& o, const Locator& p) { return o.Distance(&p); });
-    Timed(state, "Distance 2,000 points, polyline", false, [&] {
-        double sum = 0;
-        for (const Locator& p : q)
-            sum += line.Distance(&p);
-        benchmark::DoNotOptimize(sum);
-    });
+    OursDistanceTo(state, BigLine(), false, "Distance 2,000 points, polyline");
 }
 
 std::string ScratchPath(const char* name)
@@ -480,16 +489,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // What the region's index over its edges holds (built as its queries build it).
-    const Region& r = TheRegion();
-    std::vector<int32_t> parts;
-    for (int32_t p = 0; p < r.GetCountParts(); ++p)
-        parts.push_back(r.GetCountInPart(p));
-    const auto bands = edge_index::RingBands::Build(r.getLocators().begin(), parts);
-    const auto tree = edge_index::RunTree::Build(r.getLocators().begin(), r.GetCount(), parts, true);
-    if (bands && tree)
-        std::printf("\nedge index of the region: %.1f bytes a vertex for the point test, %.1f for the distance\n",
-                    double(bands->Bytes()) / r.GetCount(), double(tree->Bytes()) / r.GetCount());
     std::printf("\ntime ours / time peer (below 1 is faster than the peer):\n");
     for (const auto& [name, ratio] : Ratios())
         std::printf("  %-32s %8.3f\n", name.c_str(), ratio);
