@@ -434,8 +434,15 @@ namespace {
 struct SamplingFrame {
     QXBox extent;
     double beginColumn, beginRow, cellSizeColumn, cellSizeRow;
-    bool nearest; // the nearest cell rather than the bilinear blend
+    bool nearest; // the nearest cell (the semantic types) rather than the bilinear blend
 };
+
+SamplingFrame FrameOf(const RegularNet& net)
+{
+    const bool nearest = net.getType() == QVSystem::SemanticByte || net.getType() == QVSystem::SemanticWord;
+    return {net.getExtent(),         net.getBeginColumn(), net.getBeginRow(),
+            net.getCellSizeColumn(), net.getCellSizeRow(), nearest};
+}
 
 // The value at a map position: the nearest cell or the bilinear blend of
 // the four cells around it; none outside the extent, on a grid of fewer
@@ -479,8 +486,7 @@ void RegularNet::GetAttribute(void* attribute, double x, double y) const
 {
     if (!attribute)
         return;
-    const SamplingFrame frame{extent,         beginColumn, beginRow, cellSizeColumn, cellSizeRow,
-                              NearestSampling()};
+    const SamplingFrame frame = FrameOf(*this);
     WithCells([&](auto& cells) {
         using T = CellOf<decltype(cells)>;
         const T value = SampleAt(cells, ReadValue<T>(noData.get()), frame, x, y);
@@ -571,7 +577,7 @@ RegularNet* RegularNet::ReprojectClone(const QXBox*, double left, double bottom,
     clone->beginColumn = (right + left) / 2.0 - half * double(columnCount - 1);
     clone->beginRow = (top + bottom) / 2.0 - half * double(rowCount - 1);
 
-    const SamplingFrame frame{extent, beginColumn, beginRow, cellSizeColumn, cellSizeRow, NearestSampling()};
+    const SamplingFrame frame = FrameOf(*this);
     WithCells([&](auto& cells) {
         using T = CellOf<decltype(cells)>;
         const T none = ReadValue<T>(noData.get());

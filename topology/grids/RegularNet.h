@@ -245,9 +245,6 @@ public:
     static void FreeBuffer(void* buffer);
 
 private:
-    // Point sampling takes the nearest cell (the semantic types), not the
-    // bilinear blend.
-    bool NearestSampling() const { return type_ == QVSystem::SemanticByte || type_ == QVSystem::SemanticWord; }
     // Creates the empty storage and default no-data value of the code,
     // releasing any storage first.
     void NewSpatialData();
