@@ -80,8 +80,9 @@ T Blend(T f00, T f01, T f10, T f11, double s, double t)
             if constexpr (std::is_floating_point_v<T>)
                 if (v != v)
                     return T(v);
-            const double low = std::fmin(std::fmin(double(f00), double(f01)), std::fmin(double(f10), double(f11)));
-            const double high = std::fmax(std::fmax(double(f00), double(f01)), std::fmax(double(f10), double(f11)));
+            // No cell is NaN here (it would have made v NaN).
+            const double low = std::min({double(f00), double(f01), double(f10), double(f11)});
+            const double high = std::max({double(f00), double(f01), double(f10), double(f11)});
             const double held = Within(v, low, high);
             if constexpr (std::is_floating_point_v<T>)
                 return T(held);
