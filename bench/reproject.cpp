@@ -47,19 +47,20 @@ namespace {
 constexpr int32_t kVertices = 1000000;
 constexpr unsigned short kWgs84 = 118, kNad27Utm17 = 134;
 
+// WGS 84, and a projected system of the database with its geographic one.
 struct Systems {
-    GeoCoorSys wgs, nad27;
-    PrjCoorSys utm;
-    Systems()
+    GeoCoorSys wgs, geo;
+    PrjCoorSys prj;
+    explicit Systems(unsigned short projected)
     {
         PrjBaseAPI::LoadGeoCoorSys(&wgs, kWgs84);
-        PrjBaseAPI::LoadPrjCoorSys(&nad27, &utm, kNad27Utm17);
+        PrjBaseAPI::LoadPrjCoorSys(&geo, &prj, projected);
     }
 };
 
 Systems& TheSystems()
 {
-    static Systems systems;
+    static Systems systems(kNad27Utm17);
     return systems;
 }
 
@@ -85,8 +86,8 @@ const std::vector<Locator>& Walk()
 void BM_OursPolyLine(benchmark::State& state)
 {
     Systems& s = TheSystems();
-    ReprojectionPoints there(&s.wgs, nullptr, &s.nad27, &s.utm, ReprojectionPoints::DatumShift);
-    ReprojectionPoints home(&s.nad27, &s.utm, &s.wgs, nullptr, ReprojectionPoints::DatumShift);
+    ReprojectionPoints there(&s.wgs, nullptr, &s.geo, &s.prj, ReprojectionPoints::DatumShift);
+    ReprojectionPoints home(&s.geo, &s.prj, &s.wgs, nullptr, ReprojectionPoints::DatumShift);
     PolyLine original;
     original.Reserve(kVertices);
     for (const Locator& p : Walk())
@@ -114,12 +115,12 @@ void BM_ProjPipeline(benchmark::State& state)
     std::snprintf(tmerc, sizeof tmerc,
                   "+proj=tmerc +approx +lon_0=%.17g +lat_0=%.17g +k_0=%.17g +x_0=%.17g +y_0=%.17g "
                   "+a=%.17g +rf=%.17g",
-                  s.utm.GetParameter(0), s.utm.GetParameter(1), s.utm.GetParameter(2), s.utm.GetParameter(3),
-                  s.utm.GetParameter(4), s.nad27.getEquatorialRadius(), s.nad27.getReverseFlattening());
+                  s.prj.GetParameter(0), s.prj.GetParameter(1), s.prj.GetParameter(2), s.prj.GetParameter(3),
+                  s.prj.GetParameter(4), s.geo.getEquatorialRadius(), s.geo.getReverseFlattening());
     const std::string there = "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " +
-                              MolodenskyDefinition(s.wgs, s.nad27) + " +step " + tmerc;
+                              MolodenskyDefinition(s.wgs, s.geo) + " +step " + tmerc;
     const std::string home = "+proj=pipeline +step +inv " + std::string(tmerc) + " +step " +
-                             MolodenskyDefinition(s.nad27, s.wgs) + " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
+                             MolodenskyDefinition(s.geo, s.wgs) + " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
     PJ_CONTEXT* ctx = proj_context_create();
     PJ* forward = proj_create(ctx, there.c_str());
     PJ* back = proj_create(ctx, home.c_str());
@@ -177,19 +178,10 @@ const RegularNet& SourceGrid()
     return grid;
 }
 
-struct GridSystems {
-    GeoCoorSys wgs, utmGeo;
-    PrjCoorSys utm;
-    GridSystems()
-    {
-        PrjBaseAPI::LoadGeoCoorSys(&wgs, kWgs84);
-        PrjBaseAPI::LoadPrjCoorSys(&utmGeo, &utm, kUtm33);
-    }
-};
-
-GridSystems& TheGridSystems()
+// WGS 84 and WGS 84 / UTM zone 33N.
+Systems& TheGridSystems()
 {
-    static GridSystems systems;
+    static Systems systems(kUtm33);
     return systems;
 }
 
@@ -197,9 +189,9 @@ GridSystems& TheGridSystems()
 // source's converted extent.
 RegularNet* OurReprojection()
 {
-    GridSystems& s = TheGridSystems();
-    ReprojectionPoints there(&s.wgs, nullptr, &s.utmGeo, &s.utm, ReprojectionPoints::DatumShift);
-    ReprojectionPoints back(&s.utmGeo, &s.utm, &s.wgs, nullptr, ReprojectionPoints::DatumShift);
+    Systems& s = TheGridSystems();
+    ReprojectionPoints there(&s.wgs, nullptr, &s.geo, &s.prj, ReprojectionPoints::DatumShift);
+    ReprojectionPoints back(&s.geo, &s.prj, &s.wgs, nullptr, ReprojectionPoints::DatumShift);
     return SourceGrid().ReprojectClone(nullptr, 0.0, 0.0, 1e6, 1e7, kTargetCell, &there, &back, false);
 }
 
@@ -265,13 +257,13 @@ float HandBilinear(const std::vector<const float*>& rows, double x, double y)
 
 void BM_ProjGrid(benchmark::State& state)
 {
-    GridSystems& s = TheGridSystems();
+    Systems& s = TheGridSystems();
     char definition[512];
     std::snprintf(definition, sizeof definition,
                   "+proj=pipeline +step +inv +proj=tmerc +approx +lon_0=%.17g +lat_0=%.17g +k_0=%.17g +x_0=%.17g "
                   "+y_0=%.17g +a=%.17g +rf=%.17g +step +proj=unitconvert +xy_in=rad +xy_out=deg",
-                  s.utm.GetParameter(0), s.utm.GetParameter(1), s.utm.GetParameter(2), s.utm.GetParameter(3),
-                  s.utm.GetParameter(4), s.utmGeo.getEquatorialRadius(), s.utmGeo.getReverseFlattening());
+                  s.prj.GetParameter(0), s.prj.GetParameter(1), s.prj.GetParameter(2), s.prj.GetParameter(3),
+                  s.prj.GetParameter(4), s.geo.getEquatorialRadius(), s.geo.getReverseFlattening());
     PJ_CONTEXT* ctx = proj_context_create();
     PJ* back = proj_create(ctx, definition);
     const TargetLattice& t = Target();
