@@ -108,19 +108,27 @@ BENCHMARK(BM_OursPolyLine)->Unit(benchmark::kMillisecond);
 #ifdef STRAKON_HAVE_PROJ
 using projection_test::MolodenskyDefinition;
 
-void BM_ProjPipeline(benchmark::State& state)
+// PROJ's step of the projected system: the series form of the Transverse
+// Mercator, which ours is.
+std::string TmercDefinition(const Systems& s)
 {
-    Systems& s = TheSystems();
     char tmerc[256];
     std::snprintf(tmerc, sizeof tmerc,
                   "+proj=tmerc +approx +lon_0=%.17g +lat_0=%.17g +k_0=%.17g +x_0=%.17g +y_0=%.17g "
                   "+a=%.17g +rf=%.17g",
                   s.prj.GetParameter(0), s.prj.GetParameter(1), s.prj.GetParameter(2), s.prj.GetParameter(3),
                   s.prj.GetParameter(4), s.geo.getEquatorialRadius(), s.geo.getReverseFlattening());
+    return tmerc;
+}
+
+void BM_ProjPipeline(benchmark::State& state)
+{
+    Systems& s = TheSystems();
+    const std::string tmerc = TmercDefinition(s);
     const std::string there = "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " +
                               MolodenskyDefinition(s.wgs, s.geo) + " +step " + tmerc;
-    const std::string home = "+proj=pipeline +step +inv " + std::string(tmerc) + " +step " +
-                             MolodenskyDefinition(s.geo, s.wgs) + " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
+    const std::string home = "+proj=pipeline +step +inv " + tmerc + " +step " + MolodenskyDefinition(s.geo, s.wgs) +
+                             " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
     PJ_CONTEXT* ctx = proj_context_create();
     PJ* forward = proj_create(ctx, there.c_str());
     PJ* back = proj_create(ctx, home.c_str());
@@ -257,15 +265,10 @@ float HandBilinear(const std::vector<const float*>& rows, double x, double y)
 
 void BM_ProjGrid(benchmark::State& state)
 {
-    Systems& s = TheGridSystems();
-    char definition[512];
-    std::snprintf(definition, sizeof definition,
-                  "+proj=pipeline +step +inv +proj=tmerc +approx +lon_0=%.17g +lat_0=%.17g +k_0=%.17g +x_0=%.17g "
-                  "+y_0=%.17g +a=%.17g +rf=%.17g +step +proj=unitconvert +xy_in=rad +xy_out=deg",
-                  s.prj.GetParameter(0), s.prj.GetParameter(1), s.prj.GetParameter(2), s.prj.GetParameter(3),
-                  s.prj.GetParameter(4), s.geo.getEquatorialRadius(), s.geo.getReverseFlattening());
+    const std::string definition = "+proj=pipeline +step +inv " + TmercDefinition(TheGridSystems()) +
+                                   " +step +proj=unitconvert +xy_in=rad +xy_out=deg";
     PJ_CONTEXT* ctx = proj_context_create();
-    PJ* back = proj_create(ctx, definition);
+    PJ* back = proj_create(ctx, definition.c_str());
     const TargetLattice& t = Target();
     if (!back || t.rows == 0) {
         state.SkipWithError("PROJ did not make the pipeline");
