@@ -245,10 +245,6 @@ bool ExpandReferences(std::string_view in, std::string& out)
     return true;
 }
 
-const unsigned kParseOptions = pugi::parse_fragment | pugi::parse_cdata | pugi::parse_eol |
-                               pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
-                               pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
-
 // Whether the parsed document needs a walk over its nodes: it has references
 // to expand or attributes to check (an '=' past the XML declaration).
 bool NeedsWalk(std::string_view source)

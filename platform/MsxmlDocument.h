@@ -79,6 +79,13 @@ inline void Release(DocumentData* data) noexcept
 
 } // namespace detail
 
+// The options a document is parsed with: every node kept, white space
+// included; references are left to the document, which expands them after
+// checking (pugixml would keep an undeclared entity as it stands).
+inline constexpr unsigned kParseOptions = pugi::parse_fragment | pugi::parse_cdata | pugi::parse_eol |
+                                          pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
+                                          pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
+
 class Document;
 struct NamedNode;
 
