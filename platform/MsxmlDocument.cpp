@@ -59,24 +59,52 @@ bool IsXmlChar(uint32_t cp)
            (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
+// Bytes checked at a time where a text is mostly plain ASCII.
+constexpr size_t kPlainBlock = 64;
+
+// Whether the block holds only bytes that are characters of their own which
+// XML allows: printable ASCII (as signed bytes, 0x20 and above), tab, line
+// feed, carriage return. Written without branches so that the compiler
+// checks many bytes at once.
+bool IsPlainBlock(const char* block)
+{
+    uint8_t plain = 1;
+    for (size_t i = 0; i < kPlainBlock; ++i) {
+        auto c = static_cast<int8_t>(block[i]);
+        plain &= uint8_t(c >= 0x20) | uint8_t(c == 0x9) | uint8_t(c == 0xA) | uint8_t(c == 0xD);
+    }
+    return plain != 0;
+}
+
 // Why the text cannot be a document's: the first byte where no well-formed
 // UTF-8 sequence starts, or the first character that XML does not allow (a
 // control character, U+FFFE, U+FFFF); an empty text when there is neither.
 std::string CheckCharacters(std::string_view text)
 {
-    for (size_t at = 0, length = 1; at < text.size(); at += length) {
-        auto c = static_cast<unsigned char>(text[at]);
-        if (c >= 0x20 && c < 0x80) {
-            length = 1;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text.size() - at >= kPlainBlock && IsPlainBlock(text.data() + at)) {
+            at += kPlainBlock;
             continue;
         }
-        uint32_t cp;
-        if (!DecodeUtf8(text, at, &cp, &length))
-            return "malformed UTF-8 at byte " + std::to_string(at);
-        if (!IsXmlChar(cp)) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
-            return std::string("character ") + code + " at byte " + std::to_string(at) + " is not allowed in XML";
+        // Character by character to the end of the block (or a little past
+        // it, when a sequence crosses it).
+        for (const size_t end = std::min(text.size(), at + kPlainBlock); at < end;) {
+            auto c = static_cast<unsigned char>(text[at]);
+            if (c >= 0x20 && c < 0x80) {
+                ++at;
+                continue;
+            }
+            uint32_t cp;
+            size_t length;
+            if (!DecodeUtf8(text, at, &cp, &length))
+                return "malformed UTF-8 at byte " + std::to_string(at);
+            if (!IsXmlChar(cp)) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
+                return std::string("character ") + code + " at byte " + std::to_string(at) + " is not allowed in XML";
+            }
+            at += length;
         }
     }
     return {};
@@ -426,6 +454,18 @@ void Serialise(const DocumentData& data, TextWriter& writer)
     }
 }
 
+// Names an element; the name holds no zero (it is an XML name).
+bool SetName(pugi::xml_node node, std::string_view name)
+{
+    char buffer[64];
+    if (name.size() < sizeof buffer) {
+        std::memcpy(buffer, name.data(), name.size());
+        buffer[name.size()] = 0;
+        return node.set_name(buffer);
+    }
+    return node.set_name(std::string(name).c_str());
+}
+
 std::string_view NameOf(pugi::xml_node node)
 {
     switch (node.type()) {
@@ -442,17 +482,33 @@ std::string_view NameOf(pugi::xml_node node)
 
 } // namespace
 
+namespace {
+
+// For each byte: 1 where it may start a name (a letter, '_', ':' or a byte of
+// a non-ASCII character), 2 where it may only follow (a digit, '-', '.').
+struct NameBytes {
+    uint8_t kind[256] = {};
+    constexpr NameBytes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+            bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+            kind[c] = letter ? 1 : other ? 2 : 0;
+        }
+    }
+};
+
+constexpr NameBytes kNameBytes;
+
+} // namespace
+
 bool IsXmlName(std::string_view text)
 {
-    if (text.empty())
+    if (text.empty() || kNameBytes.kind[static_cast<unsigned char>(text[0])] != 1)
         return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-        bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
-        if (!letter && (i == 0 || !other))
+    for (size_t i = 1; i < text.size(); ++i)
+        if (kNameBytes.kind[static_cast<unsigned char>(text[i])] == 0)
             return false;
-    }
     return true;
 }
 
@@ -472,12 +528,6 @@ bool WrittenTextLoads(std::string_view text)
 }
 
 // ---- Node -----------------------------------------------------------------
-
-Node::Node(DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute) noexcept
-    : data_(data), node_(node), attribute_(attribute)
-{
-    AddRef(data_);
-}
 
 NodeType Node::Type() const
 {
@@ -636,8 +686,10 @@ Node Node::CollectChildren(const Node& after, std::vector<NamedNode>* named, Nod
     if (!child)
         return after;  // mostly so: asked again with nothing appended
     pugi::xml_node last = after.node_, text;
+    // Only the document holds the nodes taken out of the tree.
+    const bool top = node_.type() == pugi::node_document;
     for (; child; child = child.next_sibling()) {
-        if (child == data_->graveyard)
+        if (top && child == data_->graveyard)
             continue;
         last = child;
         pugi::xml_node_type type = child.type();
@@ -649,6 +701,16 @@ Node Node::CollectChildren(const Node& after, std::vector<NamedNode>* named, Nod
     if (text)
         *lastText = Node(data_, text);
     return last == after.node_ ? after : Node(data_, last);
+}
+
+bool Node::IsLastChild(const Node& child) const
+{
+    if (attribute_ || !data_)
+        return child.IsNull();
+    pugi::xml_node last = node_.last_child();
+    if (last && last == data_->graveyard)
+        last = last.previous_sibling();
+    return child.IsNull() ? !last : child.data_ == data_ && !child.attribute_ && last == child.node_;
 }
 
 std::vector<Node> Node::ChildNodes() const
@@ -699,7 +761,7 @@ HRESULT Node::AppendElement(std::string_view tag, Node* element)
                 return Fail("the document has a document element already");
     ++data_->additions;
     pugi::xml_node created = node_.append_child(pugi::node_element);
-    if (!created || !created.set_name(std::string(tag).c_str()))
+    if (!created || !SetName(created, tag))
         return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
     *element = Node(data_, created);
     return S_OK;
@@ -894,8 +956,12 @@ HRESULT Document::AppendProcessingInstruction(std::string_view target, std::stri
     pugi::xml_node node = data_->doc->append_child(pugi::node_pi);
     if (!node || !node.set_name(std::string(target).c_str()) || !node.set_value(data.data(), data.size()))
         return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
-    if (declaration && data_->graveyard)
+    if (declaration && data_->graveyard) {
+        // Put before the nodes taken out of the tree: the document's
+        // children changed otherwise than by an append.
         data_->doc->prepend_move(node);
+        ++data_->removals;
+    }
     *created = Node(data_, node);
     return S_OK;
 }

@@ -147,6 +147,9 @@ public:
     // them (unchanged when there is none). Answers the last child walked, or
     // `after` when there is none after it.
     Node CollectChildren(const Node& after, std::vector<NamedNode>* named, Node* lastText) const;
+    // Whether `child` is this node's last child (for a null `child`:
+    // whether it has none).
+    bool IsLastChild(const Node& child) const;
     // How many nodes have been taken out of this node's document so far
     // (by SetText and Normalize): while it stays the same, the children a
     // node had at one time are still its first ones.
@@ -177,7 +180,11 @@ public:
 
 private:
     friend class Document;
-    Node(detail::DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute = {}) noexcept;
+    Node(detail::DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute = {}) noexcept
+        : data_(data), node_(node), attribute_(attribute)
+    {
+        detail::AddRef(data_);
+    }
     void Retire(pugi::xml_node node);
 
     detail::DocumentData* data_ = nullptr;

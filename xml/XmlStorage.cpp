@@ -5,6 +5,7 @@
 #include "platform/TextConvert.h"
 
 #include <memory>
+#include <utility>
 
 namespace Quorvane::Telvix::Core::Strakon::Xml {
 
@@ -19,11 +20,99 @@ void Check(HRESULT hr)
         throw XmlStorageException();
 }
 
+// ---- blocks kept for reuse --------------------------------------------------
+
+// The blocks of one kind of object that a thread freed, kept for the next
+// ones it makes: reading or writing a field makes and deletes a node and a
+// list, which the heap would otherwise give and take back every time.
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct FreeBlocks {
+    FreeBlock* head = nullptr;
+    uint32_t count = 0;
+};
+
+constexpr uint32_t kKeptBlocks = 32;
+
+// What a thread keeps, plain data so that it needs no construction; it goes
+// back to the heap when the thread ends (ThreadEnd).
+struct ThreadKept {
+    FreeBlocks nodes;
+    FreeBlocks lists;
+    NodeNames* spareNames = nullptr;
+    bool registered = false;  // ThreadEnd will release what is kept
+    bool ending = false;      // it has: nothing more is kept
+};
+
+// Taken at every node and list made or deleted: in the thread's static
+// block, so that reaching it needs no call.
+#if defined(__GNUC__)
+__attribute__((tls_model("initial-exec")))
+#endif
+thread_local ThreadKept tKept;
+
+void FreeAll(FreeBlocks& blocks)
+{
+    while (FreeBlock* block = blocks.head) {
+        blocks.head = block->next;
+        ::operator delete(block);
+    }
+    blocks.count = 0;
+}
+
+struct ThreadEnd {
+    ~ThreadEnd()
+    {
+        ThreadKept& kept = tKept;
+        kept.ending = true;
+        FreeAll(kept.nodes);
+        FreeAll(kept.lists);
+        delete std::exchange(kept.spareNames, nullptr);
+    }
+};
+
+thread_local ThreadEnd tThreadEnd;
+
+// Whether the thread may keep something; registers the release at its end
+// the first time.
+bool MayKeep(ThreadKept& kept)
+{
+    if (!kept.registered && !kept.ending) {
+        [[maybe_unused]] ThreadEnd* registering = &tThreadEnd;
+        kept.registered = true;
+    }
+    return !kept.ending;
+}
+
+void* TakeBlock(FreeBlocks& blocks, size_t size)
+{
+    if (FreeBlock* block = blocks.head) {
+        blocks.head = block->next;
+        --blocks.count;
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void GiveBlock(ThreadKept& kept, FreeBlocks& blocks, void* block) noexcept
+{
+    if (blocks.count == kKeptBlocks || !MayKeep(kept)) {
+        ::operator delete(block);
+        return;
+    }
+    auto* free = static_cast<FreeBlock*>(block);
+    free->next = blocks.head;
+    blocks.head = free;
+    ++blocks.count;
+}
+
 // The children of a node and their names, in one walk; with `known`, the
 // children after those it holds are appended to it.
 NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
 {
-    NodeNames* names = known ? known : new NodeNames;
+    NodeNames* names = known ? known : NodeNames::Make();
     if (names->lastChild.IsNull())
         names->entries.reserve(8);
     names->lastChild = parent.CollectChildren(names->lastChild, &names->entries, &names->lastText);
@@ -32,7 +121,7 @@ NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
 
 NodeNames* NamesOf(std::vector<platform::msxml::Node> nodes)
 {
-    auto* names = new NodeNames;
+    NodeNames* names = NodeNames::Make();
     names->entries.reserve(nodes.size());
     for (auto& node : nodes) {
         std::string_view name = node.Name();
@@ -75,9 +164,74 @@ std::string ErrorMsg(unsigned int errorCode)
 
 // ---- nodes ----------------------------------------------------------------
 
+NodeNames* NodeNames::Make()
+{
+    if (NodeNames* spare = std::exchange(tKept.spareNames, nullptr))
+        return spare;
+    return new NodeNames;
+}
+
+void intrusive_ptr_release(NodeNames* names) noexcept
+{
+    if (--names->refs != 0)
+        return;
+    ThreadKept& kept = tKept;
+    if (kept.spareNames || !MayKeep(kept)) {
+        delete names;
+        return;
+    }
+    // Kept empty, with the storage of its entries.
+    names->entries.clear();
+    names->lastText = platform::msxml::Node();
+    names->lastChild = platform::msxml::Node();
+    names->removals = 0;
+    names->additions = 0;
+    kept.spareNames = names;
+}
+
+void* NodeImpl::operator new(size_t size)
+{
+    return size == sizeof(NodeImpl) ? TakeBlock(tKept.nodes, size) : ::operator new(size);
+}
+
+void NodeImpl::operator delete(void* block, size_t size) noexcept
+{
+    if (size == sizeof(NodeImpl)) {
+        ThreadKept& kept = tKept;
+        GiveBlock(kept, kept.nodes, block);
+    } else {
+        ::operator delete(block);
+    }
+}
+
+void* NamedNodeListImpl::operator new(size_t size)
+{
+    return size == sizeof(NamedNodeListImpl) ? TakeBlock(tKept.lists, size) : ::operator new(size);
+}
+
+void NamedNodeListImpl::operator delete(void* block, size_t size) noexcept
+{
+    if (size == sizeof(NamedNodeListImpl)) {
+        ThreadKept& kept = tKept;
+        GiveBlock(kept, kept.lists, block);
+    } else {
+        ::operator delete(block);
+    }
+}
+
 std::string NodeImpl::ReadText() const { return node_.Text(); }
 
 void NodeImpl::WriteText(const std::string& text) { node_.SetText(text); }
+
+// Whether the names are those of the node's children now: no node lost a
+// child since, and none gained one or this node's last child is still the
+// last one known (a text set on a child adds to that child only).
+bool Current(const NodeNames& names, const platform::msxml::Node& node)
+{
+    if (names.removals != node.RemovalCount())
+        return false;
+    return names.additions == node.AdditionCount() || node.IsLastChild(names.lastChild);
+}
 
 Serializer::INamedNodeList* NodeImpl::ChildElements() const
 {
@@ -86,7 +240,7 @@ Serializer::INamedNodeList* NodeImpl::ChildElements() const
     uint64_t additions = node_.AdditionCount();
     if (!known || known->removals != removals)
         children_ = ChildNamesOf(node_, nullptr);
-    else if (known->additions != additions)
+    else if (!Current(*known, node_))
         ChildNamesOf(node_, known);  // only added to since
     children_->removals = removals;
     children_->additions = additions;
@@ -104,13 +258,13 @@ Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeL
 
 Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t)
 {
-    uint64_t additions = node_.AdditionCount();
+    NodeNames* known = children_.get();
+    const bool current = known && Current(*known, node_);
     platform::msxml::Node element;
     Check(node_.AppendElement(tag, &element));
     // Names that were current before are current with the new element as
     // their last.
-    NodeNames* known = children_.get();
-    if (known && known->additions == additions && known->removals == node_.RemovalCount()) {
+    if (current) {
         known->entries.push_back({element.Name(), element});
         known->lastChild = element;
         known->additions = node_.AdditionCount();
@@ -148,6 +302,16 @@ NodeArrayImpl::NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes)
     nodes_.reserve(nodes.size());
     for (const auto& node : nodes)
         nodes_.emplace_back(node);
+}
+
+Serializer::INode* NodeArrayImpl::GetByIndex(int32_t index)
+{
+    auto at = size_t(index);
+    if (at != lastAnswered_) {
+        nodes_[lastAnswered_].children_.reset();
+        lastAnswered_ = at;
+    }
+    return &nodes_[at];
 }
 
 // ---- whole files ----------------------------------------------------------
