@@ -130,6 +130,20 @@ NodeNames* NamesOf(std::vector<platform::msxml::Node> nodes)
     return names;  // attributes: no text nodes among them
 }
 
+// Of the first `seen` entries the last named `name`, or the text for the
+// text nodes' name; null when there is none.
+const platform::msxml::Node* FindByName(const NodeNames& names, size_t seen, const platform::msxml::Node& lastText,
+                                        const std::string& name)
+{
+    if (name == kTextName)
+        return lastText.IsNull() ? nullptr : &lastText;
+    const auto& entries = names.entries;
+    for (size_t i = seen; i-- > 0;)
+        if (entries[i].name == name)
+            return &entries[i].node;
+    return nullptr;
+}
+
 } // namespace
 
 XmlStorageException::XmlStorageException() : Serializer::StorageException(ErrorInfo()) {}
@@ -233,7 +247,7 @@ bool Current(const NodeNames& names, const platform::msxml::Node& node)
     return names.additions == node.AdditionCount() || node.IsLastChild(names.lastChild);
 }
 
-Serializer::INamedNodeList* NodeImpl::ChildElements() const
+NodeNames& NodeImpl::Names() const
 {
     NodeNames* known = children_.get();
     uint64_t removals = node_.RemovalCount();
@@ -244,6 +258,12 @@ Serializer::INamedNodeList* NodeImpl::ChildElements() const
         ChildNamesOf(node_, known);  // only added to since
     children_->removals = removals;
     children_->additions = additions;
+    return *children_;
+}
+
+Serializer::INamedNodeList* NodeImpl::ChildElements() const
+{
+    Names();
     return new NamedNodeListImpl(children_);
 }
 
@@ -256,7 +276,7 @@ Serializer::INodeArray* NodeImpl::ChildElements(const std::string& name) const
 
 Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeListImpl(NamesOf(node_.Attributes())); }
 
-Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t)
+platform::msxml::Node NodeImpl::Append(const std::string& tag)
 {
     NodeNames* known = children_.get();
     const bool current = known && Current(*known, node_);
@@ -269,7 +289,34 @@ Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t)
         known->lastChild = element;
         known->additions = node_.AdditionCount();
     }
-    return new NodeImpl(std::move(element));
+    return element;
+}
+
+Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t) { return new NodeImpl(Append(tag)); }
+
+bool NodeImpl::ReadChildText(const std::string& name, std::string* text) const
+{
+    const NodeNames& names = Names();
+    const platform::msxml::Node* child = FindByName(names, names.entries.size(), names.lastText, name);
+    if (!child)
+        return false;
+    *text = child->Text();
+    return true;
+}
+
+void NodeImpl::WriteChildText(const std::string& name, const std::string& text)
+{
+    NodeNames& names = Names();
+    if (const platform::msxml::Node* found = FindByName(names, names.entries.size(), names.lastText, name)) {
+        platform::msxml::Node child = *found;
+        child.SetText(text);  // a failure of the document is ignored
+    } else {
+        Append(name).SetText(text);
+    }
+    // Only the child's own children changed: the names are still those of
+    // this node's children.
+    names.removals = node_.RemovalCount();
+    names.additions = node_.AdditionCount();
 }
 
 Serializer::INode* NodeImpl::AddAttribute(const std::string& name)
@@ -281,16 +328,8 @@ Serializer::INode* NodeImpl::AddAttribute(const std::string& name)
 
 Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
 {
-    const platform::msxml::Node* found = nullptr;
-    if (name == kTextName) {
-        found = &lastText_;
-    } else {
-        const auto& entries = nodes_->entries;
-        for (size_t i = seen_; i-- > 0 && !found;)
-            if (entries[i].name == name)
-                found = &entries[i].node;
-    }
-    if (!found || found->IsNull())
+    const platform::msxml::Node* found = FindByName(*nodes_, seen_, lastText_, name);
+    if (!found)
         return nullptr;
     if (!firstAnswered_)
         return &firstAnswered_.emplace(*found);

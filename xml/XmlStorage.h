@@ -70,6 +70,10 @@ public:
     // Appends; index is not used.
     Serializer::INode* AddElement(const std::string& tag, int32_t index) override;
     Serializer::INode* AddAttribute(const std::string& name) override;
+    // As ChildElements() and its list would answer, from the child names
+    // the node keeps.
+    bool ReadChildText(const std::string& name, std::string* text) const override;
+    void WriteChildText(const std::string& name, const std::string& text) override;
 
     const platform::msxml::Node& DomNode() const { return node_; }
 
@@ -78,6 +82,11 @@ public:
 
 private:
     friend class NodeArrayImpl;
+
+    // The child names, brought up to date.
+    NodeNames& Names() const;
+    // Appends an element tagged `tag`, keeping the child names current.
+    platform::msxml::Node Append(const std::string& tag);
 
     platform::msxml::Node node_;
     // The children by name, kept while the node loses none and extended by
