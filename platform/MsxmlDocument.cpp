@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,14 +44,22 @@ bool IsBlank(std::string_view text) { return std::all_of(text.begin(), text.end(
 // document's wide strings does; valid text is answered as it is.
 std::string_view ValidUtf8(std::string_view text, std::string& storage)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            storage = WideToUtf8(Utf8ToWide(text));
-            if (storage == text)
-                return text;
-            return storage;
-        }
-    return text;
+    // ASCII is valid: the high bits of all bytes, eight at a time.
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word;
+    }
+    for (; i < text.size(); ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    if ((high & 0x8080808080808080u) == 0)
+        return text;
+    storage = WideToUtf8(Utf8ToWide(text));
+    if (storage == text)
+        return text;
+    return storage;
 }
 
 bool IsXmlChar(uint32_t cp)
@@ -407,26 +416,68 @@ public:
     virtual void Put(std::string_view text) = 0;
 };
 
+// Copies text to `out` with a line feed between every '>' and '<' that meet
+// in it, and answers the end of what it wrote. `out` has room for
+// text.size() + text.size() / 2 + 8 bytes: at most every other byte gets a
+// line feed, and a word is written whole past the end.
+char* CopyWithLineFeeds(std::string_view text, char* out)
+{
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the high bit of a byte of `pairs` is set
+        // where a '>' is followed by a '<'.
+        constexpr uint64_t kOnes = 0x0101010101010101u, kLow = 0x7F7F7F7F7F7F7F7Fu;
+        auto zeros = [](uint64_t v) { return ~(((v & kLow) + kLow) | v | kLow); };
+        for (; i + 9 <= n; i += 8) {
+            uint64_t here, next;
+            std::memcpy(&here, p + i, 8);
+            std::memcpy(&next, p + i + 1, 8);
+            uint64_t pairs = zeros(here ^ (kOnes * '>')) & zeros(next ^ (kOnes * '<'));
+            size_t done = 0;  // bytes of the word written
+            for (; pairs; pairs &= pairs - 1) {
+                size_t through = size_t(std::countr_zero(pairs)) / 8 + 1;  // up to and with the '>'
+                uint64_t rest = here >> (8 * done);
+                std::memcpy(out, &rest, 8);
+                out += through - done;
+                *out++ = '\n';
+                done = through;
+            }
+            if (done < 8) {
+                uint64_t rest = here >> (8 * done);
+                std::memcpy(out, &rest, 8);
+                out += 8 - done;
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        *out++ = p[i];
+        if (p[i] == '>' && i + 1 < n && p[i + 1] == '<')
+            *out++ = '\n';
+    }
+    return out;
+}
+
 struct StringWriter final : TextWriter {
     std::string* out;
     bool lineFeedBetweenTags;
     StringWriter(std::string* o, bool lineFeeds) : out(o), lineFeedBetweenTags(lineFeeds) {}
     void Put(std::string_view text) override
     {
-        if (!lineFeedBetweenTags) {
+        if (!lineFeedBetweenTags || text.empty()) {
             out->append(text);
             return;
         }
         // Pieces may end between the '>' and the '<'.
-        if (!text.empty() && text[0] == '<' && !out->empty() && out->back() == '>')
-            *out += '\n';
-        size_t from = 0;
-        for (size_t at = text.find("><"); at != std::string_view::npos; at = text.find("><", at + 2)) {
-            out->append(text.substr(from, at + 1 - from));
-            *out += '\n';
-            from = at + 1;
-        }
-        out->append(text.substr(from));
+        const bool meet = text[0] == '<' && !out->empty() && out->back() == '>';
+        const size_t size = out->size();
+        out->resize(size + meet + text.size() + text.size() / 2 + 8);
+        char* end = out->data() + size;
+        if (meet)
+            *end++ = '\n';
+        end = CopyWithLineFeeds(text, end);
+        out->resize(size_t(end - out->data()));
     }
 };
 
@@ -453,6 +504,8 @@ void Serialise(const DocumentData& data, TextWriter& writer)
         child.print(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     }
 }
+
+pugi::xml_node_struct* Raw(const pugi::xml_node& node) { return detail::NodePointer::Of(node); }
 
 // Names an element; the name holds no zero (it is an XML name).
 bool SetName(pugi::xml_node node, std::string_view name)
@@ -529,6 +582,12 @@ bool WrittenTextLoads(std::string_view text)
 
 // ---- Node -----------------------------------------------------------------
 
+Node::Node(DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute) noexcept
+    : data_(data), node_(node), attribute_(attribute.internal_object())
+{
+    AddRef(data_);
+}
+
 NodeType Node::Type() const
 {
     if (!data_)
@@ -551,38 +610,40 @@ std::string_view Node::Name() const
 {
     if (!data_)
         return {};
-    return attribute_ ? std::string_view(attribute_.name()) : NameOf(node_);
+    return attribute_ ? std::string_view(Attribute().name()) : NameOf(node_);
 }
 
 std::string Node::Text() const
 {
-    switch (Type()) {
-    case NodeType::Attribute: return attribute_.value();
-    case NodeType::Element:
-    case NodeType::Document: {
+    if (!data_)
+        return {};
+    if (attribute_)
+        return Attribute().value();
+    switch (node_.type()) {
+    case pugi::node_element:
+    case pugi::node_document: {
         pugi::xml_node only = node_.first_child();
-        if (!only)
+        if (!Raw(only))
             return {};
-        if (only.type() == pugi::node_pcdata && !only.next_sibling())
+        if (only.type() == pugi::node_pcdata && !Raw(only.next_sibling()))
             return only.value();
         std::string text;
         AppendText(node_, text);
         return text;
     }
-    case NodeType::ProcessingInstruction:
-        if (node_.type() == pugi::node_declaration) {
-            std::string text;
-            for (pugi::xml_attribute a : node_.attributes()) {
-                if (!text.empty())
-                    text += ' ';
-                text.append(a.name()).append("=\"").append(a.value()).append("\"");
-            }
-            return text;
+    case pugi::node_declaration: {
+        std::string text;
+        for (pugi::xml_attribute a : node_.attributes()) {
+            if (!text.empty())
+                text += ' ';
+            text.append(a.name()).append("=\"").append(a.value()).append("\"");
         }
-        return node_.value();
-    case NodeType::Text:
-    case NodeType::CData:
-    case NodeType::Comment: return node_.value();
+        return text;
+    }
+    case pugi::node_pi:
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+    case pugi::node_comment: return node_.value();
     default: return {};
     }
 }
@@ -602,17 +663,17 @@ HRESULT Node::SetText(std::string_view text)
     bool ok = true;
     switch (Type()) {
     case NodeType::Attribute:
-        ok = attribute_.set_value(value.data(), value.size());
+        ok = Attribute().set_value(value.data(), value.size());
         break;
     case NodeType::Element: {
-        if (pugi::xml_node first = node_.first_child()) {
-            if (first.type() == pugi::node_pcdata && !first.next_sibling() && !value.empty()) {
+        if (pugi::xml_node first = node_.first_child(); Raw(first)) {
+            if (first.type() == pugi::node_pcdata && !Raw(first.next_sibling()) && !value.empty()) {
                 ok = first.set_value(value.data(), value.size());
                 break;
             }
             do
                 Retire(first);
-            while ((first = node_.first_child()));
+            while (Raw(first = node_.first_child()));
         }
         if (!value.empty())
         {
@@ -642,9 +703,9 @@ Node Node::FirstChild() const
     if (attribute_ || !data_)
         return Node();
     pugi::xml_node first = node_.first_child();
-    if (first && first == data_->graveyard)
+    if (Raw(first) && IsGraveyard(first))
         first = first.next_sibling();
-    return first ? Node(data_, first) : Node();
+    return Raw(first) ? Node(data_, first) : Node();
 }
 
 Node Node::NextSibling() const
@@ -652,9 +713,9 @@ Node Node::NextSibling() const
     if (attribute_ || !data_)
         return Node();
     pugi::xml_node next = node_.next_sibling();
-    if (next && next == data_->graveyard)
+    if (Raw(next) && IsGraveyard(next))
         next = next.next_sibling();
-    return next ? Node(data_, next) : Node();
+    return Raw(next) ? Node(data_, next) : Node();
 }
 
 Node Node::LastChild() const
@@ -662,9 +723,9 @@ Node Node::LastChild() const
     if (attribute_ || !data_)
         return Node();
     pugi::xml_node last = node_.last_child();
-    if (last && last == data_->graveyard)
+    if (Raw(last) && IsGraveyard(last))
         last = last.previous_sibling();
-    return last ? Node(data_, last) : Node();
+    return Raw(last) ? Node(data_, last) : Node();
 }
 
 Node Node::FindChildBackward(std::string_view name, const Node& from) const
@@ -672,8 +733,8 @@ Node Node::FindChildBackward(std::string_view name, const Node& from) const
     if (attribute_ || !data_)
         return Node();
     pugi::xml_node child = from.IsNull() ? node_.last_child() : from.node_;
-    for (; child; child = child.previous_sibling())
-        if (NameOf(child) == name && child != data_->graveyard)
+    for (; Raw(child); child = child.previous_sibling())
+        if (NameOf(child) == name && !IsGraveyard(child))
             return Node(data_, child);
     return Node();
 }
@@ -683,24 +744,27 @@ Node Node::CollectChildren(const Node& after, std::vector<NamedNode>* named, Nod
     if (attribute_ || !data_)
         return after;
     pugi::xml_node child = after.IsNull() ? node_.first_child() : after.node_.next_sibling();
-    if (!child)
+    if (!Raw(child))
         return after;  // mostly so: asked again with nothing appended
-    pugi::xml_node last = after.node_, text;
+    pugi::xml_node last = after.node_, text = last;
+    bool texts = false;
     // Only the document holds the nodes taken out of the tree.
     const bool top = node_.type() == pugi::node_document;
-    for (; child; child = child.next_sibling()) {
-        if (top && child == data_->graveyard)
+    for (; Raw(child); child = child.next_sibling()) {
+        if (top && IsGraveyard(child))
             continue;
         last = child;
         pugi::xml_node_type type = child.type();
-        if (type == pugi::node_pcdata)
+        if (type == pugi::node_pcdata) {
             text = child;
-        else
+            texts = true;
+        } else {
             named->push_back({type == pugi::node_element ? child.name() : NameOf(child), Node(data_, child)});
+        }
     }
-    if (text)
+    if (texts)
         *lastText = Node(data_, text);
-    return last == after.node_ ? after : Node(data_, last);
+    return Raw(last) == Raw(after.node_) ? after : Node(data_, last);
 }
 
 bool Node::IsLastChild(const Node& child) const
@@ -708,9 +772,9 @@ bool Node::IsLastChild(const Node& child) const
     if (attribute_ || !data_)
         return child.IsNull();
     pugi::xml_node last = node_.last_child();
-    if (last && last == data_->graveyard)
+    if (Raw(last) && IsGraveyard(last))
         last = last.previous_sibling();
-    return child.IsNull() ? !last : child.data_ == data_ && !child.attribute_ && last == child.node_;
+    return child.IsNull() ? !Raw(last) : child.data_ == data_ && !child.attribute_ && Raw(last) == Raw(child.node_);
 }
 
 std::vector<Node> Node::ChildNodes() const
@@ -719,8 +783,8 @@ std::vector<Node> Node::ChildNodes() const
     if (attribute_ || !data_)
         return nodes;
     nodes.reserve(16);
-    for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
-        if (child != data_->graveyard)
+    for (pugi::xml_node child = node_.first_child(); Raw(child); child = child.next_sibling())
+        if (!IsGraveyard(child))
             nodes.push_back(Node(data_, child));
     return nodes;
 }
@@ -733,7 +797,7 @@ HRESULT Node::SelectChildElements(std::string_view name, std::vector<Node>* elem
     if (attribute_ || !data_)
         return S_OK;
     const std::string key(name);  // an XML name holds no zero
-    for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
+    for (pugi::xml_node child = node_.first_child(); Raw(child); child = child.next_sibling())
         if (child.type() == pugi::node_element && std::strcmp(child.name(), key.c_str()) == 0)
             elements->push_back(Node(data_, child));
     return S_OK;
@@ -748,7 +812,7 @@ std::vector<Node> Node::Attributes() const
     return nodes;
 }
 
-HRESULT Node::AppendElement(std::string_view tag, Node* element)
+HRESULT Node::AppendElement(std::string_view tag, Node* element, std::string_view* name)
 {
     NodeType type = Type();
     if (type != NodeType::Element && type != NodeType::Document)
@@ -761,9 +825,11 @@ HRESULT Node::AppendElement(std::string_view tag, Node* element)
                 return Fail("the document has a document element already");
     ++data_->additions;
     pugi::xml_node created = node_.append_child(pugi::node_element);
-    if (!created || !SetName(created, tag))
+    if (!Raw(created) || !SetName(created, tag))
         return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
     *element = Node(data_, created);
+    if (name)
+        *name = std::string_view(created.name(), tag.size());
     return S_OK;
 }
 
@@ -895,13 +961,16 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
             file = nullptr;
             read = false;
         } else {
-            buffer.reserve(size_t(info.st_size));
+            // Read in place, as far as the size goes; a file that grew since
+            // is read on by pieces.
+            buffer.resize(size_t(info.st_size));
+            buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
         }
     }
     if (file) {
         char chunk[65536];
         size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        while (!std::ferror(file) && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
             buffer.append(chunk, n);
         read = !std::ferror(file);
         std::fclose(file);

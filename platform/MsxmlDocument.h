@@ -77,6 +77,12 @@ inline void Release(DocumentData* data) noexcept
         delete data;
 }
 
+// A pugixml node handle is the pointer it holds: read here, so that testing
+// and comparing handles on the hot paths needs no call into the library.
+struct NodePointer : pugi::xml_node {
+    static pugi::xml_node_struct* Of(const pugi::xml_node& node) noexcept { return node.*(&NodePointer::_root); }
+};
+
 } // namespace detail
 
 // The options a document is parsed with: every node kept, white space
@@ -164,7 +170,9 @@ public:
 
     // Creates an element tagged `tag` and appends it as the last child (a
     // document takes one element only).
-    HRESULT AppendElement(std::string_view tag, Node* element);
+    HRESULT AppendElement(std::string_view tag, Node* element) { return AppendElement(tag, element, nullptr); }
+    // The same, answering in *name the element's name as Name() would.
+    HRESULT AppendElement(std::string_view tag, Node* element, std::string_view* name);
     // Sets an attribute `name` with an empty value on an element and answers
     // it; an attribute of that name already there is emptied and answered.
     HRESULT SetAttribute(std::string_view name, Node* attribute);
@@ -175,21 +183,28 @@ public:
 
     friend bool operator==(const Node& a, const Node& b)
     {
-        return a.data_ == b.data_ && a.node_ == b.node_ && a.attribute_ == b.attribute_;
+        return a.data_ == b.data_ && detail::NodePointer::Of(a.node_) == detail::NodePointer::Of(b.node_) &&
+               a.attribute_ == b.attribute_;
     }
 
 private:
     friend class Document;
-    Node(detail::DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute = {}) noexcept
-        : data_(data), node_(node), attribute_(attribute)
+    Node(detail::DocumentData* data, pugi::xml_node node) noexcept : data_(data), node_(node)
     {
         detail::AddRef(data_);
+    }
+    Node(detail::DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute) noexcept;
+    pugi::xml_attribute Attribute() const { return pugi::xml_attribute(attribute_); }
+    // Whether `node` holds the nodes taken out of this node's document.
+    bool IsGraveyard(const pugi::xml_node& node) const
+    {
+        return detail::NodePointer::Of(node) == detail::NodePointer::Of(data_->graveyard);
     }
     void Retire(pugi::xml_node node);
 
     detail::DocumentData* data_ = nullptr;
     pugi::xml_node node_;
-    pugi::xml_attribute attribute_;
+    pugi::xml_attribute_struct* attribute_ = nullptr;  // set for an attribute node
 };
 
 struct NamedNode {

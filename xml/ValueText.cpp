@@ -124,18 +124,22 @@ std::string FtoT(double d)
     // The shortest digits that read back exactly: d.ddde[+-]XX.
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(d), std::chars_format::scientific);
-    std::string_view shortest(buffer, size_t(result.ptr - buffer));
-    size_t ePos = shortest.find('e');
+    // The exponent is the last few characters: find its 'e' from the end.
+    const char* ePos = result.ptr;
+    while (*--ePos != 'e') {
+    }
     char digits[24];
     size_t count = 1;
-    digits[0] = shortest[0];
-    if (ePos > 1) {
-        std::memcpy(digits + 1, shortest.data() + 2, ePos - 2);
-        count += ePos - 2;
+    digits[0] = buffer[0];
+    if (ePos > buffer + 1) {
+        std::memcpy(digits + 1, buffer + 2, size_t(ePos - buffer - 2));
+        count += size_t(ePos - buffer - 2);
     }
     int exponent = 0;
-    std::from_chars(shortest.data() + ePos + (shortest[ePos + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(),
-                    exponent);
+    for (const char* c = ePos + 2; c < result.ptr; ++c)
+        exponent = exponent * 10 + (*c - '0');
+    if (ePos[1] == '-')
+        exponent = -exponent;
 
     if (exponent < -1 || exponent > 6) {
         text[size++] = digits[0];

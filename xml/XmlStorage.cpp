@@ -271,7 +271,7 @@ Serializer::INodeArray* NodeImpl::ChildElements(const std::string& name) const
 {
     std::vector<platform::msxml::Node> elements;
     Check(node_.SelectChildElements(name, &elements));
-    return new NodeArrayImpl(elements);
+    return new NodeArrayImpl(std::move(elements));
 }
 
 Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeListImpl(NamesOf(node_.Attributes())); }
@@ -281,11 +281,12 @@ platform::msxml::Node NodeImpl::Append(const std::string& tag)
     NodeNames* known = children_.get();
     const bool current = known && Current(*known, node_);
     platform::msxml::Node element;
-    Check(node_.AppendElement(tag, &element));
+    std::string_view name;
+    Check(node_.AppendElement(tag, &element, &name));
     // Names that were current before are current with the new element as
     // their last.
     if (current) {
-        known->entries.push_back({element.Name(), element});
+        known->entries.push_back({name, element});
         known->lastChild = element;
         known->additions = node_.AdditionCount();
     }
@@ -336,11 +337,11 @@ Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
     return moreAnswered_.emplace_back(std::make_unique<NodeImpl>(*found)).get();
 }
 
-NodeArrayImpl::NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes)
+NodeArrayImpl::NodeArrayImpl(std::vector<platform::msxml::Node>&& nodes)
 {
     nodes_.reserve(nodes.size());
-    for (const auto& node : nodes)
-        nodes_.emplace_back(node);
+    for (auto& node : nodes)
+        nodes_.emplace_back(std::move(node));
 }
 
 Serializer::INode* NodeArrayImpl::GetByIndex(int32_t index)

@@ -124,7 +124,7 @@ private:
 // then made again if it is asked for them again.
 class NodeArrayImpl : public Serializer::INodeArray {
 public:
-    explicit NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes);
+    explicit NodeArrayImpl(std::vector<platform::msxml::Node>&& nodes);
     int32_t Count() const override { return int32_t(nodes_.size()); }
     Serializer::INode* GetByIndex(int32_t index) override;
 
