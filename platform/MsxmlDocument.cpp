@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -71,31 +75,58 @@ bool IsXmlChar(uint32_t cp)
 // Bytes checked at a time where a text is mostly plain ASCII.
 constexpr size_t kPlainBlock = 64;
 
+// What the character check saw of the two marks that tell whether a parsed
+// document needs a walk (NeedsWalk).
+struct Marks {
+    bool ampersand = false;
+    size_t lastEquals = std::string_view::npos;
+
+    void See(std::string_view text, size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i) {
+            ampersand |= text[i] == '&';
+            if (text[i] == '=')
+                lastEquals = i;
+        }
+    }
+};
+
 // Whether the block holds only bytes that are characters of their own which
 // XML allows: printable ASCII (as signed bytes, 0x20 and above), tab, line
-// feed, carriage return. Written without branches so that the compiler
-// checks many bytes at once.
-bool IsPlainBlock(const char* block)
+// feed, carriage return; *marked tells whether a '&' or '=' is among them.
+// Written without branches so that the compiler checks many bytes at once.
+template <bool kMarks>
+bool IsPlainBlock(const char* block, bool* marked)
 {
-    uint8_t plain = 1;
+    uint8_t plain = 1, mark = 0;
     for (size_t i = 0; i < kPlainBlock; ++i) {
         auto c = static_cast<int8_t>(block[i]);
         plain &= uint8_t(c >= 0x20) | uint8_t(c == 0x9) | uint8_t(c == 0xA) | uint8_t(c == 0xD);
+        if constexpr (kMarks)
+            mark |= uint8_t(c == '&') | uint8_t(c == '=');
     }
+    *marked = mark != 0;
     return plain != 0;
 }
 
 // Why the text cannot be a document's: the first byte where no well-formed
 // UTF-8 sequence starts, or the first character that XML does not allow (a
 // control character, U+FFFE, U+FFFF); an empty text when there is neither.
-std::string CheckCharacters(std::string_view text)
+// With `marks`, also where the text holds '&' and '='.
+std::string CheckCharacters(std::string_view text, Marks* marks = nullptr)
 {
     size_t at = 0;
     while (at < text.size()) {
-        if (text.size() - at >= kPlainBlock && IsPlainBlock(text.data() + at)) {
+        bool marked = false;
+        if (text.size() - at >= kPlainBlock && (marks ? IsPlainBlock<true>(text.data() + at, &marked)
+                                                      : IsPlainBlock<false>(text.data() + at, &marked))) {
+            if (marked && marks)
+                marks->See(text, at, at + kPlainBlock);
             at += kPlainBlock;
             continue;
         }
+        if (marks)
+            marks->See(text, at, std::min(text.size(), at + kPlainBlock));
         // Character by character to the end of the block (or a little past
         // it, when a sequence crosses it).
         for (const size_t end = std::min(text.size(), at + kPlainBlock); at < end;) {
@@ -284,14 +315,15 @@ bool ExpandReferences(std::string_view in, std::string& out)
 
 // Whether the parsed document needs a walk over its nodes: it has references
 // to expand or attributes to check (an '=' past the XML declaration).
-bool NeedsWalk(std::string_view source)
+bool NeedsWalk(std::string_view source, const Marks& marks)
 {
-    if (source.find('&') != std::string_view::npos)
+    if (marks.ampersand)
         return true;
     size_t start = 0;
     if (source.substr(0, 5) == "<?xml")
         start = source.find("?>");
-    return start == std::string_view::npos || source.find('=', start) != std::string_view::npos;
+    return start == std::string_view::npos ||
+           (marks.lastEquals != std::string_view::npos && marks.lastEquals >= start);
 }
 
 // The name of an attribute that an element has twice, or null. Sorted, so
@@ -418,40 +450,36 @@ public:
 
 // Copies text to `out` with a line feed between every '>' and '<' that meet
 // in it, and answers the end of what it wrote. `out` has room for
-// text.size() + text.size() / 2 + 8 bytes: at most every other byte gets a
-// line feed, and a word is written whole past the end.
+// text.size() + text.size() / 2 + 16 bytes: at most every other byte gets a
+// line feed, and sixteen bytes are written at a time.
 char* CopyWithLineFeeds(std::string_view text, char* out)
 {
     const char* p = text.data();
     const size_t n = text.size();
-    size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: the high bit of a byte of `pairs` is set
-        // where a '>' is followed by a '<'.
-        constexpr uint64_t kOnes = 0x0101010101010101u, kLow = 0x7F7F7F7F7F7F7F7Fu;
-        auto zeros = [](uint64_t v) { return ~(((v & kLow) + kLow) | v | kLow); };
-        for (; i + 9 <= n; i += 8) {
-            uint64_t here, next;
-            std::memcpy(&here, p + i, 8);
-            std::memcpy(&next, p + i + 1, 8);
-            uint64_t pairs = zeros(here ^ (kOnes * '>')) & zeros(next ^ (kOnes * '<'));
-            size_t done = 0;  // bytes of the word written
-            for (; pairs; pairs &= pairs - 1) {
-                size_t through = size_t(std::countr_zero(pairs)) / 8 + 1;  // up to and with the '>'
-                uint64_t rest = here >> (8 * done);
-                std::memcpy(out, &rest, 8);
-                out += through - done;
-                *out++ = '\n';
-                done = through;
-            }
-            if (done < 8) {
-                uint64_t rest = here >> (8 * done);
-                std::memcpy(out, &rest, 8);
-                out += 8 - done;
-            }
+    size_t from = 0;  // what is written of the text
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a bit of `pairs` is set where a '>' is
+    // followed by a '<'. Every piece copied is at most sixteen bytes long
+    // and lies within the next thirty-two.
+    const __m128i gt = _mm_set1_epi8('>'), lt = _mm_set1_epi8('<');
+    for (size_t i = 0; i + 32 <= n; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        auto pairs = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, gt), _mm_cmpeq_epi8(next, lt))));
+        for (; pairs; pairs &= pairs - 1) {
+            const size_t through = i + size_t(std::countr_zero(pairs)) + 1;  // up to and with the '>'
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
+            out += through - from;
+            *out++ = '\n';
+            from = through;
         }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
+        out += i + 16 - from;
+        from = i + 16;
     }
-    for (; i < n; ++i) {
+#endif
+    for (size_t i = from; i < n; ++i) {
         *out++ = p[i];
         if (p[i] == '>' && i + 1 < n && p[i + 1] == '<')
             *out++ = '\n';
@@ -472,7 +500,7 @@ struct StringWriter final : TextWriter {
         // Pieces may end between the '>' and the '<'.
         const bool meet = text[0] == '<' && !out->empty() && out->back() == '>';
         const size_t size = out->size();
-        out->resize(size + meet + text.size() + text.size() / 2 + 8);
+        out->resize(size + meet + text.size() + text.size() / 2 + 16);
         char* end = out->data() + size;
         if (meet)
             *end++ = '\n';
@@ -926,11 +954,12 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
     data_->source = std::make_unique<std::string>(std::move(buffer));
     std::string& source = *data_->source;
     // Checked before parsing in place changes the text.
-    std::string reason = CheckCharacters(source);
+    Marks marks;
+    std::string reason = CheckCharacters(source, &marks);
     if (reason.empty())
         reason = CheckDeclaration(source);
     if (reason.empty()) {
-        bool walk = NeedsWalk(source);
+        bool walk = NeedsWalk(source, marks);
         pugi::xml_parse_result result =
             data_->doc->load_buffer_inplace(source.data(), source.size(), kParseOptions, pugi::encoding_utf8);
         reason = result ? CheckDocument(*data_->doc, walk) : result.description();

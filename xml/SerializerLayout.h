@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon::Serializer {
@@ -100,10 +101,12 @@ public:
     void ReadField(const INode& node, T* pD) const override
     {
         std::string text;
-        if (node.ReadChildText(this->key_, &text))
-            pD->*this->member_ = Primitive<F>::Parse(text);
-        else
+        if (!node.ReadChildText(this->key_, &text))
             this->Missing(pD);
+        else if constexpr (std::is_same_v<F, CStringA>)
+            pD->*this->member_ = CStringA(std::move(text));  // what Parse answers, without a copy
+        else
+            pD->*this->member_ = Primitive<F>::Parse(text);
     }
     void WriteField(INode* pNode, const T& d) const override
     {

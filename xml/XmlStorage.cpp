@@ -252,6 +252,8 @@ NodeNames& NodeImpl::Names() const
     NodeNames* known = children_.get();
     uint64_t removals = node_.RemovalCount();
     uint64_t additions = node_.AdditionCount();
+    if (known && known->removals == removals && known->additions == additions)
+        return *known;  // mostly so: nothing changed in the document since
     if (!known || known->removals != removals)
         children_ = ChildNamesOf(node_, nullptr);
     else if (!Current(*known, node_))
