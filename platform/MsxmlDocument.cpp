@@ -112,11 +112,14 @@ bool IsPlainBlock(const char* block, bool* marked)
 // Why the text cannot be a document's: the first byte where no well-formed
 // UTF-8 sequence starts, or the first character that XML does not allow (a
 // control character, U+FFFE, U+FFFF); an empty text when there is neither.
-// With `marks`, also where the text holds '&' and '='.
-std::string CheckCharacters(std::string_view text, Marks* marks = nullptr)
+// With `marks`, also where the text holds '&' and '='. Checks from *position
+// (where a character starts) to `to`, or a little past it where a sequence
+// crosses it (text holds the whole of every sequence that starts before
+// `to`), and leaves *position where it stopped.
+std::string CheckCharacters(std::string_view text, size_t* position, size_t to, Marks* marks)
 {
-    size_t at = 0;
-    while (at < text.size()) {
+    size_t at = *position;
+    while (at < to) {
         bool marked = false;
         if (text.size() - at >= kPlainBlock && (marks ? IsPlainBlock<true>(text.data() + at, &marked)
                                                       : IsPlainBlock<false>(text.data() + at, &marked))) {
@@ -125,11 +128,12 @@ std::string CheckCharacters(std::string_view text, Marks* marks = nullptr)
             at += kPlainBlock;
             continue;
         }
+        const size_t end = std::min(to, at + kPlainBlock);
         if (marks)
-            marks->See(text, at, std::min(text.size(), at + kPlainBlock));
+            marks->See(text, at, end);
         // Character by character to the end of the block (or a little past
         // it, when a sequence crosses it).
-        for (const size_t end = std::min(text.size(), at + kPlainBlock); at < end;) {
+        while (at < end) {
             auto c = static_cast<unsigned char>(text[at]);
             if (c >= 0x20 && c < 0x80) {
                 ++at;
@@ -147,7 +151,14 @@ std::string CheckCharacters(std::string_view text, Marks* marks = nullptr)
             at += length;
         }
     }
+    *position = at;
     return {};
+}
+
+std::string CheckCharacters(std::string_view text, Marks* marks = nullptr)
+{
+    size_t at = 0;
+    return CheckCharacters(text, &at, text.size(), marks);
 }
 
 // Reads the XML declaration as XML 1.0 writes it:
@@ -938,7 +949,18 @@ Document& Document::operator=(const Document& other) noexcept
 
 Document::~Document() { Release(data_); }
 
-HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
+namespace detail {
+
+// What checking the characters of a source found.
+struct CharacterCheck {
+    std::string reason;  // why it cannot be a document's, or empty
+    Marks marks;
+};
+
+} // namespace detail
+
+HRESULT Document::LoadBuffer(std::unique_ptr<char[]> source, size_t size, const detail::CharacterCheck* checked,
+                             bool* loaded)
 {
     if (data_->refs > 1) {
         // Handles to the old content may be alive: keep it, detached.
@@ -951,17 +973,21 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
     ++data_->removals;
     data_->parseError.clear();
     data_->attributes = true;
-    data_->source = std::make_unique<std::string>(std::move(buffer));
-    std::string& source = *data_->source;
+    data_->source = source ? std::move(source) : std::make_unique<char[]>(1);
+    const std::string_view text(data_->source.get(), size);
     // Checked before parsing in place changes the text.
-    Marks marks;
-    std::string reason = CheckCharacters(source, &marks);
+    detail::CharacterCheck check;
+    if (!checked) {
+        check.reason = CheckCharacters(text, &check.marks);
+        checked = &check;
+    }
+    std::string reason = checked->reason;
     if (reason.empty())
-        reason = CheckDeclaration(source);
+        reason = CheckDeclaration(text);
     if (reason.empty()) {
-        bool walk = NeedsWalk(source, marks);
+        bool walk = NeedsWalk(text, checked->marks);
         pugi::xml_parse_result result =
-            data_->doc->load_buffer_inplace(source.data(), source.size(), kParseOptions, pugi::encoding_utf8);
+            data_->doc->load_buffer_inplace(data_->source.get(), size, kParseOptions, pugi::encoding_utf8);
         reason = result ? CheckDocument(*data_->doc, walk) : result.description();
     }
     *loaded = reason.empty();
@@ -973,10 +999,38 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
     return S_OK;
 }
 
+namespace {
+
+// Bytes read at a time: each piece is checked while it is in the cache.
+constexpr size_t kReadPiece = size_t(1) << 18;
+
+// Reads the rest of a file (one that grew since its size was taken) after
+// the `size` bytes of `bytes`.
+void ReadRest(std::FILE* file, std::unique_ptr<char[]>& bytes, size_t& size)
+{
+    std::string rest;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        rest.append(chunk, n);
+    if (rest.empty())
+        return;
+    auto all = std::make_unique_for_overwrite<char[]>(size + rest.size());
+    std::memcpy(all.get(), bytes.get(), size);
+    std::memcpy(all.get() + size, rest.data(), rest.size());
+    bytes = std::move(all);
+    size += rest.size();
+}
+
+} // namespace
+
 HRESULT Document::Load(std::wstring_view path, bool* loaded)
 {
     std::string hostPath = HostPath(path);
-    std::string buffer;
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    detail::CharacterCheck check;
+    bool checked = false;
     std::FILE* file = std::fopen(hostPath.c_str(), "rb");
     bool read = file != nullptr;
     if (file) {
@@ -990,32 +1044,50 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
             file = nullptr;
             read = false;
         } else {
-            // Read in place, as far as the size goes; a file that grew since
-            // is read on by pieces.
-            buffer.resize(size_t(info.st_size));
-            buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
+            // Read in place by pieces, each checked as it comes (but for the
+            // last bytes of a piece, where a sequence may go on in the next).
+            const auto expected = size_t(info.st_size);
+            bytes = std::make_unique_for_overwrite<char[]>(expected);
+            size_t position = 0;
+            for (size_t n; size < expected; size += n) {
+                n = std::fread(bytes.get() + size, 1, std::min(kReadPiece, expected - size), file);
+                if (n == 0)
+                    break;
+                if (check.reason.empty() && size + n == expected)
+                    check.reason = CheckCharacters({bytes.get(), size + n}, &position, size + n, &check.marks);
+                else if (check.reason.empty() && size + n > 3)
+                    check.reason = CheckCharacters({bytes.get(), size + n}, &position, size + n - 3, &check.marks);
+            }
+            // A file that grew or shrank since is checked whole.
+            checked = size == expected;
+            if (!std::ferror(file)) {
+                size_t before = size;
+                ReadRest(file, bytes, size);
+                checked = checked && size == before;
+            }
         }
     }
     if (file) {
-        char chunk[65536];
-        size_t n;
-        while (!std::ferror(file) && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            buffer.append(chunk, n);
         read = !std::ferror(file);
         std::fclose(file);
     }
     if (!read) {
         int error = errno;
         bool ignored;
-        LoadBuffer({}, &ignored);
+        LoadBuffer(nullptr, 0, nullptr, &ignored);
         data_->parseError = "cannot read " + Quoted(hostPath, ": ").append(std::strerror(error));
         *loaded = false;
         return S_FALSE;
     }
-    return LoadBuffer(std::move(buffer), loaded);
+    return LoadBuffer(std::move(bytes), size, checked ? &check : nullptr, loaded);
 }
 
-HRESULT Document::LoadXml(std::string text, bool* loaded) { return LoadBuffer(std::move(text), loaded); }
+HRESULT Document::LoadXml(std::string text, bool* loaded)
+{
+    auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
+    std::memcpy(bytes.get(), text.data(), text.size());
+    return LoadBuffer(std::move(bytes), text.size(), nullptr, loaded);
+}
 
 bool Document::HasAttributes() const { return data_->attributes; }
 

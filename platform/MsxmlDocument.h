@@ -42,16 +42,18 @@ enum class NodeType : int32_t {
 
 namespace detail {
 
+struct CharacterCheck;
+
 // What a document's handles share; one thread at a time.
 struct DocumentData {
     std::unique_ptr<pugi::xml_document> doc = std::make_unique<pugi::xml_document>();
     // Parsed in place: the document's texts point into it, so it never moves.
-    std::unique_ptr<std::string> source;
+    std::unique_ptr<char[]> source;
     // Nodes taken out of the tree live on below this element (not part of
     // the document's content) so that handles to them stay valid.
     pugi::xml_node graveyard;
     // Earlier content replaced by a load while handles to it were alive.
-    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<std::string>>> retired;
+    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<char[]>>> retired;
     std::string parseError;
     uint64_t removals = 0;   // nodes taken out of the tree so far (a load takes all)
     uint64_t additions = 0;  // children added so far
@@ -251,7 +253,10 @@ public:
 private:
     friend class Node;
     explicit Document(detail::DocumentData* data) noexcept;
-    HRESULT LoadBuffer(std::string buffer, bool* loaded);
+    // Parses size bytes of source; `checked` holds what checking its
+    // characters found, or is null when they are still to be checked.
+    HRESULT LoadBuffer(std::unique_ptr<char[]> source, size_t size, const detail::CharacterCheck* checked,
+                       bool* loaded);
 
     detail::DocumentData* data_;
 };
