@@ -652,6 +652,25 @@ std::string_view Node::Name() const
     return attribute_ ? std::string_view(Attribute().name()) : NameOf(node_);
 }
 
+std::string_view Node::TextView(std::string* storage) const
+{
+    if (data_ && !attribute_) {
+        const pugi::xml_node_type type = node_.type();
+        if (type == pugi::node_element || type == pugi::node_document) {
+            pugi::xml_node only = node_.first_child();
+            if (!Raw(only))
+                return {};
+            if (only.type() == pugi::node_pcdata && !Raw(only.next_sibling()))
+                return only.value();
+        } else if (type == pugi::node_pi || type == pugi::node_pcdata || type == pugi::node_cdata ||
+                   type == pugi::node_comment) {
+            return node_.value();
+        }
+    }
+    *storage = Text();
+    return *storage;
+}
+
 std::string Node::Text() const
 {
     if (!data_)

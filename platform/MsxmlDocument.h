@@ -137,6 +137,9 @@ public:
     std::string_view Name() const;
     // The text of the node and its descendants.
     std::string Text() const;
+    // The same text: where the document keeps it in one piece, that piece
+    // (valid until the document changes), else *storage holding it.
+    std::string_view TextView(std::string* storage) const;
     // Replaces the text: an element's children become one text node (none
     // for an empty text). Invalid UTF-8 becomes U+FFFD.
     HRESULT SetText(std::string_view text);

@@ -100,13 +100,12 @@ public:
     // AddNode, asked of the node in one call each.
     void ReadField(const INode& node, T* pD) const override
     {
-        std::string text;
-        if (!node.ReadChildText(this->key_, &text))
-            this->Missing(pD);
-        else if constexpr (std::is_same_v<F, CStringA>)
-            pD->*this->member_ = CStringA(std::move(text));  // what Parse answers, without a copy
+        std::string storage;
+        std::string_view text;
+        if (node.ReadChildText(this->key_, &storage, &text))
+            pD->*this->member_ = Primitive<F>::ParseText(text);
         else
-            pD->*this->member_ = Primitive<F>::Parse(text);
+            this->Missing(pD);
     }
     void WriteField(INode* pNode, const T& d) const override
     {

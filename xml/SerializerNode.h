@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Quorvane::Telvix::Core::Strakon::Serializer {
 
@@ -28,9 +29,10 @@ public:
 
     // What reading and writing a field ask, in one call, which a node may
     // answer without making the list and the nodes:
-    // The text of the child that ChildElements() answers for `name`; false
+    // The text of the child that ChildElements() answers for `name` (in
+    // *storage, or where the node keeps it, until the node changes); false
     // when it answers none.
-    virtual bool ReadChildText(const std::string& name, std::string* text) const;
+    virtual bool ReadChildText(const std::string& name, std::string* storage, std::string_view* text) const;
     // Writes the text into the child that ChildElements() answers for
     // `name`, or into a child of that name appended (AddElement, index -1)
     // when it answers none.
@@ -52,13 +54,14 @@ public:
     virtual INode* GetByIndex(int32_t index) = 0;
 };
 
-inline bool INode::ReadChildText(const std::string& name, std::string* text) const
+inline bool INode::ReadChildText(const std::string& name, std::string* storage, std::string_view* text) const
 {
     std::unique_ptr<INamedNodeList> children(ChildElements());
     INode* child = children->GetByName(name);
     if (!child)
         return false;
-    *text = child->ReadText();
+    *storage = child->ReadText();
+    *text = *storage;
     return true;
 }
 

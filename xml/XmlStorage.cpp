@@ -297,13 +297,13 @@ platform::msxml::Node NodeImpl::Append(const std::string& tag)
 
 Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t) { return new NodeImpl(Append(tag)); }
 
-bool NodeImpl::ReadChildText(const std::string& name, std::string* text) const
+bool NodeImpl::ReadChildText(const std::string& name, std::string* storage, std::string_view* text) const
 {
     const NodeNames& names = Names();
     const platform::msxml::Node* child = FindByName(names, names.entries.size(), names.lastText, name);
     if (!child)
         return false;
-    *text = child->Text();
+    *text = child->TextView(storage);
     return true;
 }
 

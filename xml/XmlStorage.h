@@ -72,7 +72,7 @@ public:
     Serializer::INode* AddAttribute(const std::string& name) override;
     // As ChildElements() and its list would answer, from the child names
     // the node keeps.
-    bool ReadChildText(const std::string& name, std::string* text) const override;
+    bool ReadChildText(const std::string& name, std::string* storage, std::string_view* text) const override;
     void WriteChildText(const std::string& name, const std::string& text) override;
 
     const platform::msxml::Node& DomNode() const { return node_; }
