@@ -872,12 +872,12 @@ std::vector<Node> Node::Attributes() const
 
 HRESULT Node::AppendElement(std::string_view tag, Node* element, std::string_view* name)
 {
-    NodeType type = Type();
-    if (type != NodeType::Element && type != NodeType::Document)
+    const pugi::xml_node_type type = data_ && !attribute_ ? node_.type() : pugi::node_null;
+    if (type != pugi::node_element && type != pugi::node_document)
         return Fail("an element cannot be appended to this node");
     if (!IsXmlName(tag))
         return Fail(Quoted(tag, " is not a valid element name"));
-    if (type == NodeType::Document)
+    if (type == pugi::node_document)
         for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element && child != data_->graveyard)
                 return Fail("the document has a document element already");
@@ -888,6 +888,21 @@ HRESULT Node::AppendElement(std::string_view tag, Node* element, std::string_vie
     *element = Node(data_, created);
     if (name)
         *name = std::string_view(created.name(), tag.size());
+    return S_OK;
+}
+
+HRESULT Node::AppendTextElement(std::string_view tag, std::string_view text, Node* element, std::string_view* name)
+{
+    if (HRESULT hr = AppendElement(tag, element, name); FAILED(hr))
+        return hr;
+    // What SetText does for an element without children.
+    std::string storage;
+    std::string_view value = ValidUtf8(text, storage);
+    if (value.empty())
+        return S_OK;
+    ++data_->additions;
+    if (!element->node_.append_child(pugi::node_pcdata).set_value(value.data(), value.size()))
+        return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
     return S_OK;
 }
 

@@ -178,6 +178,9 @@ public:
     HRESULT AppendElement(std::string_view tag, Node* element) { return AppendElement(tag, element, nullptr); }
     // The same, answering in *name the element's name as Name() would.
     HRESULT AppendElement(std::string_view tag, Node* element, std::string_view* name);
+    // AppendElement and the new element's SetText(text) in one; a failure
+    // of either is answered, *element set when the element was made.
+    HRESULT AppendTextElement(std::string_view tag, std::string_view text, Node* element, std::string_view* name);
     // Sets an attribute `name` with an empty value on an element and answers
     // it; an attribute of that name already there is emptied and answered.
     HRESULT SetAttribute(std::string_view name, Node* attribute);

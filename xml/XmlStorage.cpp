@@ -278,13 +278,20 @@ Serializer::INodeArray* NodeImpl::ChildElements(const std::string& name) const
 
 Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeListImpl(NamesOf(node_.Attributes())); }
 
-platform::msxml::Node NodeImpl::Append(const std::string& tag)
+platform::msxml::Node NodeImpl::Append(const std::string& tag, const std::string* text)
 {
     NodeNames* known = children_.get();
     const bool current = known && Current(*known, node_);
     platform::msxml::Node element;
     std::string_view name;
-    Check(node_.AppendElement(tag, &element, &name));
+    if (!text) {
+        Check(node_.AppendElement(tag, &element, &name));
+    } else {
+        HRESULT hr = node_.AppendTextElement(tag, *text, &element, &name);
+        if (element.IsNull())
+            Check(hr);
+        // A text that could not be set is ignored, as WriteText ignores it.
+    }
     // Names that were current before are current with the new element as
     // their last.
     if (current) {
@@ -314,7 +321,7 @@ void NodeImpl::WriteChildText(const std::string& name, const std::string& text)
         platform::msxml::Node child = *found;
         child.SetText(text);  // a failure of the document is ignored
     } else {
-        Append(name).SetText(text);
+        Append(name, &text);
     }
     // Only the child's own children changed: the names are still those of
     // this node's children.

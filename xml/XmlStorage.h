@@ -85,8 +85,9 @@ private:
 
     // The child names, brought up to date.
     NodeNames& Names() const;
-    // Appends an element tagged `tag`, keeping the child names current.
-    platform::msxml::Node Append(const std::string& tag);
+    // Appends an element tagged `tag` (with a text, when there is one),
+    // keeping the child names current.
+    platform::msxml::Node Append(const std::string& tag, const std::string* text = nullptr);
 
     platform::msxml::Node node_;
     // The children by name, kept while the node loses none and extended by
