@@ -160,11 +160,15 @@ void Reader::Text16(CStringA& text, uint16_t limit)
     TakeText(text, n, n);
 }
 
-void Reader::Text32z(CStringA& text, int32_t limit)
+void Reader::Text32z(CStringA& text, int32_t limit, NegativeLength negative)
 {
     int32_t n = 0;
     if (!Take(&n, sizeof n))
         return;
+    if (n < 0 && negative == NegativeLength::Damage) {
+        ok_ = false;
+        return;
+    }
     if (n <= 0) {
         text.Empty();
         return;
@@ -273,7 +277,7 @@ void Writer::Text16(const CStringA& text, uint16_t limit)
     Put(text.GetString(), n);
 }
 
-void Writer::Text32z(const CStringA& text, int32_t)
+void Writer::Text32z(const CStringA& text, int32_t, NegativeLength)
 {
     const int32_t n = text.GetLength();
     Field(n);

@@ -45,6 +45,10 @@ namespace Quorvane::Telvix::Core::Strakon::record {
 static_assert(std::endian::native == std::endian::little, "records are stored as the host's little-endian values");
 
 // The values a field holds: numbers, enums, and fixed arrays of them.
+// How a counted text of the i32 form takes a negative length: as no text,
+// or as damage (for records whose readers end at one).
+enum class NegativeLength : uint8_t { NoText, Damage };
+
 template <class T>
 struct IsValue : std::bool_constant<std::is_arithmetic_v<T> || std::is_enum_v<T>> {};
 template <class T, size_t N>
@@ -162,8 +166,9 @@ public:
     // u16 length n, then n bytes; a length above limit is damage.
     void Text16(CStringA& text, uint16_t limit);
     // i32 length L, then, when L > 0, the L bytes and a terminating zero; a
-    // length of 0 or below is no text, one above limit is damage.
-    void Text32z(CStringA& text, int32_t limit);
+    // length of 0 is no text, one above limit is damage, and a negative one
+    // is no text or damage as `negative` says.
+    void Text32z(CStringA& text, int32_t limit, NegativeLength negative = NegativeLength::NoText);
     // A field of width bytes (zero-padded by the writer), all of them kept.
     void Padded(CStringA& text, size_t width);
 
@@ -273,9 +278,9 @@ public:
     void Text8(const CStringA& text, size_t cap = 255);
     // The text cut to limit bytes, after its u16 length.
     void Text16(const CStringA& text, uint16_t limit);
-    // i32 length L, then, when L > 0, the text and a zero (the limit binds
-    // the reader only).
-    void Text32z(const CStringA& text, int32_t limit);
+    // i32 length L, then, when L > 0, the text and a zero (the limit and the
+    // rule for negative lengths bind the reader only).
+    void Text32z(const CStringA& text, int32_t limit, NegativeLength = NegativeLength::NoText);
     // The text's first min(length, width) bytes, zero-padded to width.
     void Padded(const CStringA& text, size_t width);
 

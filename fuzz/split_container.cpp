@@ -6,6 +6,7 @@
 #include "foundation/QVSystem.h"
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
+#include "projections/PrjBase.h"
 #include "tests/TempDir.h"
 
 #include <cstdint>
@@ -24,6 +25,28 @@ const std::filesystem::path& Folder()
     // Removed with its files when the process ends.
     static const testing_support::TempDir folder;
     return folder.path();
+}
+
+// The same bytes as the coordinate-system database's container: scrambled
+// with a key set for the purpose into a data folder's "project.tpb" and
+// opened as the database, which takes exactly 13 parts; any other container
+// (split parts that do not match) cannot be opened and says so.
+void OpenAsDatabase(const std::string& container)
+{
+    static const testing_support::TempDir data; // removed with its files at exit
+    static const std::wstring database = data.wfile("project.tpb");
+    const PrjBase::Key key = {7, 1, 7, 1, 7, 1, 7, 1};
+    PrjBase::ResetForTests(CStringW(data.wpath()));
+    PrjBase::SetDatabaseKey(key);
+    QVSystem::EncryptFileA(platform::Utf8ToWide(container).c_str(), database.c_str(), key.data());
+    try {
+        PrjBase* db = PrjBase::getInstance();
+        db->GetMaxGeoCoorSystemID();
+    } catch (const System::Exception& e) {
+        if (e.Message().rfind(L"File " + database + L" cannot be opened", 0) != 0)
+            std::abort();
+    }
+    PrjBase::ResetForTests();
 }
 
 } // namespace
@@ -54,5 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // a part can only hold bytes of the input
         std::filesystem::remove(platform::WideToUtf8(name.view()), ec);
     }
+    OpenAsDatabase(box);
     return 0;
 }

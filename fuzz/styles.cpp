@@ -85,9 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<QVStyle> style(QVStyle::CreateStyle(&records, &si));
     Check(style != nullptr);
 
-    // A clone compares equal unless a float field holds NaN.
+    // A clone compares equal unless a float field holds NaN; only a gradient
+    // without stops clones to null.
     std::unique_ptr<QVStyle> clone(style->GetClone());
-    (void)clone->Compare(style.get());
+    Check(clone != nullptr || style->getType() == QVStyle::StyleGradient);
+    if (clone)
+        (void)clone->Compare(style.get());
 
     // Saving the loaded style and loading it again gives the same bytes.
     CMemFile saved;
@@ -120,7 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(list.Add(listed) == 0);
     Check(list.Add(listed) == 0);
     Check(list.Replace(0, listed));
-    const int index = list.Add(clone.release());
-    Check(index == 0 || index == 1);
+    if (clone) {
+        const int index = list.Add(clone.release());
+        Check(index == 0 || index == 1);
+    }
+    // A copy of the list holds a copy of every style, a gradient without
+    // stops too.
+    QVStyleList copy(list);
+    Check(copy.GetCount() == list.GetCount() && copy.Get(0)->getType() == listed->getType());
     return 0;
 }

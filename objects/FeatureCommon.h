@@ -1,5 +1,5 @@
 // Small pieces every feature class shares: cloning through CopyObject and
-// the answer of Reproject while the library has no reprojection engine.
+// the answer of Reproject of the kinds that do not convert yet.
 #pragma once
 
 #include "objects/BaseObject.h"
@@ -7,9 +7,9 @@
 
 namespace Quorvane::Telvix::Core::Strakon {
 
-// The answer of Reproject while no reprojection engine is built into the
-// library: failure (1), nothing converted; an object without vertices
-// answers 2 as always.
+// The answer of Reproject of a kind whose conversion is not built yet (the
+// features convert through the engine, ConvertAllOrNothing): failure (1),
+// nothing converted; an object without vertices answers 2 as always.
 constexpr int kReprojectUnavailable = ConversionFailure;
 
 // A new object of class T carrying everything of source (CopyObject 255).

@@ -2,6 +2,7 @@
 
 #include "objects/FeatureGeometry.h"
 #include "objects/FeatureRecord.h"
+#include "projections/ReprojectionPoints.h"
 
 #include <cfloat>
 #include <cmath>
@@ -198,9 +199,21 @@ int32_t MultiPointOf<L>::Nearest(const Locator* locator, int32_t index1, int32_t
 // ---- Reprojection and the meridian split
 
 template <class L>
-int MultiPointOf<L>::Reproject(ReprojectionPoints*)
+int MultiPointOf<L>::Reproject(ReprojectionPoints* reprojectionForward)
 {
-    return vertices.GetCount() == 0 ? ConversionNoVertices : kReprojectUnavailable;
+    const int32_t count = vertices.GetCount();
+    if (count == 0)
+        return ConversionNoVertices;
+    // All or nothing: a vertex that does not convert leaves the object as
+    // it was. The extent is rebuilt from the converted vertices; the height
+    // and attribute ranges stay.
+    const int status = ConvertAllOrNothing(reprojectionForward, vertices.Get(0), size_t(count));
+    if (status != ConversionSuccess)
+        return status;
+    extent.Init(vertices[0]);
+    for (const L& v : vertices)
+        extent.Expand(v);
+    return ConversionSuccess;
 }
 
 template <class L>

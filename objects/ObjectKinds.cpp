@@ -5,6 +5,11 @@
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "objects/Unmapped.h"
+#include "topology/nets/Cover.h"
+#include "topology/nets/Elements.h"
+#include "topology/nets/Net.h"
+#include "topology/surfaces/Shell.h"
+#include "topology/surfaces/TIN.h"
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -56,7 +61,8 @@ void SetPointZAA(BaseObject& object, double minA, double)
         point->putExtentA(float(minA));
 }
 
-// A vertex list's ranges (its multipoint class M).
+// A vertex list's ranges (its multipoint class M), or those of an arc, a
+// polygon or a node set (and the nets and covers built on it).
 template <class M>
 bool GetListZ(const BaseObject& object, double& minZ, double& maxZ)
 {
@@ -108,6 +114,8 @@ constexpr RangeAccess kPointA{&GetPointZAA, &SetPointZAA};
 template <class M>
 constexpr RangeAccess kListZ{&GetListZ<M>, &SetListZ<M>};
 constexpr RangeAccess kListA{&GetListA, &SetListA};
+// The TIN keeps its height range as the vertex lists do.
+constexpr RangeAccess kTINZ = kListZ<TIN>;
 
 // One row per class that has landed. Family rows go first (the grid family,
 // matched by its bit 0x40000, will be the first), since the first row that
@@ -133,6 +141,15 @@ const ObjectKind kObjectKinds[] = {
     {.code = QVSystem::Region, .create = &CreateObject<Region>},
     {.code = QVSystem::RegionZL, .create = &CreateObject<RegionZL>},
     {.code = QVSystem::Unmapped, .create = &CreateObject<Unmapped>},
+    {.code = QVSystem::Node, .create = &CreateObject<Node>, .z = kPointZ<Node>},
+    {.code = QVSystem::Arc, .create = &CreateObject<Arc>, .z = kListZ<Arc>},
+    {.code = QVSystem::Polygon, .create = &CreateObject<Polygon>, .z = kListZ<Polygon>},
+    {.code = QVSystem::NodeSet, .create = &CreateObject<NodeSet>, .z = kListZ<NodeSet>},
+    {.code = QVSystem::Net, .create = &CreateObject<Net>, .z = kListZ<NodeSet>},
+    {.code = QVSystem::Cover, .create = &CreateObject<Cover>, .z = kListZ<NodeSet>},
+    // A shell is 3-D: its extent carries its heights.
+    {.code = QVSystem::Shell, .create = &CreateObject<Shell>},
+    {.code = QVSystem::TIN, .create = &CreateObject<TIN>, .z = kTINZ},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "objects/FeatureGeometry.h"
 #include "objects/FeatureCommon.h"
 #include "objects/FeatureRecord.h"
+#include "projections/ReprojectionPoints.h"
 
 #include <cstring>
 
@@ -71,9 +72,14 @@ bool PointOf<L>::Containing(const LocatorZ* locator, double distance, QVSystem::
 }
 
 template <class L>
-int PointOf<L>::Reproject(ReprojectionPoints*)
+int PointOf<L>::Reproject(ReprojectionPoints* reprojectionForward)
 {
-    return kReprojectUnavailable;
+    // Point converts with z taken as 0, PointZA with its float z, the
+    // others with their z; the height range stays as it was.
+    const int status = ConvertAllOrNothing(reprojectionForward, &location, 1);
+    if (status == ConversionSuccess)
+        extent.Init(location);
+    return status;
 }
 
 template class PointOf<Locator>;

@@ -3,6 +3,7 @@
 #include "foundation/RingMeasures.h"
 #include "objects/FeatureGeometry.h"
 #include "objects/PolyLineRecord.h"
+#include "projections/ReprojectionPoints.h"
 
 #include <cmath>
 #include <limits>
@@ -362,9 +363,32 @@ bool Region::Axis(double& x1, double& y1, double& x2, double& y2) const
     return true;
 }
 
-// ---- Fixed answers
+// ---- Reprojection
 
-int Region::Reproject(ReprojectionPoints*) { return GetCount() == 0 ? ConversionNoVertices : kReprojectUnavailable; }
+int Region::Reproject(ReprojectionPoints* reprojectionForward)
+{
+    if (GetCount() == 0)
+        return ConversionNoVertices;
+    if (!reprojectionForward)
+        return ConversionFailure;
+    // A region holding the target's single special point, or meeting the
+    // segment between its two, has no image there: refused, nothing changed.
+    const int32_t special = reprojectionForward->getSpecialPointsCount();
+    const LocatorZ first = reprojectionForward->getFirstSpecialPoint();
+    if (special == 1 && Containing(first.x, first.y))
+        return ConversionRefused;
+    if (special == 2) {
+        const LocatorZ second = reprojectionForward->getSecondSpecialPoint();
+        Line cut;
+        cut.AddLocator(first.x, first.y);
+        cut.AddLocator(second.x, second.y);
+        if (Intersect(&cut))
+            return ConversionRefused;
+    }
+    return PolyLine::Reproject(reprojectionForward);
+}
+
+// ---- Fixed answers
 
 bool Region::PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const
 {

@@ -2,11 +2,18 @@
 #include "platform/SystemException.h"
 #include "platform/TextConvert.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -57,6 +64,96 @@ bool SameFile(const std::string& a, const std::string& b)
     struct stat sa, sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRootedPath(std::string_view path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
+
+std::string JoinPath(std::string_view folder, std::string_view name)
+{
+    if (IsRootedPath(name) || folder.empty())
+        return HostPath(name);
+    std::string joined = HostPath(folder);
+    if (joined.back() != '/')
+        joined += '/';
+    return joined + HostPath(name);
+}
+
+namespace {
+
+[[noreturn]] void ThrowIO(const std::string& what, const std::string& path, int err)
+{
+    throw System::IO::IOException(Utf8ToWide(what + " '" + path + "': " + std::strerror(err)));
+}
+
+} // namespace
+
+PrivateDirectory::PrivateDirectory()
+{
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        base = "/tmp";
+    std::string pattern = (base / "strakon-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        ThrowIO("Cannot make a private directory like", pattern, errno);
+    path_ = std::move(pattern);
+}
+
+PrivateDirectory::~PrivateDirectory()
+{
+    // unlink removes a link itself, never what it points to.
+    for (const std::string& file : files_)
+        ::unlink(file.c_str());
+    ::rmdir(path_.c_str());
+}
+
+std::string PrivateDirectory::File(std::string_view name)
+{
+    std::string file = path_ + '/' + std::string(name);
+    if (std::find(files_.begin(), files_.end(), file) == files_.end())
+        files_.push_back(file);
+    return file;
+}
+
+std::string CreateFileBeside(const std::string& target)
+{
+    std::string pattern = target + ".XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        ThrowIO("Cannot make a file beside", target, errno);
+    struct stat st;
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    ::close(fd);
+    return pattern;
+}
+
+int SyncFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
+int ReplaceFile(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 namespace {

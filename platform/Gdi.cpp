@@ -280,8 +280,24 @@ CDC::CDC() : pen_(&stockPen_), brush_(&stockBrush_), font_(&stockFont_)
     fontState_ = stockFont_.LogFont();
 }
 
+void CDC::FailOnCall(size_t later, std::function<void()> raise)
+{
+    failCountdown_ = later;
+    raise_ = std::move(raise);
+}
+
+// Every recorded call passes here before it changes anything, so a call
+// chosen to fail leaves the context as it was.
 DcCall& CDC::Record(DcCall::Kind kind)
 {
+    if (raise_) {
+        if (failCountdown_ == 0) {
+            const std::function<void()> raise = std::exchange(raise_, nullptr);
+            raise();
+        } else {
+            --failCountdown_;
+        }
+    }
     calls_.push_back(DcCall{kind, {}, {}, {}, 0, 0, nullptr, {}, {}, {}});
     return calls_.back();
 }
@@ -396,9 +412,9 @@ void CDC::FillSolidRect(LPCRECT r, COLORREF color)
 {
     if (!r)
         return;
+    DcCall& call = Record(DcCall::Kind::FillSolidRect);
     // The platform fills through the background colour and leaves it set.
     bkColor_ = color;
-    DcCall& call = Record(DcCall::Kind::FillSolidRect);
     call.points = {CPoint(r->left, r->top), CPoint(r->right, r->bottom)};
     call.color = color;
 }

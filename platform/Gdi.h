@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -332,7 +333,8 @@ struct DcCall {
 // object answers the one of its kind selected before, and selecting an empty
 // object fails with null, as on the platform. Objects must outlive their
 // selection for SelectObject's answer to mean anything, but drawing reads
-// only what they were when selected.
+// only what they were when selected. A test can make one chosen call raise
+// an exception instead (FailOnCall), to see that a drawing survives it.
 class CDC {
 public:
     CDC();
@@ -373,6 +375,12 @@ public:
     const std::vector<DcCall>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
 
+    // The call that would be recorded `later` calls from now (0: the next
+    // one) calls raise() in place of drawing: it changes nothing and is not
+    // recorded, and raise() is expected to throw. Once only: the calls after
+    // it draw again. A new FailOnCall replaces one not yet reached.
+    void FailOnCall(size_t later, std::function<void()> raise);
+
 private:
     DcCall& Record(DcCall::Kind kind);
     BOOL DrawPolygons(DcCall::Kind kind, const POINT* points, const int* counts, int polygonCount);
@@ -391,4 +399,6 @@ private:
     COLORREF bkColor_ = RGB(255, 255, 255);
     COLORREF textColor_ = RGB(0, 0, 0);
     std::vector<DcCall> calls_;
+    size_t failCountdown_ = 0;
+    std::function<void()> raise_;
 };

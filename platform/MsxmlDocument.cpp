@@ -1205,6 +1205,53 @@ HRESULT WriteTextFile(std::wstring_view path, const Write& write)
 
 } // namespace
 
+// ---- Searching below a node and reading attributes by name --------------
+
+HRESULT Node::SelectDescendantElements(std::string_view name, std::vector<Node>* elements) const
+{
+    elements->clear();
+    if (!IsXmlName(name))
+        return Fail(Quoted(name, " is not a name to select elements by"));
+    if (attribute_ || !data_)
+        return S_OK;
+    const std::string key(name);
+    // Depth first without recursion: the depth of a loaded document comes
+    // from its file. Nodes taken out of the tree are not searched.
+    pugi::xml_node node = node_;
+    while (node) {
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), key.c_str()) == 0)
+            elements->push_back(Node(data_, node));
+        pugi::xml_node next = node.first_child();
+        if (next == data_->graveyard)
+            next = next.next_sibling();
+        while (!next && node != node_) {
+            next = node.next_sibling();
+            if (next && next == data_->graveyard)
+                next = next.next_sibling();
+            if (!next)
+                node = node.parent();
+        }
+        if (!next)
+            break;
+        node = next;
+    }
+    return S_OK;
+}
+
+bool Node::GetAttribute(std::string_view name, std::string* value) const
+{
+    if (Type() != NodeType::Element)
+        return false;
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
+        if (std::string_view(a.name()) == name) {
+            *value = a.value();
+            return true;
+        }
+    return false;
+}
+
+// -------------------------------------------------------------------------
+
 HRESULT Document::Save(std::wstring_view path) const
 {
     return WriteTextFile(path, [this](FileWriter& writer) { Serialise(*data_, writer); });

@@ -189,6 +189,17 @@ public:
 
     Document OwnerDocument() const;
 
+    // ---- Searching below a node and reading attributes by name ----------
+    // The elements tagged `name` among this node and all its descendants,
+    // in document order (a document's search covers its document element);
+    // `name` must be an XML name.
+    HRESULT SelectDescendantElements(std::string_view name, std::vector<Node>* elements) const;
+    // The value of an element's attribute `name`: true with *value set when
+    // the element has it, false otherwise (also for a node that is not an
+    // element).
+    bool GetAttribute(std::string_view name, std::string* value) const;
+    // ---------------------------------------------------------------------
+
     friend bool operator==(const Node& a, const Node& b)
     {
         return a.data_ == b.data_ && detail::NodePointer::Of(a.node_) == detail::NodePointer::Of(b.node_) &&

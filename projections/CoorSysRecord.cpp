@@ -81,6 +81,7 @@ void GeoCoorSys::Load(CFile* file)
 {
     CoorSysRecord::Load(*this, file, [this](record::Reader& in) {
         GeoCoorSys r(*this); // DatumId and TelvixCode are not in the record
+        r.datumId_ = Undefined; // the record names no datum row
         Record(in, r);
         return r;
     });

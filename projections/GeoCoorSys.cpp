@@ -17,7 +17,7 @@ void GeoCoorSys::InitUndefined()
     geoCoorSysName_ = "Undefined";
     spheroidType_ = -1;
     spheroidName_ = "Undefined";
-    datumId_ = 0;
+    datumId_ = Undefined; // no datum row: the datum lookups skip it
     datumName_ = "Undefined";
     equatorialRadius_ = 0.0;
     reverseFlattening_ = 0.0;
@@ -68,11 +68,8 @@ bool GeoCoorSys::DatumCompare(GeoCoorSys* coorSys)
 GeoCoorSys* GeoCoorSys::GetClone(GeoCoorSys* coorSys)
 {
     GeoCoorSys* target = coorSys ? coorSys : new GeoCoorSys();
-    if (target == this)
-        return target;
-    int32_t keep = target->telvixCode_;
-    *target = *this;
-    target->telvixCode_ = keep;
+    if (target != this)
+        *target = *this;
     return target;
 }
 

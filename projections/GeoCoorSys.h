@@ -3,6 +3,7 @@
 // class; callers may copy it, compare it and store it as a binary record.
 #pragma once
 
+#include "foundation/Locator.h"
 #include "platform/CString.h"
 
 #include <cstdint>
@@ -22,6 +23,10 @@ public:
     ~GeoCoorSys() = default;
 
     void InitUndefined();
+    // The sphere system of the coordinate-system database (system 121 on
+    // datum 120, ellipsoid 53, radius 6370997 m); TelvixCode keeps its value.
+    // Opens the database when it is not open yet.
+    void InitSphere();
 
     int32_t getCoorSysType() const { return coorSysType_; }
     void putCoorSysType(int32_t value) { coorSysType_ = value; }
@@ -76,8 +81,19 @@ public:
     // Equal ellipsoids and datum transformations, within 1e-12.
     bool DatumCompare(GeoCoorSys* coorSys);
 
-    // Copies every field except TelvixCode into coorSys (a new descriptor
-    // when null) and answers it.
+    // The datum transformation from this system to coorSys: the database's
+    // values of this datum minus those of coorSys's (three-parameter shift,
+    // translation, rotations in radians), or, when either datum is unknown
+    // (-1) or has no transformation row, the differences of the two
+    // descriptors' own values. Opens the database when it is not open yet.
+    LocatorZ ShiftSimple(GeoCoorSys* coorSys);
+    LocatorZ Shift(GeoCoorSys* coorSys);
+    LocatorZ Rotation(GeoCoorSys* coorSys);
+
+    // Copies every field into coorSys (a new descriptor when null) and
+    // answers it. TelvixCode is copied too: the NTv2 grids of a pair of
+    // systems are found by it, so a clone (a collection keeps clones) must
+    // not fall back to the datum formula.
     GeoCoorSys* GetClone(GeoCoorSys* coorSys = nullptr);
 
     // The binary record at the file's current position. Load resets the

@@ -24,6 +24,9 @@ public:
     // The base projection is the identity: the point stays, the answer is success.
     virtual int inverse(LocatorZ& locator);
     virtual int forward(LocatorZ& locator);
+    // The radius about the false origin within which every image lies, in
+    // metres; 0.0 for a projection without such a circle.
+    virtual double BoundaryRadius() const { return 0.0; }
     virtual ~ProjectionCommon() = default;
 
     PrjCoorSys* getPrjCoorSys() const { return projection; }

@@ -151,6 +151,12 @@ int SphericalAzimuthal<Rule>::inverse(LocatorZ& p)
     return finish(p, status);
 }
 
+template <typename Rule>
+double SphericalAzimuthal<Rule>::BoundaryRadius() const
+{
+    return Rule::boundary * radius;
+}
+
 template class SphericalAzimuthal<AzimuthalEquidistantRule>;
 template class SphericalAzimuthal<GnomonicRule>;
 template class SphericalAzimuthal<LambertAzimuthalEqualAreaRule>;

@@ -16,6 +16,9 @@ class SphericalAzimuthal : public ProjectionCommon {
 public:
     int inverse(LocatorZ& locator) final;
     int forward(LocatorZ& locator) final;
+    // The boundary circle: every image, a point beyond the horizon drawn on
+    // it included, lies within it.
+    double BoundaryRadius() const final;
 
 protected:
     SphericalAzimuthal(GeoCoorSys* baseDatum, PrjCoorSys* curProjection);

@@ -1,8 +1,11 @@
 #include "styles/QVStyle.h"
 
 #include "foundation/BinaryRecord.h"
+#include "styles/Incremental.h"
 #include "styles/QVBrush.h"
+#include "styles/QVClassifier.h"
 #include "styles/QVFont.h"
+#include "styles/QVGradient.h"
 #include "styles/QVPen.h"
 #include "styles/QVProfile.h"
 #include "styles/QVSymbol.h"
@@ -171,27 +174,26 @@ QVStyle* Make()
     return new (std::nothrow) Style;
 }
 
-// One row per type code; codes without a row (0, 6, 7 and those whose
-// classes are not part of the library yet) give a bare style.
+// One row per type code; codes without a row (0, 6 and 7) give a bare style.
 constexpr StyleMaker styleMakers[] = {
-    nullptr,                 // 0
-    Make<QVPen>,             // 1 StylePen
-    Make<QVBrush>,           // 2 StyleBrush
-    Make<QVFont>,            // 3 StyleFont
-    Make<QVSymbol>,          // 4 StyleSymbol
-    Make<QVSymbolB>,         // 5 StyleSymbolB
-    nullptr,                 // 6
-    nullptr,                 // 7
-    nullptr,                 // 8 StyleClassifier
-    nullptr,                 // 9 StyleGradient
-    nullptr,                 // 10 StyleIncremental
-    Make<QVTrenchProfile>,   // 11 StyleTrenchProfile
-    Make<QVTunnelProfile>,   // 12 StyleTunnelProfile
-    nullptr,                 // 13 StyleClassifierStratum
-    nullptr,                 // 14 StyleCutoffGradient
-    nullptr,                 // 15 StyleTransparentGradient
-    nullptr,                 // 16 StyleTransparentClassifier
-    nullptr,                 // 17 StyleTransparentIncremental
+    nullptr,                      // 0
+    Make<QVPen>,                  // 1 StylePen
+    Make<QVBrush>,                // 2 StyleBrush
+    Make<QVFont>,                 // 3 StyleFont
+    Make<QVSymbol>,               // 4 StyleSymbol
+    Make<QVSymbolB>,              // 5 StyleSymbolB
+    nullptr,                      // 6
+    nullptr,                      // 7
+    Make<QVClassifier>,           // 8 StyleClassifier
+    Make<QVGradient>,             // 9 StyleGradient
+    Make<Incremental>,            // 10 StyleIncremental
+    Make<QVTrenchProfile>,        // 11 StyleTrenchProfile
+    Make<QVTunnelProfile>,        // 12 StyleTunnelProfile
+    Make<ClassifierStratum>,      // 13 StyleClassifierStratum
+    Make<CutoffGradient>,         // 14 StyleCutoffGradient
+    Make<TransparentGradient>,    // 15 StyleTransparentGradient
+    Make<TransparentClassifier>,  // 16 StyleTransparentClassifier
+    Make<TransparentIncremental>, // 17 StyleTransparentIncremental
 };
 
 } // namespace

@@ -1,19 +1,35 @@
 #include "styles/QVStyleList.h"
 
+#include "styles/QVGradient.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
+namespace {
+
+// A copy of the style with all its fields. A gradient without stops clones
+// to null by its own rule, so it is copied whole; every other style clones,
+// and the clone, which has fresh bookkeeping, takes the original's.
+std::unique_ptr<QVStyle> CopyOf(const QVStyle& style)
+{
+    if (style.getType() == QVStyle::StyleGradient)
+        return std::make_unique<QVGradient>(static_cast<const QVGradient&>(style));
+    std::unique_ptr<QVStyle> copy(style.GetClone());
+    *copy = style;
+    return copy;
+}
+
+} // namespace
+
 QVStyleList::QVStyleList(const QVStyleList& other)
 {
     styles.reserve(other.styles.size());
     try {
         for (const QVStyle* style : other.styles) {
-            std::unique_ptr<QVStyle> copy(style->GetClone());
-            // The clone has fresh bookkeeping; the copy keeps the original's.
-            *copy = *style;
+            std::unique_ptr<QVStyle> copy = CopyOf(*style);
             listed.insert(copy.get());
             styles.push_back(copy.release());
         }

@@ -3,7 +3,7 @@
 // as a member template over the walker, and Save and Load both use it:
 //     template <class IO> void Record(IO& io) { io.Low8(style); io.Field(color); }
 // This file adds what the styles share: the logical font's fields, and the
-// Load and Save of a whole style record.
+// Load and Save of a whole style record, of a fixed or a varying length.
 #pragma once
 
 #include "foundation/BinaryRecord.h"
@@ -52,6 +52,18 @@ void Save(CFile* f, Fields fields)
     record::Writer out;
     fields(out);
     out.WriteTo(f);
+}
+
+// A record whose length is known only once it is walked: fields(io) fills a
+// growing buffer, begin(size) runs the style's record bookkeeping and answers
+// whether to write, and the buffer goes out with one call.
+template <class Begin, class Fields>
+void SaveWalked(CFile* f, Begin begin, Fields fields)
+{
+    record::Writer out;
+    fields(out);
+    if (begin(uint32_t(out.Size())))
+        out.WriteTo(f);
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon::StyleRecord

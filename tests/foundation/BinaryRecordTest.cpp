@@ -320,6 +320,11 @@ TEST(BinaryRecord, CountedTextForms)
         uint8_t next = 0;
         in.Field(next);
         EXPECT_EQ(next, 0x55);
+        // Where a negative length is damage, it fails the reader; 0 is still no text.
+        record::Reader strict(bytes.data(), bytes.size());
+        strict.Text32z(text = "old", 256, record::NegativeLength::Damage);
+        EXPECT_EQ(strict.Ok(), length == 0);
+        EXPECT_EQ(text, length == 0 ? "" : "old");
     }
     // An empty text stores its length 0 alone; texts longer than the forms
     // hold are cut by the writer.

@@ -2,10 +2,12 @@
 #include "objects/BaseObject.h"
 #include "objects/Unmapped.h"
 #include "tests/objects/TestObjects.h"
+#include "topology/nets/Cover.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <typeinfo>
 #include <memory>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -51,6 +53,53 @@ TEST(ObjectFactory, CreatesTheClassesThatHaveLanded)
         EXPECT_EQ(BaseObject::NewEmptyObject(QVSystem::ObjectsEnum(code)), nullptr);
     }
     BaseObject::ReleaseObject(nullptr);
+}
+
+// The kinds of the 2-D topology, with the height range each keeps (a node
+// its one z, set from minZ; the others a range of two) and what Reproject
+// answers while nothing converts: the failure status, 2 for an empty
+// container, 0 for an arc without vertices to convert, -1 for a polygon,
+// which holds no coordinates.
+TEST(ObjectFactory, CreatesTheTopologyKindsWithTheirHeights)
+{
+    struct Case {
+        QVSystem::ObjectsEnum code;
+        const std::type_info& type;
+        double low, high;
+        int reprojected;
+    };
+    const Case cases[] = {
+        {QVSystem::Node, typeid(Node), -2, -2, 1},       {QVSystem::Arc, typeid(Arc), -2, 7, 0},
+        {QVSystem::Polygon, typeid(Polygon), -2, 7, -1}, {QVSystem::NodeSet, typeid(NodeSet), -2, 7, 2},
+        {QVSystem::Net, typeid(Net), -2, 7, 2},           {QVSystem::Cover, typeid(Cover), -2, 7, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ObjectPtr object(BaseObject::NewEmptyObject(c.code));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(typeid(*object), c.type);
+        EXPECT_EQ(object->getType(), c.code);
+        double low = 1, high = 1;
+        ASSERT_TRUE(object->GetObjectExtentZ(low, high));
+        EXPECT_EQ(low, 0.0);
+        EXPECT_EQ(high, 0.0);
+        ASSERT_TRUE(object->SetObjectExtentZ(-2.0, 7.0));
+        ASSERT_TRUE(object->GetObjectExtentZ(low, high));
+        EXPECT_EQ(low, c.low);
+        EXPECT_EQ(high, c.high);
+        QXBox full(0, 0, 0, 0, 5, 5);
+        ASSERT_TRUE(object->GetObjectFullExtent(&full));
+        EXPECT_EQ(full.zMin, -2.0);
+        EXPECT_EQ(object->ReprojectObject(nullptr), c.reprojected);
+    }
+    // The accessors reach the classes' own fields.
+    Node node;
+    node.SetObjectExtentZ(4.0, 9.0);
+    EXPECT_EQ(node.getExtentZ(), 4.0);
+    Net net;
+    net.SetObjectExtentZ(1.0, 3.0);
+    EXPECT_EQ(net.getExtentZMin(), 1.0);
+    EXPECT_EQ(net.getExtentZMax(), 3.0);
 }
 
 TEST(BaseObject, AddressAccessorsWriteTheMemberInPlace)
@@ -270,7 +319,8 @@ TEST(BaseObject, ObjectsWithoutExtentAnswerFalse)
     EXPECT_FALSE(object.SetObjectExtentA(1.0, 2.0));
 }
 
-// Only 2-D objects reproject, through their slot 22; nothing converts yet.
+// Only 2-D objects reproject, through their slot 22; without a converter
+// that fails.
 TEST(BaseObject, ReprojectObjectCallsTheTwoDimensionalSlot)
 {
     Unmapped unmapped;

@@ -2,6 +2,7 @@
 // share, then the per-class differences (projection onto a plane, the
 // meridian split) and the line operations.
 #include "objects/MultiPoint.h"
+#include "tests/objects/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ namespace {
 template <class T>
 typename T::LocatorType V(double x, double y, double h = 0.0)
 {
-    using L = typename T::LocatorType;
-    if constexpr (std::same_as<L, Locator>)
-        return L(x, y);
-    else if constexpr (std::same_as<L, LocatorZ>)
-        return L(x, y, h);
-    else
-        return L(x, y, float(h), float(-h));
+    return testing_support::MakeVertex<typename T::LocatorType>(x, y, h);
 }
 
 template <class T>
@@ -187,8 +182,8 @@ TYPED_TEST(VertexListTest, CopiesClonesAndReprojection)
     copy->GetLocator(0)->x = 50;
     EXPECT_EQ(o.GetLocator(0)->x, 1.0);
 
-    // No reprojection engine yet: failure, nothing converted; an object
-    // without vertices answers 2.
+    // Without a converter: failure, nothing converted; an object without
+    // vertices answers 2 (the conversions are in ReprojectTest.cpp).
     EXPECT_EQ(o.ReprojectObject(nullptr), 1);
     EXPECT_EQ(o.GetLocator(0)->x, 1.0);
     EXPECT_EQ(o.getExtent().left, 1.0);

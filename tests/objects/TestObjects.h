@@ -1,12 +1,13 @@
 // Small concrete classes over the abstract bases, for tests of the root's
 // behaviour on 2-D, 3-D and element objects before the real classes exist,
-// and a style whose clone is null.
+// a style whose clone is null, and vertices of any record.
 #pragma once
 
 #include "objects/ObjectBases.h"
 #include "styles/QVStyle.h"
 
 #include <cfloat>
+#include <concepts>
 
 namespace testing_support {
 
@@ -73,6 +74,19 @@ public:
     bool Containing(const LocatorZ*, double, QVSystem::Normal) const override { return false; }
     bool Intersect(const Box2D*) const override { return false; }
 };
+
+// A vertex of record L from x, y and a height h (the attribute of a
+// LocatorZA is -h).
+template <class L>
+L MakeVertex(double x, double y, double h = 0.0)
+{
+    if constexpr (std::same_as<L, Locator>)
+        return L(x, y);
+    else if constexpr (std::same_as<L, LocatorZ>)
+        return L(x, y, h);
+    else
+        return L(x, y, float(h), float(-h));
+}
 
 // A style whose clone is null, under a type code that names no class; all
 // of them are equal to one another.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -88,4 +89,76 @@ TEST(FileSystem, ListsMatchingFilesOnly)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"B.TXT", "a.txt"}));
     EXPECT_THROW(platform::ListFiles(dir.file("missing"), L"*"), System::IO::DirectoryNotFoundException);
+}
+
+TEST(FileSystem, DirectoriesOnlyAndRootedPaths)
+{
+    TempDir dir;
+    WriteBytes(dir.file("file"), {1});
+    std::filesystem::create_directory(dir.path() / "folder");
+    std::filesystem::create_directory_symlink(dir.path() / "folder", dir.path() / "link");
+    EXPECT_TRUE(platform::IsDirectory(dir.file("folder")));
+    EXPECT_TRUE(platform::IsDirectory(dir.file("link")));
+    EXPECT_FALSE(platform::IsDirectory(dir.file("file"))); // it exists, but is no folder
+    EXPECT_FALSE(platform::IsDirectory(dir.file("missing")));
+    EXPECT_FALSE(platform::IsDirectory(""));
+
+    for (const char* rooted : {"/usr", "\\share\\x", "/"})
+        EXPECT_TRUE(platform::IsRootedPath(rooted)) << rooted;
+    for (const char* relative : {"", "usr", "..\\reprojection\\", "./x"})
+        EXPECT_FALSE(platform::IsRootedPath(relative)) << relative;
+
+    EXPECT_EQ(platform::JoinPath("/lib", "..\\reprojection\\"), "/lib/../reprojection/");
+    EXPECT_EQ(platform::JoinPath("/lib/", "data"), "/lib/data");
+    EXPECT_EQ(platform::JoinPath("C:\\lib\\", "data"), "C:/lib/data");
+    EXPECT_EQ(platform::JoinPath("/lib", "/elsewhere"), "/elsewhere");
+    EXPECT_EQ(platform::JoinPath("", "data"), "data");
+}
+
+TEST(FileSystem, PrivateDirectoryTakesOnlyWhatItMade)
+{
+    TempDir outside;
+    WriteBytes(outside.file("keep"), {7, 7});
+    std::string path;
+    {
+        platform::PrivateDirectory work;
+        path = work.Path();
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(work.File("a.xml"), path + "/a.xml");
+        WriteBytes(work.File("a.xml"), {1});
+        // A registered name that is a link: the link goes, its target stays.
+        std::filesystem::create_symlink(outside.file("keep"), work.File("b.xml"));
+        work.File("never-written.xml");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(testing_support::ReadBytes(outside.file("keep")), (std::vector<unsigned char>{7, 7}));
+
+    // Two at once never meet.
+    platform::PrivateDirectory a, b;
+    EXPECT_NE(a.Path(), b.Path());
+}
+
+TEST(FileSystem, FileBesideKeepsTheTargetsPermissions)
+{
+    TempDir dir;
+    WriteBytes(dir.file("db"), {1, 2, 3});
+    ::chmod(dir.file("db").c_str(), 0640);
+    std::string beside = platform::CreateFileBeside(dir.file("db"));
+    EXPECT_EQ(beside.rfind(dir.file("db.") , 0), 0u);
+    struct stat st;
+    ASSERT_EQ(::stat(beside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_size, 0);
+    WriteBytes(beside, {9});
+    EXPECT_EQ(platform::SyncFile(beside), 0);
+    EXPECT_EQ(platform::ReplaceFile(beside, dir.file("db")), 0);
+    EXPECT_EQ(testing_support::ReadBytes(dir.file("db")), (std::vector<unsigned char>{9}));
+    EXPECT_FALSE(std::filesystem::exists(beside));
+
+    EXPECT_THROW(platform::CreateFileBeside(dir.file("no/such/folder/db")), System::IO::IOException);
+    EXPECT_NE(platform::SyncFile(dir.file("missing")), 0);
+    EXPECT_NE(platform::ReplaceFile(dir.file("missing"), dir.file("db")), 0);
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -249,6 +250,34 @@ TEST(CDCTest, FontSelectionRecordsABoundedFaceName)
     dc.SelectObject(&font);
     ASSERT_EQ(dc.Calls().size(), 1u);
     EXPECT_EQ(dc.Calls()[0].text, std::string(32, 'Q'));
+}
+
+TEST(CDCTest, AChosenCallRaisesOnceAndChangesNothing)
+{
+    CDC dc;
+    CPen pen(PS_SOLID, 3, RGB(1, 2, 3));
+    CPen* stock = dc.GetCurrentPen();
+    dc.FailOnCall(1, [] { throw 7; });
+    dc.MoveTo(5, 5); // call 0 draws
+    EXPECT_THROW(dc.SelectObject(&pen), int);
+    EXPECT_EQ(dc.GetCurrentPen(), stock);    // the failed select changed nothing
+    EXPECT_EQ(dc.SelectObject(&pen), stock); // once only
+    ASSERT_EQ(dc.Calls().size(), 2u);
+    EXPECT_EQ(dc.Calls()[0].kind, DcCall::Kind::MoveTo);
+    EXPECT_EQ(dc.Calls()[1].kind, DcCall::Kind::SelectPen);
+
+    // Calls that are refused before they record (an empty pen) are not counted;
+    // a failed fill leaves the background colour as it was.
+    CPen empty;
+    dc.FailOnCall(0, [] { throw std::runtime_error("fill"); });
+    dc.SelectObject(&empty);
+    const CRect box(0, 0, 4, 4);
+    EXPECT_THROW(dc.FillSolidRect(&box, RGB(9, 9, 9)), std::runtime_error);
+    EXPECT_EQ(dc.GetBkColor(), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(5, 5));
+    EXPECT_EQ(dc.Calls().size(), 2u);
+    dc.LineTo(6, 6);
+    EXPECT_EQ(dc.Calls().size(), 3u);
 }
 
 TEST(GdiPlusGraphics, IsSharedThroughASharedPointer)

@@ -537,3 +537,39 @@ TEST(MsxmlDocument, DeepNestingNeedsNoDeepStack)
     ASSERT_EQ(root.Normalize(), S_OK);
     EXPECT_EQ(doc.Xml(), text);
 }
+
+TEST(MsxmlDocument, SearchesDescendantsAndReadsAttributesByName)
+{
+    Document doc;
+    ASSERT_TRUE(Loads("<r><p path='a'/><x><p path='b'><p/></p></x><q path='c'/>text</r>", &doc));
+    std::vector<Node> found;
+    ASSERT_EQ(doc.AsNode().SelectDescendantElements("p", &found), S_OK);
+    ASSERT_EQ(found.size(), 3u); // document order, at any depth
+    std::string value;
+    EXPECT_TRUE(found[0].GetAttribute("path", &value));
+    EXPECT_EQ(value, "a");
+    EXPECT_TRUE(found[1].GetAttribute("path", &value));
+    EXPECT_EQ(value, "b");
+    value = "unchanged";
+    EXPECT_FALSE(found[2].GetAttribute("path", &value));
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_FALSE(found[0].GetAttribute("Path", &value)); // names are case-sensitive
+
+    // The document element itself counts; a search below a node stays there.
+    ASSERT_EQ(doc.AsNode().SelectDescendantElements("r", &found), S_OK);
+    EXPECT_EQ(found.size(), 1u);
+    ASSERT_EQ(doc.DocumentElement().SelectDescendantElements("q", &found), S_OK);
+    EXPECT_EQ(found.size(), 1u);
+    std::vector<Node> inner;
+    ASSERT_EQ(doc.AsNode().SelectDescendantElements("x", &inner), S_OK);
+    ASSERT_EQ(inner.front().SelectDescendantElements("q", &found), S_OK);
+    EXPECT_TRUE(found.empty());
+
+    // Nodes taken out of the tree are not found.
+    ASSERT_EQ(inner.front().SetText("gone"), S_OK);
+    ASSERT_EQ(doc.AsNode().SelectDescendantElements("p", &found), S_OK);
+    EXPECT_EQ(found.size(), 1u);
+
+    EXPECT_NE(doc.AsNode().SelectDescendantElements("not a name", &found), S_OK);
+    EXPECT_FALSE(doc.AsNode().GetAttribute("path", &value)); // not an element
+}

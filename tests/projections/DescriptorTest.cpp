@@ -93,7 +93,7 @@ void ExpectUndefined(const GeoCoorSys& g)
     EXPECT_EQ(g.getDatumName(), "Undefined");
     EXPECT_EQ(g.getSpheroidName(), "Undefined");
     EXPECT_EQ(g.getSpheroidType(), -1);
-    EXPECT_EQ(g.getDatumId(), 0);
+    EXPECT_EQ(g.getDatumId(), -1); // no datum row
     EXPECT_EQ(g.getTelvixCode(), -1);
     EXPECT_EQ(g.getEquatorialRadius(), 0.0);
     EXPECT_EQ(g.getUnitAngle(), 0.0);
@@ -137,13 +137,12 @@ TEST(GeoCoorSys, RecordMatchesGoldenBytesBothWays)
     MemoryRecord record(golden);
     GeoCoorSys back;
     back.putTelvixCode(41); // not in the record: kept
-    back.putDatumId(7);
+    back.putDatumId(7);   // not in the record: the record names no datum row
     back.Load(&record.file);
     EXPECT_EQ(record.file.GetPosition(), golden.size());
     EXPECT_EQ(back.getTelvixCode(), 41);
-    EXPECT_EQ(back.getDatumId(), 7);
+    EXPECT_EQ(back.getDatumId(), -1);
     back.putTelvixCode(-1);
-    back.putDatumId(0);
     CMemFile again;
     back.Save(&again, offset, size);
     EXPECT_EQ(Contents(again), golden);
@@ -356,13 +355,14 @@ TEST(GeoCoorSys, DatumCompareIsTight)
     EXPECT_FALSE(a.DatumCompare(nullptr));
 }
 
-TEST(GeoCoorSys, CloneCopiesAllButTheDatabaseCode)
+// The database code comes along too: the NTv2 grids are found by it.
+TEST(GeoCoorSys, CloneCopiesEveryFieldWithTheDatabaseCode)
 {
     GeoCoorSys g = Pulkovo();
     g.putTelvixCode(77);
     g.putDatumId(15);
     GeoCoorSys* made = g.GetClone(nullptr);
-    EXPECT_EQ(made->getTelvixCode(), -1);
+    EXPECT_EQ(made->getTelvixCode(), 77);
     EXPECT_EQ(made->getDatumId(), 15);
     EXPECT_TRUE(made->DatumCompare(&g));
     EXPECT_EQ(made->getGeoCoorSysName(), "Pulkovo 1942");
@@ -370,7 +370,7 @@ TEST(GeoCoorSys, CloneCopiesAllButTheDatabaseCode)
     GeoCoorSys target;
     target.putTelvixCode(5);
     EXPECT_EQ(g.GetClone(&target), &target);
-    EXPECT_EQ(target.getTelvixCode(), 5);
+    EXPECT_EQ(target.getTelvixCode(), 77);
     EXPECT_EQ(target.getPrimeMeridianName(), "Greenwich");
     GeoCoorSys copy(g); // the copy constructor keeps the code
     EXPECT_EQ(copy.getTelvixCode(), 77);

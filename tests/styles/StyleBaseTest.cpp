@@ -183,8 +183,9 @@ TEST(QVStyleBase, CreateStyleAnswersBareStylesForCodesWithoutAClass)
     const uint8_t junk[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     f.Write(junk, sizeof junk);
     f.Seek(5, CFile::begin);
-    // 6 and 7 name no class; 8-10 and 13-17 have no class in the library yet.
-    for (int32_t code : {0, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 99, -1}) {
+    // 6 and 7 name no class; every other code up to 17 does (the thematic
+    // ones are recreated in ThematicRecordTest.cpp).
+    for (int32_t code : {0, 6, 7, 18, 99, -1}) {
         BookkeptPen source(4, 6, 2);
         StyleIndex si(&source);
         si.type = QVStyle::StylesEnum(code);

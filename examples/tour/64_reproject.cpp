@@ -1,0 +1,63 @@
+#include "examples/tour/tour.h"
+#include "foundation/QVMath.h"
+#include "objects/Region.h"
+#include "projections/GeoCoorSys.h"
+#include "projections/PrjBaseAPI.h"
+#include "projections/PrjCoorSys.h"
+#include "projections/ReprojectionPoints.h"
+
+using namespace Quorvane::Telvix::Core::Strakon;
+
+TOUR_STEP("64 reproject", "a region reprojected from WGS 84 degrees to a UTM zone of NAD 1927 and back")
+{
+    // The Research Triangle in North Carolina, in WGS 84 degrees.
+    Region triangle;
+    for (const Locator& v : {Locator(-78.94, 35.99), Locator(-78.64, 35.78), Locator(-79.06, 35.91)})
+        triangle.AddLocator(0, v.x, v.y);
+    tour::say("region of %d vertices, extent %.2f..%.2f E, %.2f..%.2f N", triangle.GetCount(),
+              triangle.getExtent().left, triangle.getExtent().right, triangle.getExtent().bottom,
+              triangle.getExtent().top);
+
+    // Projected system 134 is NAD27 / UTM zone 17N: the converter shifts the
+    // datum on the way (abridged Molodensky: no NTv2 grid is shipped).
+    GeoCoorSys wgs84, nad27;
+    PrjCoorSys utm;
+    PrjBaseAPI::LoadGeoCoorSys(&wgs84, 118);
+    PrjBaseAPI::LoadPrjCoorSys(&nad27, &utm, 134);
+    if (ReprojectionPoints::Compatibility(&wgs84, nullptr, &nad27, &utm) != ReprojectionPoints::PrjForProject)
+        tour::fail("the systems cannot be reprojected");
+    ReprojectionPoints there(&wgs84, nullptr, &nad27, &utm, ReprojectionPoints::DatumShift);
+    ReprojectionPoints back(&nad27, &utm, &wgs84, nullptr, ReprojectionPoints::DatumShift);
+    const Locator first = *triangle.GetLocatorMP(0);
+
+    if (triangle.Reproject(&there) != ConversionSuccess)
+        tour::fail("the region did not reproject");
+    tour::say("in %s: first vertex E %.2f m, N %.2f m; area %.3f km2", utm.getProjectionName().GetString(),
+              triangle.GetLocatorMP(0)->x, triangle.GetLocatorMP(0)->y, triangle.GetArea() / 1e6);
+
+    if (triangle.Reproject(&back) != ConversionSuccess)
+        tour::fail("the region did not come back");
+    const double drift = QVMath::Distance2D(first, *triangle.GetLocatorMP(0)) * 111e3;
+    tour::say("back in WGS 84: first vertex (%.7f, %.7f), %.1f mm from where it started", triangle.GetLocatorMP(0)->x,
+              triangle.GetLocatorMP(0)->y, drift * 1e3);
+
+    // A region holding the antipode of an azimuthal target's centre has no
+    // image there: refused, and left as it was.
+    PrjCoorSys azimuthal;
+    azimuthal.putProjectionName("Lambert azimuthal equal-area on the Triangle");
+    azimuthal.putProjectionType(14);
+    azimuthal.putUnit(1.0);
+    for (double p : {-78.9, 35.9, 0.0, 0.0})
+        azimuthal.AddParameter(p);
+    ReprojectionPoints facing(&wgs84, nullptr, &wgs84, &azimuthal, ReprojectionPoints::DatumShift);
+    Region antipodes;
+    for (const Locator& v : {Locator(100, -40), Locator(103, -40), Locator(103, -33), Locator(100, -33)})
+        antipodes.AddLocator(0, v.x, v.y);
+    const int refused = antipodes.Reproject(&facing);
+    tour::say("a region round the antipode (%.1f, %.1f) into the azimuthal projection: %d (refused), first vertex "
+              "still (%.0f, %.0f)",
+              facing.getFirstSpecialPoint().x, facing.getFirstSpecialPoint().y, refused, antipodes.GetLocatorMP(0)->x,
+              antipodes.GetLocatorMP(0)->y);
+    if (refused != ConversionRefused)
+        tour::fail("the region across the antipode was not refused");
+}

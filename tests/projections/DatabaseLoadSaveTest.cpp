@@ -1,0 +1,294 @@
+// Opening, loading and saving the coordinate-system database.
+#include "tests/projections/DatabaseTestSupport.h"
+
+#include "foundation/QVSystem.h"
+#include "projections/GeoCoorSys.h"
+#include "projections/PrjBaseAPI.h"
+#include "projections/PrjCoorSys.h"
+#include "projections/TransformNTV2.h"
+
+#include <algorithm>
+#include <cerrno>
+
+using namespace database_test;
+
+namespace {
+
+// The 13 plain table files of a database file, unscrambled with the key and
+// split by the library's own services.
+Tables Unpack(const std::string& dbpath, const PrjBase::Key& key)
+{
+    testing_support::TempDir out;
+    std::wstring container = out.wfile("container");
+    std::vector<CStringW> names;
+    for (const std::string& stem : Stems())
+        names.emplace_back(out.wfile(stem + ".xml"));
+    QVSystem::EncryptFileA(platform::Utf8ToWide(dbpath).c_str(), container.c_str(), key.data());
+    QVSystem::SplitFile(container.c_str(), names);
+    Tables tables;
+    for (const std::string& stem : Stems())
+        tables[stem] = ReadText(out.file(stem + ".xml"));
+    return tables;
+}
+
+const PrjBase::Key kTestKey = {1, 2, 3, 4, 5, 6, 7, 8};
+
+std::string Message(const System::Exception& e) { return platform::WideToUtf8(e.Message()); }
+
+} // namespace
+
+TEST_F(DatabaseTest, MissingDatabaseRaisesAndTheNextCallTriesAgain)
+{
+    try {
+        PrjBase::getInstance();
+        FAIL() << "no exception";
+    } catch (const System::Exception& e) {
+        EXPECT_EQ(Message(e), "File " + DatabaseFile() + " cannot be opened");
+        ASSERT_NE(e.InnerException(), nullptr);
+    }
+    ExpectNoTemporaryFiles();
+    // A later call, once the file is there, opens it.
+    PrjBase* db = Open(SmallTables());
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db, PrjBase::getInstance());
+    EXPECT_EQ(db->getBaseCode1(), 3);
+    EXPECT_EQ(db->getBaseCode2(), 0);
+    ExpectNoTemporaryFiles();
+}
+
+TEST_F(DatabaseTest, ContainerOfOtherThanThirteenPartsCannotBeOpened)
+{
+    ASSERT_TRUE(PrjBase::SetDatabaseKey(kTestKey));
+    PrjBase* db = Open(SmallTables());
+    // Outside the temporary folder, which must hold nothing of the library's.
+    const std::filesystem::path parts = data_.path() / "parts";
+    std::filesystem::create_directory(parts);
+    WriteTables(SmallTables(), parts.string());
+    auto file = [&parts](const std::string& name) { return platform::Utf8ToWide((parts / name).string()); };
+    for (size_t count : {12u, 14u}) {
+        std::vector<CStringW> names;
+        for (size_t i = 0; i < count; ++i)
+            names.emplace_back(file(Stems()[i % Stems().size()] + ".xml"));
+        QVSystem::CombineFiles(names, file("container").c_str());
+        std::string other = data_.file("other.tpb");
+        QVSystem::EncryptFileA(file("container").c_str(), platform::Utf8ToWide(other).c_str(), kTestKey.data());
+        try {
+            db->LoadBase(CStringW(platform::Utf8ToWide(other)));
+            ADD_FAILURE() << count << " parts opened";
+        } catch (const System::Exception& e) {
+            EXPECT_EQ(Message(e), "File " + other + " cannot be opened");
+            ASSERT_NE(e.InnerException(), nullptr);
+            EXPECT_EQ(platform::WideToUtf8(e.InnerException()->Message()), "Invalid splitting parameters");
+        }
+        // The tables stay as they were.
+        EXPECT_NE(db->getGeoCoorSys(118), nullptr);
+    }
+    // A file cut short: the count says 13, the sizes promise more.
+    std::vector<unsigned char> bytes = testing_support::ReadBytes(DatabaseFile());
+    bytes.resize(bytes.size() - 10);
+    testing_support::WriteBytes(data_.file("short.tpb"), bytes);
+    EXPECT_THROW(db->LoadBase(CStringW(platform::Utf8ToWide(data_.file("short.tpb")))), System::Exception);
+    EXPECT_NE(db->getGeoCoorSys(118), nullptr);
+    ExpectNoTemporaryFiles();
+}
+
+TEST_F(DatabaseTest, ASystemTableWithoutItsVersionRowKeepsThePreviousTables)
+{
+    PrjBase* db = Open(SmallTables());
+    for (const std::string& system :
+         {Table("system", {{{"id", "1"}, {"name", "Version"}, {"value", "4"}}}), Table("system", {}),
+          Table("system", {{{"id", "1"}, {"name", "version"}, {"value", "4"}}, {{"id", "2"}, {"name", "version"}}}),
+          Table("system", {{{"id", "1"}, {"name", "version"}, {"value", "nan"}}}),
+          Table("system", {{{"id", "1"}, {"name", "version"}, {"value", "1e300"}}}), std::string("<dataroot>")}) {
+        Tables tables = SmallTables();
+        tables["system"] = system;
+        tables["gcs"] = Table("gcs", {});
+        std::string other = data_.file("other.tpb");
+        Pack(tables, other);
+        db->LoadBase(CStringW(platform::Utf8ToWide(other)));
+        EXPECT_NE(db->getGeoCoorSys(118), nullptr) << system;
+        EXPECT_EQ(db->getBaseCode1(), 3);
+        ExpectNoTemporaryFiles();
+    }
+}
+
+TEST_F(DatabaseTest, AFailingTableLeavesTheOnesBeforeIt)
+{
+    Tables tables = SmallTables();
+    tables["gcs"] = "<dataroot><gcs><id>x</id>"; // not well-formed
+    PrjBase* db = Open(tables);
+    EXPECT_NE(db->getLinearUnit(1), nullptr);
+    EXPECT_NE(db->getAngleUnit(1), nullptr);
+    EXPECT_NE(db->getPrimeMeridian(1), nullptr);
+    EXPECT_NE(db->getPrjTypeById(1), nullptr);
+    EXPECT_NE(db->getSpheroid(1), nullptr);
+    EXPECT_NE(db->getDatum(7), nullptr);
+    std::unique_ptr<double[]> t(db->getDatumTransformation(7, 3, 0, 0));
+    EXPECT_NE(t, nullptr);
+    std::unique_ptr<std::vector<CStringA>> folders(db->GetCoordinateSystemOrderedPathes());
+    EXPECT_EQ(folders->size(), 2u);
+    EXPECT_EQ(db->getGeoCoorSys(118), nullptr);
+    EXPECT_EQ(db->getPrjCoorSys(1), nullptr);
+    EXPECT_EQ(db->getTransformNADContainer(), nullptr);
+    EXPECT_TRUE(db->GetGeoCoorSysTable().empty());
+    EXPECT_EQ(db->GetMaxGeoCoorSystemID(), -1);
+
+    // The facade finds nothing in the missing tables and says so.
+    GeoCoorSys geo;
+    PrjCoorSys prj;
+    PrjBaseAPI::LoadGeoCoorSys(&geo, 118);
+    EXPECT_EQ(geo.getCoorSysType(), -1);
+    PrjBaseAPI::LoadPrjCoorSys(&geo, &prj, 1);
+    EXPECT_EQ(prj.getProjectionType(), -1);
+    EXPECT_EQ(PrjBaseAPI::FindCoorSystemByParameters(&geo), -1);
+
+    // A partial database is never saved: the file stays as it was.
+    std::vector<unsigned char> before = testing_support::ReadBytes(DatabaseFile());
+    EXPECT_FALSE(db->SaveCurrentState());
+    EXPECT_EQ(testing_support::ReadBytes(DatabaseFile()), before);
+    // Nor do the edits that need the missing tables change anything.
+    EXPECT_EQ(db->AddOrChangeGeoCoorSys(&geo, "World"), -1);
+    EXPECT_EQ(db->getAngleUnit(3), nullptr);
+    ExpectNoTemporaryFiles();
+}
+
+TEST_F(DatabaseTest, TheCallersFilesInTheWorkingDirectoryAreNeverTouched)
+{
+    // Files of the temporary names, one of them a link to a file elsewhere.
+    const std::string target = data_.file("target");
+    WriteText(target, "not the library's");
+    for (const std::string& stem : Stems())
+        WriteText(work_.file(stem + ".xml"), "caller's " + stem);
+    std::filesystem::remove(work_.file("gcs.xml"));
+    std::filesystem::create_symlink(target, work_.file("gcs.xml"));
+    WriteText(work_.file("reprojections.encrypted"), "caller's container");
+    auto before = Entries(work_.path());
+
+    // A load that fails before it writes anything, a load and a save.
+    EXPECT_THROW(PrjBase::getInstance(), System::Exception);
+    PrjBase* db = Open(SmallTables());
+    EXPECT_TRUE(db->SaveCurrentState());
+
+    EXPECT_EQ(Entries(work_.path()), before);
+    for (const std::string& stem : Stems()) {
+        if (stem == "gcs")
+            continue;
+        EXPECT_EQ(ReadText(work_.file(stem + ".xml")), "caller's " + stem);
+    }
+    EXPECT_EQ(ReadText(target), "not the library's");
+    EXPECT_EQ(ReadText(work_.file("reprojections.encrypted")), "caller's container");
+    EXPECT_TRUE(Entries(scratch_.path()).empty());
+}
+
+TEST_F(DatabaseTest, LoadSaveLoadKeepsEveryValueAndEveryByte)
+{
+    // The shipped tables, loaded and saved by the library, come back as the
+    // very files they were: every double read back exactly, and written as
+    // the shortest text that reads back.
+    Tables shipped = ShippedTables();
+    PrjBase* db = Open(shipped);
+    ASSERT_NE(db->getGeoCoorSys(118), nullptr);
+    ASSERT_TRUE(db->SaveCurrentState());
+    ExpectNoTemporaryFiles();
+
+    // The saved database is the pack of the same files: unscramble it with
+    // the key the test set.
+    PrjBase::ResetForTests(CStringW(data_.wpath()));
+    ASSERT_TRUE(PrjBase::SetDatabaseKey(kTestKey));
+    Pack(shipped, DatabaseFile());
+    db = PrjBase::getInstance();
+    EXPECT_FALSE(PrjBase::SetDatabaseKey(kTestKey)); // only before first use
+    ASSERT_TRUE(db->SaveCurrentState());
+    Tables saved = Unpack(DatabaseFile(), kTestKey);
+    for (const std::string& stem : Stems())
+        EXPECT_EQ(saved[stem], shipped[stem]) << stem;
+
+    // Loading the saved file again gives equal tables, doubles bit for bit.
+    std::vector<tagSpheroidTable> spheroids;
+    for (const tagSpheroidTable* r : db->GetSpheroidTable())
+        spheroids.push_back(*r);
+    std::vector<tagDatumTransformationTable> shifts;
+    for (const tagDatumTransformationTable* r : db->GetDatumTransformationTable())
+        shifts.push_back(*r);
+    db->UpdateFromBase();
+    ASSERT_EQ(db->GetSpheroidTable().size(), spheroids.size());
+    for (size_t i = 0; i < spheroids.size(); ++i) {
+        EXPECT_EQ(db->GetSpheroidTable()[i]->equatorialradius, spheroids[i].equatorialradius);
+        EXPECT_EQ(db->GetSpheroidTable()[i]->reverseflattening, spheroids[i].reverseflattening);
+    }
+    ASSERT_EQ(db->GetDatumTransformationTable().size(), shifts.size());
+    for (size_t i = 0; i < shifts.size(); ++i) {
+        auto a = PrjBaseTables::ValuesOf(*db->GetDatumTransformationTable()[i]);
+        auto b = PrjBaseTables::ValuesOf(shifts[i]);
+        EXPECT_EQ(a, b) << i;
+    }
+}
+
+TEST_F(DatabaseTest, AWrongKeyCannotOpenTheDatabase)
+{
+    Pack(SmallTables(), DatabaseFile()); // the default key
+    ASSERT_TRUE(PrjBase::SetDatabaseKey({9, 9, 9, 9, 9, 9, 9, 9}));
+    EXPECT_THROW(PrjBase::getInstance(), System::Exception);
+    // Reset restores the library's own key.
+    PrjBase::ResetForTests(CStringW(data_.wpath()));
+    EXPECT_NE(PrjBase::getInstance(), nullptr);
+}
+
+TEST_F(DatabaseTest, SavingReplacesTheFileOnlyWhenComplete)
+{
+    PrjBase* db = Open(SmallTables());
+    tagGeoCoorSysTable* row = db->getGeoCoorSys(5);
+    ASSERT_NE(row, nullptr);
+    row->name = "Pulkovo 1942 (edited)";
+    std::vector<unsigned char> before = testing_support::ReadBytes(DatabaseFile());
+
+    // A data folder that is not there: nothing can be written, and the save
+    // says so.
+    ProjectionPathUtils::SetPathForTests(CStringW(data_.wpath() + L"/missing/"));
+    EXPECT_FALSE(db->SaveCurrentState());
+    // A database path that is a folder: the scrambled file is written
+    // beside it, and the rename over a folder fails.
+    std::filesystem::create_directories(data_.path() / "folder" / "project.tpb");
+    ProjectionPathUtils::SetPathForTests(CStringW(data_.wpath() + L"/folder"));
+    EXPECT_FALSE(db->SaveCurrentState());
+    EXPECT_EQ(Entries(data_.path() / "folder"), std::vector<std::string>{"project.tpb"});
+    EXPECT_EQ(testing_support::ReadBytes(DatabaseFile()), before);
+    ExpectNoTemporaryFiles();
+
+    ProjectionPathUtils::SetPathForTests(CStringW(data_.wpath()));
+    ::chmod(DatabaseFile().c_str(), 0604);
+    EXPECT_TRUE(db->SaveCurrentState());
+    EXPECT_NE(testing_support::ReadBytes(DatabaseFile()), before);
+    EXPECT_EQ(std::filesystem::status(DatabaseFile()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0604));
+    std::vector<std::string> left = Entries(data_.path());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"folder", "project.tpb"})); // nothing left beside it
+    db->UpdateFromBase();
+    EXPECT_EQ(db->getGeoCoorSys(5)->name, "Pulkovo 1942 (edited)");
+    ExpectNoTemporaryFiles();
+}
+
+TEST_F(DatabaseTest, ClearingLeavesNoTableAndPathsJoinTheDataFolder)
+{
+    PrjBase* db = Open(SmallTables());
+    EXPECT_EQ(PrjBase::getBasePath(), CStringW(platform::Utf8ToWide(DatabaseFile())));
+    ProjectionPathUtils::SetPathForTests(CStringW(L"/data/folder/"));
+    EXPECT_EQ(PrjBase::getBasePath(), CStringW(L"/data/folder/project.tpb"));
+    db->ClearAllInnerInformation();
+    EXPECT_EQ(db->getGeoCoorSys(118), nullptr);
+    EXPECT_EQ(db->getTransformNADContainer(), nullptr);
+    EXPECT_FALSE(db->SaveCurrentState());
+    std::vector<tagLinearUnitTable*>* rows = new std::vector<tagLinearUnitTable*>{new tagLinearUnitTable};
+    PrjBase::FreeVector(rows);
+    EXPECT_EQ(rows, nullptr);
+    PrjBase::FreeVector(rows); // null: nothing happens
+}
+
+TEST(PrjBase, ApplicationPathIsTheProgramsFolder)
+{
+    std::string program = program_invocation_name;
+    size_t cut = program.find_last_of('/');
+    std::string expected = cut == std::string::npos ? std::string() : program.substr(0, cut);
+    EXPECT_EQ(PrjBase::GetApplicationPath(), CStringW(platform::Utf8ToWide(expected)));
+}

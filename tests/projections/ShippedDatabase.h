@@ -1,0 +1,40 @@
+// The database the library ships, opened as the process's database for the
+// length of a test and closed again afterwards (nothing saves: the shipped
+// file stays as the build made it), and descriptors loaded from it by id.
+#pragma once
+
+#include "projections/GeoCoorSys.h"
+#include "projections/PrjBase.h"
+#include "projections/PrjBaseAPI.h"
+#include "projections/ProjectionPathUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace shipped_database {
+
+using namespace Quorvane::Telvix::Core::Strakon;
+
+class ShippedDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProjectionPathUtils::ResetForTests();
+        PrjBase::ResetForTests();
+        db = PrjBase::getInstance();
+    }
+    void TearDown() override
+    {
+        PrjBase::ResetForTests();
+        ProjectionPathUtils::ResetForTests();
+    }
+    PrjBase* db = nullptr;
+};
+
+inline GeoCoorSys Geo(int id)
+{
+    GeoCoorSys geo;
+    PrjBaseAPI::LoadGeoCoorSys(&geo, static_cast<unsigned short>(id));
+    return geo;
+}
+
+} // namespace shipped_database

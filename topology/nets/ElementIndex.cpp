@@ -1,0 +1,135 @@
+#include "topology/nets/ElementIndex.h"
+
+#include <bit>
+#include <cmath>
+
+namespace Quorvane::Telvix::Core::Strakon {
+
+namespace {
+
+// The finalizer of SplitMix64: every input bit reaches every output bit.
+uint64_t Mix(uint64_t v)
+{
+    v ^= v >> 30;
+    v *= 0xBF58476D1CE4E5B9ull;
+    v ^= v >> 27;
+    v *= 0x94D049BB133111EBull;
+    v ^= v >> 31;
+    return v;
+}
+
+uint64_t FoldedBits(double v)
+{
+    if (v == 0.0)
+        return 0; // -0.0 with 0.0
+    if (std::isnan(v))
+        return 0x7FF8000000000000ull; // every NaN alike
+    return std::bit_cast<uint64_t>(v);
+}
+
+uint32_t Fold32(uint64_t h) { return uint32_t(h ^ (h >> 32)); }
+
+} // namespace
+
+uint32_t LocationHash(const LocatorZ& location)
+{
+    uint64_t h = Mix(FoldedBits(location.x));
+    h = Mix(h ^ FoldedBits(location.y));
+    h = Mix(h ^ FoldedBits(location.z));
+    return Fold32(h);
+}
+
+uint32_t NodePairHash(int32_t first, int32_t last)
+{
+    const uint32_t low = uint32_t(first < last ? first : last), high = uint32_t(first < last ? last : first);
+    return Fold32(Mix((uint64_t(low) << 32) | high));
+}
+
+void ElementIndex::Drop()
+{
+    slots_.clear();
+    slots_.shrink_to_fit();
+    used_ = 0;
+    built_ = false;
+}
+
+void ElementIndex::Start(size_t count)
+{
+    slots_.clear();
+    used_ = 0;
+    built_ = true;
+    // At most half full, so that probe runs stay short.
+    Grow(std::bit_ceil(count * 2 + 16));
+}
+
+void ElementIndex::Grow(size_t capacity)
+{
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(capacity, Slot{});
+    used_ = 0;
+    for (const Slot& slot : old)
+        if (slot.position >= 0)
+            Place(slot);
+}
+
+void ElementIndex::Place(Slot slot)
+{
+    size_t i = size_t(slot.hash) & Mask();
+    while (slots_[i].position >= 0)
+        i = (i + 1) & Mask();
+    slots_[i] = slot;
+    ++used_;
+}
+
+void ElementIndex::Insert(uint32_t hash, int32_t position)
+{
+    if (slots_.empty() || (used_ + 1) * 2 > slots_.size())
+        Grow(slots_.empty() ? 16 : slots_.size() * 2);
+    Place(Slot{hash, position});
+}
+
+void ElementIndex::Vacate(size_t at)
+{
+    slots_[at] = Slot{};
+    --used_;
+    // Backward shift: a later slot of the run moves into the gap unless its
+    // home lies cyclically within (gap, slot].
+    size_t gap = at;
+    for (size_t j = (at + 1) & Mask(); slots_[j].position >= 0; j = (j + 1) & Mask()) {
+        const size_t home = size_t(slots_[j].hash) & Mask();
+        const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
+        if (!stays) {
+            slots_[gap] = slots_[j];
+            slots_[j] = Slot{};
+            gap = j;
+        }
+    }
+}
+
+void ElementIndex::Erase(uint32_t hash, int32_t position)
+{
+    if (slots_.empty())
+        return;
+    for (size_t i = size_t(hash) & Mask(); slots_[i].position >= 0; i = (i + 1) & Mask()) {
+        if (slots_[i].hash == hash && slots_[i].position == position) {
+            Vacate(i);
+            return;
+        }
+    }
+}
+
+void ElementIndex::RemoveAndRenumber(int32_t position)
+{
+    size_t found = slots_.size();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].position == position)
+            found = i;
+        else if (slots_[i].position > position)
+            --slots_[i].position;
+    }
+    if (found < slots_.size())
+        Vacate(found);
+}
+
+} // namespace Quorvane::Telvix::Core::Strakon
