@@ -872,6 +872,11 @@ std::vector<Node> Node::Attributes() const
 
 HRESULT Node::AppendElement(std::string_view tag, Node* element, std::string_view* name)
 {
+    return AppendElement(tag, nullptr, element, name);
+}
+
+HRESULT Node::AppendElement(std::string_view tag, const char* terminated, Node* element, std::string_view* name)
+{
     const pugi::xml_node_type type = data_ && !attribute_ ? node_.type() : pugi::node_null;
     if (type != pugi::node_element && type != pugi::node_document)
         return Fail("an element cannot be appended to this node");
@@ -883,7 +888,7 @@ HRESULT Node::AppendElement(std::string_view tag, Node* element, std::string_vie
                 return Fail("the document has a document element already");
     ++data_->additions;
     pugi::xml_node created = node_.append_child(pugi::node_element);
-    if (!Raw(created) || !SetName(created, tag))
+    if (!Raw(created) || !(terminated ? created.set_name(terminated) : SetName(created, tag)))
         return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
     *element = Node(data_, created);
     if (name)
@@ -891,9 +896,11 @@ HRESULT Node::AppendElement(std::string_view tag, Node* element, std::string_vie
     return S_OK;
 }
 
-HRESULT Node::AppendTextElement(std::string_view tag, std::string_view text, Node* element, std::string_view* name)
+HRESULT Node::AppendTextElement(const std::string& tag, std::string_view text, Node* element, std::string_view* name)
 {
-    if (HRESULT hr = AppendElement(tag, element, name); FAILED(hr))
+    // The whole tag is checked to be a name, which holds no zero: its C
+    // string is the same name.
+    if (HRESULT hr = AppendElement(tag, tag.c_str(), element, name); FAILED(hr))
         return hr;
     // What SetText does for an element without children.
     std::string storage;

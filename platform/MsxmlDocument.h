@@ -180,7 +180,7 @@ public:
     HRESULT AppendElement(std::string_view tag, Node* element, std::string_view* name);
     // AppendElement and the new element's SetText(text) in one; a failure
     // of either is answered, *element set when the element was made.
-    HRESULT AppendTextElement(std::string_view tag, std::string_view text, Node* element, std::string_view* name);
+    HRESULT AppendTextElement(const std::string& tag, std::string_view text, Node* element, std::string_view* name);
     // Sets an attribute `name` with an empty value on an element and answers
     // it; an attribute of that name already there is emptied and answered.
     HRESULT SetAttribute(std::string_view name, Node* attribute);
@@ -220,6 +220,8 @@ private:
         return detail::NodePointer::Of(node) == detail::NodePointer::Of(data_->graveyard);
     }
     void Retire(pugi::xml_node node);
+    // AppendElement, with the tag as a C string too when the caller has one.
+    HRESULT AppendElement(std::string_view tag, const char* terminated, Node* element, std::string_view* name);
 
     detail::DocumentData* data_ = nullptr;
     pugi::xml_node node_;

@@ -109,7 +109,10 @@ public:
     }
     void WriteField(INode* pNode, const T& d) const override
     {
-        pNode->WriteChildText(this->key_, Primitive<F>::ToString(d.*this->member_));
+        if constexpr (std::is_same_v<F, CStringA>)
+            pNode->WriteChildText(this->key_, (d.*this->member_).str());  // what ToString answers, without a copy
+        else
+            pNode->WriteChildText(this->key_, Primitive<F>::ToString(d.*this->member_));
     }
 };
 
