@@ -20,56 +20,25 @@ void Check(HRESULT hr)
         throw XmlStorageException();
 }
 
-// ---- blocks kept for reuse --------------------------------------------------
+// ---- child-name tables kept for reuse -------------------------------------
 
-// The blocks of one kind of object that a thread freed, kept for the next
-// ones it makes: reading or writing a field makes and deletes a node and a
-// list, which the heap would otherwise give and take back every time.
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct FreeBlocks {
-    FreeBlock* head = nullptr;
-    uint32_t count = 0;
-};
-
-constexpr uint32_t kKeptBlocks = 32;
-
-// What a thread keeps, plain data so that it needs no construction; it goes
-// back to the heap when the thread ends (ThreadEnd).
+// Reading or writing a record makes a table of its children's names and
+// drops it with the record's node: the last one a thread dropped is kept
+// for its next, storage and all. Plain data, so that it needs no
+// construction; what it holds goes when the thread ends (ThreadEnd).
 struct ThreadKept {
-    FreeBlocks nodes;
-    FreeBlocks lists;
     NodeNames* spareNames = nullptr;
     bool registered = false;  // ThreadEnd will release what is kept
     bool ending = false;      // it has: nothing more is kept
 };
 
-// Taken at every node and list made or deleted: in the thread's static
-// block, so that reaching it needs no call.
-#if defined(__GNUC__)
-__attribute__((tls_model("initial-exec")))
-#endif
 thread_local ThreadKept tKept;
-
-void FreeAll(FreeBlocks& blocks)
-{
-    while (FreeBlock* block = blocks.head) {
-        blocks.head = block->next;
-        ::operator delete(block);
-    }
-    blocks.count = 0;
-}
 
 struct ThreadEnd {
     ~ThreadEnd()
     {
-        ThreadKept& kept = tKept;
-        kept.ending = true;
-        FreeAll(kept.nodes);
-        FreeAll(kept.lists);
-        delete std::exchange(kept.spareNames, nullptr);
+        tKept.ending = true;
+        delete std::exchange(tKept.spareNames, nullptr);
     }
 };
 
@@ -84,28 +53,6 @@ bool MayKeep(ThreadKept& kept)
         kept.registered = true;
     }
     return !kept.ending;
-}
-
-void* TakeBlock(FreeBlocks& blocks, size_t size)
-{
-    if (FreeBlock* block = blocks.head) {
-        blocks.head = block->next;
-        --blocks.count;
-        return block;
-    }
-    return ::operator new(size);
-}
-
-void GiveBlock(ThreadKept& kept, FreeBlocks& blocks, void* block) noexcept
-{
-    if (blocks.count == kKeptBlocks || !MayKeep(kept)) {
-        ::operator delete(block);
-        return;
-    }
-    auto* free = static_cast<FreeBlock*>(block);
-    free->next = blocks.head;
-    blocks.head = free;
-    ++blocks.count;
 }
 
 // The children of a node and their names, in one walk; with `known`, the
@@ -201,36 +148,6 @@ void intrusive_ptr_release(NodeNames* names) noexcept
     names->removals = 0;
     names->additions = 0;
     kept.spareNames = names;
-}
-
-void* NodeImpl::operator new(size_t size)
-{
-    return size == sizeof(NodeImpl) ? TakeBlock(tKept.nodes, size) : ::operator new(size);
-}
-
-void NodeImpl::operator delete(void* block, size_t size) noexcept
-{
-    if (size == sizeof(NodeImpl)) {
-        ThreadKept& kept = tKept;
-        GiveBlock(kept, kept.nodes, block);
-    } else {
-        ::operator delete(block);
-    }
-}
-
-void* NamedNodeListImpl::operator new(size_t size)
-{
-    return size == sizeof(NamedNodeListImpl) ? TakeBlock(tKept.lists, size) : ::operator new(size);
-}
-
-void NamedNodeListImpl::operator delete(void* block, size_t size) noexcept
-{
-    if (size == sizeof(NamedNodeListImpl)) {
-        ThreadKept& kept = tKept;
-        GiveBlock(kept, kept.lists, block);
-    } else {
-        ::operator delete(block);
-    }
 }
 
 std::string NodeImpl::ReadText() const { return node_.Text(); }

@@ -53,9 +53,7 @@ struct NodeNames {
     friend void intrusive_ptr_release(NodeNames* names) noexcept;
 };
 
-// A node of the document: an element, a text node, an attribute... Nodes
-// that the backend answers are made and deleted once per field read or
-// written, so their blocks are kept for reuse by the thread.
+// A node of the document: an element, a text node, an attribute...
 class NodeImpl : public Serializer::INode, public CRefcounted {
 public:
     explicit NodeImpl(platform::msxml::Node node) : node_(std::move(node)) {}
@@ -77,9 +75,6 @@ public:
 
     const platform::msxml::Node& DomNode() const { return node_; }
 
-    static void* operator new(size_t size);
-    static void operator delete(void* block, size_t size) noexcept;
-
 private:
     friend class NodeArrayImpl;
 
@@ -97,8 +92,7 @@ private:
 };
 
 // Nodes answered by name: of several of one name the last. The nodes
-// answered live as long as the list. Made and deleted once per field read or
-// written, like the nodes.
+// answered live as long as the list.
 class NamedNodeListImpl : public Serializer::INamedNodeList {
 public:
     explicit NamedNodeListImpl(boost::intrusive_ptr<NodeNames> nodes)
@@ -106,9 +100,6 @@ public:
     {
     }
     Serializer::INode* GetByName(const std::string& name) override;
-
-    static void* operator new(size_t size);
-    static void operator delete(void* block, size_t size) noexcept;
 
 private:
     boost::intrusive_ptr<NodeNames> nodes_;
