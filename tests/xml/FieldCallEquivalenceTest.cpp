@@ -5,6 +5,7 @@
 // element appended when there is none. Both must give the same records, the
 // same failures and the same documents, also for nodes whose children were
 // changed between the fields.
+#include "tests/xml/GenericNode.h"
 #include "tests/xml/TestRecords.h"
 #include "xml/XmlStorage.h"
 
@@ -18,23 +19,6 @@ namespace X = Q::Xml;
 using xmltest::Sample;
 
 namespace {
-
-// Forwards the node interface to an XML node, but for the two field calls,
-// which it leaves to the interface's own answer through the other calls.
-class Generic : public S::INode {
-public:
-    explicit Generic(S::INode* inner) : inner_(inner) {}
-    std::string ReadText() const override { return inner_->ReadText(); }
-    void WriteText(const std::string& text) override { inner_->WriteText(text); }
-    S::INamedNodeList* ChildElements() const override { return inner_->ChildElements(); }
-    S::INodeArray* ChildElements(const std::string& name) const override { return inner_->ChildElements(name); }
-    S::INamedNodeList* Attributes() const override { return inner_->Attributes(); }
-    S::INode* AddElement(const std::string& tag, int32_t index) override { return inner_->AddElement(tag, index); }
-    S::INode* AddAttribute(const std::string& name) override { return inner_->AddAttribute(name); }
-
-private:
-    S::INode* inner_;
-};
 
 // A record with a field named after the text nodes.
 struct Texted {
@@ -60,7 +44,7 @@ std::string ReadAs(const std::string& xml, bool generic, T* record)
     doc.LoadXml(xml, &loaded);
     EXPECT_TRUE(loaded) << xml;
     X::NodeImpl root(doc.DocumentElement());
-    Generic wrapped(&root);
+    xmltest::GenericNode wrapped(&root);
     try {
         *record = S::DefaultMetaClass<T>().ReadNode(generic ? static_cast<S::INode&>(wrapped) : root);
     } catch (const Q::Exception& e) {
@@ -80,7 +64,7 @@ std::string WriteAs(const std::string& xml, const std::vector<T>& records, bool 
     doc.LoadXml(xml, &loaded);
     EXPECT_TRUE(loaded) << xml;
     X::NodeImpl root(doc.DocumentElement());
-    Generic wrapped(&root);
+    xmltest::GenericNode wrapped(&root);
     S::INode& node = generic ? static_cast<S::INode&>(wrapped) : root;
     try {
         for (size_t i = 0; i < records.size(); ++i) {
