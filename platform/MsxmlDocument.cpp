@@ -572,10 +572,6 @@ std::string_view NameOf(pugi::xml_node node)
     }
 }
 
-} // namespace
-
-namespace {
-
 // For each byte: 1 where it may start a name (a letter, '_', ':' or a byte of
 // a non-ASCII character), 2 where it may only follow (a digit, '-', '.').
 struct NameBytes {
