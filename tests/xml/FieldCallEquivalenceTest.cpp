@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace Q = Quorvane::Telvix::Core::Strakon;
@@ -39,14 +40,9 @@ struct Texted {
 template <class T>
 std::string ReadAs(const std::string& xml, bool generic, T* record)
 {
-    platform::msxml::Document doc;
-    bool loaded = false;
-    doc.LoadXml(xml, &loaded);
-    EXPECT_TRUE(loaded) << xml;
-    X::NodeImpl root(doc.DocumentElement());
-    xmltest::GenericNode wrapped(&root);
+    xmltest::Parsed parsed(xml);
     try {
-        *record = S::DefaultMetaClass<T>().ReadNode(generic ? static_cast<S::INode&>(wrapped) : root);
+        *record = S::DefaultMetaClass<T>().ReadNode(parsed.Node(generic));
     } catch (const Q::Exception& e) {
         return std::string("failed: ") + e.what();
     }
@@ -59,28 +55,23 @@ std::string ReadAs(const std::string& xml, bool generic, T* record)
 template <class T>
 std::string WriteAs(const std::string& xml, const std::vector<T>& records, bool generic)
 {
-    platform::msxml::Document doc;
-    bool loaded = false;
-    doc.LoadXml(xml, &loaded);
-    EXPECT_TRUE(loaded) << xml;
-    X::NodeImpl root(doc.DocumentElement());
-    xmltest::GenericNode wrapped(&root);
-    S::INode& node = generic ? static_cast<S::INode&>(wrapped) : root;
+    xmltest::Parsed parsed(xml);
+    S::INode& node = parsed.Node(generic);
     try {
         for (size_t i = 0; i < records.size(); ++i) {
             S::DefaultMetaClass<T>().WriteNode(&node, records[i]);
             switch (i % 4) {
             case 0:
-                std::unique_ptr<S::INode>(root.AddElement("extra", -1))->WriteText("e");
+                std::unique_ptr<S::INode>(parsed.node->AddElement("extra", -1))->WriteText("e");
                 break;
             case 1: {
                 // Through another node of the same element.
-                X::NodeImpl other(doc.DocumentElement());
+                X::NodeImpl other(parsed.doc.DocumentElement());
                 std::unique_ptr<S::INode>(other.AddElement("id", -1))->WriteText("77");
                 break;
             }
             case 2: {
-                std::unique_ptr<S::INamedNodeList> children(root.ChildElements());
+                std::unique_ptr<S::INamedNodeList> children(parsed.node->ChildElements());
                 if (S::INode* child = children->GetByName("name"))
                     child->WriteText("renamed");
                 break;
@@ -92,7 +83,7 @@ std::string WriteAs(const std::string& xml, const std::vector<T>& records, bool 
     } catch (const Q::Exception& e) {
         return std::string("failed: ") + e.what();
     }
-    return doc.Xml();
+    return parsed.doc.Xml();
 }
 
 const char* const kRecordTexts[] = {

@@ -8,6 +8,8 @@
 
 #include "xml/XmlStorage.h"
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,26 @@ public:
 
 private:
     INode* inner_;
+};
+
+// A document parsed from text (std::invalid_argument when it does not
+// load), its element as the XML node and, forwarding to that, as a generic
+// one.
+struct Parsed {
+    explicit Parsed(const std::string& text)
+    {
+        bool loaded = false;
+        doc.LoadXml(text, &loaded);
+        if (!loaded)
+            throw std::invalid_argument("does not load: " + text);
+        node = std::make_unique<Quorvane::Telvix::Core::Strakon::Xml::NodeImpl>(doc.DocumentElement());
+        generic = std::make_unique<GenericNode>(node.get());
+    }
+    GenericNode::INode& Node(bool asGeneric) { return asGeneric ? static_cast<GenericNode::INode&>(*generic) : *node; }
+
+    platform::msxml::Document doc;
+    std::unique_ptr<Quorvane::Telvix::Core::Strakon::Xml::NodeImpl> node;
+    std::unique_ptr<GenericNode> generic;
 };
 
 // Xml::Load with each record read through a GenericNode: the records, or
