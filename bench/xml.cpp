@@ -213,9 +213,18 @@ void CheckPeersDoTheSameWork()
         same = SameRecord(ours[i], peer[i]) && SameRecord(ours[i], Records()[i]);
     const std::string peerPath = FilePath() + ".peer";
     PeerSave(peerPath, Records());
-    std::string written = FileBytes(peerPath);
-    for (size_t at; (at = written.find(" />")) != std::string::npos;)
-        written.erase(at, 1);
+    std::string written;
+    {
+        const std::string bytes = FileBytes(peerPath);
+        written.reserve(bytes.size());
+        for (size_t from = 0;;) {
+            size_t at = bytes.find(" />", from);
+            written.append(bytes, from, at == std::string::npos ? std::string::npos : at - from);
+            if (at == std::string::npos)
+                break;
+            from = at + 1;  // the blank dropped
+        }
+    }
     if (!same || written != FileBytes(FilePath())) {
         std::fprintf(stderr, "the peer does not read or write what Xml::Load and Xml::Save do\n");
         std::exit(1);
