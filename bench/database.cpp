@@ -1,9 +1,9 @@
 // The coordinate-system database: opening the shipped database (unscramble,
 // split, parse the 13 tables, index) against bare pugixml parsing the same
 // 13 XML files (goal: within 3x, ratio >= 0.33); loading every geographic
-// and projected system by id, with the indexes against plain scans of the
-// same tables; and a lookup's cost in a table eight times larger (goal:
-// about the same, O(1)).
+// and projected system by id, with the indexes (nothing handed out, and every
+// row handed out) against plain scans of the same tables; and a lookup's
+// cost in a table eight times larger (goal: about the same, O(1)).
 #include "platform/TextConvert.h"
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjBase.h"
@@ -242,7 +242,26 @@ void PeerRead(benchmark::State& state)
 
 // ---- loading every system by id -----------------------------------------------
 
-void LoadEverySystem(benchmark::State& state, bool exposeTables)
+// Every row of every table handed out to a caller by its lookup, so that the
+// indexes watch them all.
+void HandEveryRowOut(Q::PrjBase* db)
+{
+    for (int id = 0; id <= 1000; ++id) {
+        db->getLinearUnit(id);
+        db->getAngleUnit(id);
+        db->getPrimeMeridian(id);
+        db->getPrjTypeById(id);
+        db->getPrjTypeByCode(id);
+        db->getSpheroid(id);
+        db->getDatum(id);
+        db->getGeoCoorSys(id);
+        db->getPrjCoorSys(id);
+    }
+}
+
+enum class Tables { Indexed, HandedOut, Exposed };
+
+void LoadEverySystem(benchmark::State& state, Tables tables)
 {
     Q::PrjBase* db = OpenShipped();
     const int maxGeo = db->GetMaxGeoCoorSystemID(), maxPrj = db->GetMaxProjectionSystemID();
@@ -255,7 +274,9 @@ void LoadEverySystem(benchmark::State& state, bool exposeTables)
             prjIds.push_back(id);
     // Nothing handed out: a new instance.
     db = OpenShipped();
-    if (exposeTables) {
+    if (tables == Tables::HandedOut)
+        HandEveryRowOut(db);
+    if (tables == Tables::Exposed) {
         db->GetLinearUnitTable();
         db->GetAngleUnitTable();
         db->GetPrimeMeridianTable();
@@ -280,7 +301,16 @@ void LoadEverySystem(benchmark::State& state, bool exposeTables)
 
 void OursLoadById(benchmark::State& state)
 {
-    LoadEverySystem(state, false);
+    LoadEverySystem(state, Tables::Indexed);
+    Q::PrjBase::ResetForTests();
+}
+
+// The same after every row was handed out: a lookup checks that no row a
+// caller holds has changed its id, one key read per row handed out, and
+// once half a table is handed out its lookups are plain scans.
+void OursLoadByIdAllHandedOut(benchmark::State& state)
+{
+    LoadEverySystem(state, Tables::HandedOut);
     Q::PrjBase::ResetForTests();
 }
 
@@ -288,7 +318,7 @@ void OursLoadById(benchmark::State& state)
 // searches row by row.
 void PlainScanLoadById(benchmark::State& state)
 {
-    LoadEverySystem(state, true);
+    LoadEverySystem(state, Tables::Exposed);
     Q::PrjBase::ResetForTests();
 }
 
@@ -319,6 +349,7 @@ BENCHMARK(OursOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursLoadById)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OursLoadByIdAllHandedOut)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainScanLoadById)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OneLoadShipped);
 BENCHMARK(OneLoadEightTimes);
@@ -331,6 +362,8 @@ int main(int argc, char** argv)
                                         {{"open / bare pugixml parse", "OursOpen", "PeerParse", 0.33},
                                          {"open / pugixml into records", "OursOpen", "PeerRead", 0.33},
                                          {"loads by id / plain scans", "OursLoadById", "PlainScanLoadById", 1.0},
+                                         {"loads, every row handed out / plain scans", "OursLoadByIdAllHandedOut",
+                                          "PlainScanLoadById", 1.0},
                                          {"one load: 8x table / shipped", "OneLoadEightTimes", "OneLoadShipped", 0.8}},
                                         5);
 }

@@ -1,7 +1,10 @@
 // Calculate over 1,000,000 packed records beside muparser evaluating the
 // same numeric expressions over the same values, and beside hand-written
 // loops (the limit). Records: [a] Double, [b] Int32, [c] Int16, [s] a
-// 16-byte String field, back to back (30 bytes), all present.
+// 16-byte String field, back to back (30 bytes), all present. The logical
+// loop is written twice: as it reads, which compiles to branches that the
+// random data mispredicts, and without branches, the compiler's best and
+// the limit the goal is against.
 // Parse of texts that grow from 64 KB to 4 MB: the time per byte stays flat
 // (bytes_per_second, and the fitted complexity printed after each family).
 #include "bench/RatioReporter.h"
@@ -131,6 +134,24 @@ void BM_HandLogical(benchmark::State& state)
         for (size_t r = 0; r < kRecords; ++r) {
             const Values v = Read(&d.records[r * kStride]);
             sum += (v.a * 2.5 + double(v.b) > 10.0 && v.c != 3) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kRecords));
+}
+
+// The same loop as BM_HandLogical written so that the compiler keeps it
+// free of branches; the two stay separate loops, since a shared frame lets
+// the compiler turn the first into the second.
+void BM_HandLogicalBranchFree(benchmark::State& state)
+{
+    const Data& d = Records();
+    for (auto _ : state) {
+        double sum = 0;
+        for (size_t r = 0; r < kRecords; ++r) {
+            const Values v = Read(&d.records[r * kStride]);
+            // Both tests computed, joined by a bitwise and: no branch.
+            sum += int((v.a * 2.5 + double(v.b) > 10.0) & (v.c != 3));
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -271,6 +292,7 @@ BENCHMARK(BM_MuparserArithmetic)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_OursLogical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandLogical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandLogicalBranchFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursArithmetic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandArithmetic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursString)->Unit(benchmark::kMillisecond);
@@ -283,13 +305,15 @@ int main(int argc, char** argv)
 #ifndef STRAKON_HAVE_MUPARSER
     std::printf("muparser not found: its rows are skipped\n");
 #endif
-    return bench_support::RunWithRatios(argc, argv,
-                                        {
-                                            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.0},
-                                            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic", 1.0},
-                                            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 0.1},
-                                            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 0.1},
-                                            {"string vs hand loop", "BM_OursString", "BM_HandString", 0.1},
-                                        },
-                                        3);
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.5},
+            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic", 1.5},
+            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 0.1},
+            {"logical vs branch-free loop", "BM_OursLogical", "BM_HandLogicalBranchFree", 0.1},
+            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 0.1},
+            {"string vs hand loop", "BM_OursString", "BM_HandString", 0.1},
+        },
+        3);
 }

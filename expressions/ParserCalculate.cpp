@@ -2,10 +2,12 @@
 // into a flat list of steps, children before parents, each with a kernel
 // chosen for its operand types and the registers it reads and writes; the
 // used attributes become loads at fixed offsets. Calculate then loads the
-// attributes of one record and runs the steps, with no lookup by name.
+// attributes of one record and runs the steps, with no lookup by name. A
+// record that has all its data takes the direct path first
+// (ParserDirect.cpp) when every operator of the text is on it.
 #include "expressions/ParserInternal.h"
+#include "expressions/ParserValueRules.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -14,33 +16,16 @@ namespace ExpressionDetail {
 
 namespace {
 
-enum class Dom { Int = 0, Single = 1, Double = 2 };
-
-Dom DomainOf(Types t)
-{
-    return t == QVSystem::TypeSingle ? Dom::Single : t == QVSystem::TypeDouble ? Dom::Double : Dom::Int;
-}
-
 template <Dom D>
 inline float AsFloat(const Slot& s)
 {
-    if constexpr (D == Dom::Int)
-        return float(s.v.i);
-    else if constexpr (D == Dom::Single)
-        return s.v.f;
-    else
-        return float(s.v.d);
+    return To<float, D>(s.v);
 }
 
 template <Dom D>
 inline double AsDouble(const Slot& s)
 {
-    if constexpr (D == Dom::Int)
-        return double(s.v.i);
-    else if constexpr (D == Dom::Single)
-        return double(s.v.f);
-    else
-        return s.v.d;
+    return To<double, D>(s.v);
 }
 
 inline bool Missing(const Slot& s)
@@ -111,48 +96,7 @@ inline void CopyFailure(Slot& o, const Slot& from)
     return ((*st.pa).flags | (*st.pb).flags) != 0 && EnterSlow(st);
 }
 
-struct Add {
-    static int64_t Int(int64_t a, int64_t b) { return a + b; }
-    static uint64_t Wrap(uint64_t a, uint64_t b) { return a + b; }
-    template <class T>
-    static T Real(T a, T b)
-    {
-        return a + b;
-    }
-};
-struct Sub {
-    static int64_t Int(int64_t a, int64_t b) { return a - b; }
-    static uint64_t Wrap(uint64_t a, uint64_t b) { return a - b; }
-    template <class T>
-    static T Real(T a, T b)
-    {
-        return a - b;
-    }
-};
-struct Mul {
-    static int64_t Int(int64_t a, int64_t b) { return a * b; }
-    static uint64_t Wrap(uint64_t a, uint64_t b) { return a * b; }
-    template <class T>
-    static T Real(T a, T b)
-    {
-        return a * b;
-    }
-};
-
-template <Types R>
-constexpr int64_t MinOf()
-{
-    return R == QVSystem::TypeByte ? 0 : R == QVSystem::TypeInt16 ? INT16_MIN : INT32_MIN;
-}
-template <Types R>
-constexpr int64_t MaxOf()
-{
-    return R == QVSystem::TypeByte ? 255 : R == QVSystem::TypeInt16 ? INT16_MAX : INT32_MAX;
-}
-
-// + - * in the result type R: Byte, Int16 and Int32 exactly in 64 bits and
-// range-checked (both operands are then narrower integers, so the 64-bit
-// result is exact), Int64 wrapping, Single in float, Double in double.
+// + - * in the result type R (Combine).
 template <class Op, Types R>
 struct Arith {
     template <Dom A, Dom B>
@@ -161,23 +105,19 @@ struct Arith {
         {
             if (Enter(st))
                 return;
-            const Slot& a = (*st.pa);
-            const Slot& b = (*st.pb);
+            using C = ComputeType<R>;
             Slot& o = (*st.po);
-            if constexpr (R == QVSystem::TypeInt64) {
-                o.v.i = int64_t(Op::Wrap(uint64_t(a.v.i), uint64_t(b.v.i)));
-            } else if constexpr (R == QVSystem::TypeSingle) {
-                o.v.f = Op::Real(AsFloat<A>(a), AsFloat<B>(b));
-            } else if constexpr (R == QVSystem::TypeDouble) {
-                o.v.d = Op::Real(AsDouble<A>(a), AsDouble<B>(b));
-            } else {
-                const int64_t r = Op::Int(a.v.i, b.v.i);
-                if (r < MinOf<R>() || r > MaxOf<R>()) {
-                    FailAt(st, o, PE::ParseOverflow);
-                    return;
-                }
-                o.v.i = r;
+            C r;
+            if (!Combine<Op, R>(To<C, A>((*st.pa).v), To<C, B>((*st.pb).v), r)) {
+                FailAt(st, o, PE::ParseOverflow);
+                return;
             }
+            if constexpr (R == QVSystem::TypeSingle)
+                o.v.f = r;
+            else if constexpr (R == QVSystem::TypeDouble)
+                o.v.d = r;
+            else
+                o.v.i = r;
             Ok(o);
         }
     };
@@ -214,25 +154,6 @@ struct Divide {
     };
 };
 
-enum class Rel { LT, LE, GT, GE, EQ, NE };
-
-template <Rel R, class T>
-inline bool Compare(T a, T b)
-{
-    if constexpr (R == Rel::LT)
-        return a < b;
-    else if constexpr (R == Rel::LE)
-        return a <= b;
-    else if constexpr (R == Rel::GT)
-        return a > b;
-    else if constexpr (R == Rel::GE)
-        return a >= b;
-    else if constexpr (R == Rel::EQ)
-        return a == b;
-    else
-        return a != b;
-}
-
 constexpr bool IsEquality(Rel r)
 {
     return r == Rel::EQ || r == Rel::NE;
@@ -262,8 +183,7 @@ inline bool EnterCompare(const Step& st)
     }
 }
 
-// Numeric comparison in a common domain: two integers exactly, an integer
-// or Single with a Single in float, anything with a Double in double.
+// Numeric comparison in the common domain of the two (CompareDomain).
 template <Rel R>
 struct NumCompare {
     template <Dom A, Dom B>
@@ -275,10 +195,11 @@ struct NumCompare {
             const Slot& a = (*st.pa);
             const Slot& b = (*st.pb);
             Slot& o = (*st.po);
+            constexpr Dom C = CompareDomain(A, B);
             bool r;
-            if constexpr (A == Dom::Int && B == Dom::Int)
+            if constexpr (C == Dom::Int)
                 r = Compare<R>(a.v.i, b.v.i);
-            else if constexpr (A == Dom::Double || B == Dom::Double)
+            else if constexpr (C == Dom::Double)
                 r = Compare<R>(AsDouble<A>(a), AsDouble<B>(b));
             else
                 r = Compare<R>(AsFloat<A>(a), AsFloat<B>(b));
@@ -424,29 +345,14 @@ void UnaryPlus(const Step& st)
     Ok((*st.po));
 }
 
-// Unary minus wraps in the integer type (a Byte v gives 256 - v modulo 256,
-// the most negative Int16, Int32 or Int64 stays itself); ABS likewise.
+// Unary minus and ABS in the operand's type (Negated).
 template <Types T, bool Absolute>
 void Negate(const Step& st)
 {
     if (Enter(st))
         return;
-    const Slot& a = (*st.pa);
-    Slot& o = (*st.po);
-    if constexpr (T == QVSystem::TypeSingle) {
-        o.v.f = Absolute ? std::fabs(a.v.f) : -a.v.f;
-    } else if constexpr (T == QVSystem::TypeDouble) {
-        o.v.d = Absolute ? std::fabs(a.v.d) : -a.v.d;
-    } else if constexpr (T == QVSystem::TypeByte) {
-        o.v.i = Absolute ? a.v.i : int64_t(uint8_t(0u - uint32_t(a.v.i)));
-    } else {
-        using U = std::conditional_t<T == QVSystem::TypeInt16, uint16_t,
-                                     std::conditional_t<T == QVSystem::TypeInt32, uint32_t, uint64_t>>;
-        using I = std::make_signed_t<U>;
-        const bool flip = !Absolute || a.v.i < 0;
-        o.v.i = flip ? int64_t(I(U(U(0) - U(a.v.i)))) : a.v.i;
-    }
-    Ok(o);
+    (*st.po).v = Negated<T, Absolute>((*st.pa).v);
+    Ok((*st.po));
 }
 
 // Steps whose operand types do not fit their operator (only below an OR
@@ -834,6 +740,11 @@ std::unique_ptr<Program> Program::Build(PE& parser, Types wanted)
     P.root = P.pending.empty() ? 0 : P.pending.back();
     P.rootType = result.value.type;
     P.write = WriterOf(P.rootType, wanted);
+    P.direct.write = P.write;
+    P.direct.writeKind = P.write == WriteDouble             ? DirectProgram::WriteDouble8
+                         : P.write == WriteInteger<uint8_t> ? DirectProgram::WriteByte
+                                                            : DirectProgram::WriteOther;
+    P.direct.Finish();
 
     // The slots no longer grow: loads and steps address them directly.
     for (Load& l : P.loads)
@@ -869,10 +780,14 @@ void Program::AddNode(PE& parser, const PE::ParseTree& node, int key, const Chec
         result.errText.clear();
     }
     if (IsLeafRule(key)) {
-        auto it = slotOf.find(parser.TokenText(node.children[0]));
+        const std::string& text = parser.TokenText(node.children[0]);
+        auto it = slotOf.find(text);
         pending.push_back(it != slotOf.end() ? it->second : 0);
+        auto operand = parser.operands.find(text);
+        direct.AddLeaf(key, operand != parser.operands.end() ? &operand->second : nullptr);
         return;
     }
+    direct.AddNode(key, ops, count, result);
     if (key == PE::RuleBrackets)
         return; // the operand's slot stands for the node
     Step st;
@@ -942,18 +857,12 @@ ParserExpression::ParseResult ParserExpression::PrepareToCalculate()
     return status;
 }
 
-ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* data, const unsigned char* noData,
-                                                          void* resultData, bool& resultNoData)
+namespace ExpressionDetail {
+
+PE::ParseResult Program::Steps(PE& e, const unsigned char* data, const unsigned char* noData, void* resultData,
+                               bool& resultNoData)
 {
-    errorPosition = -1;
-    if (!errorString.empty())
-        errorString.clear();
-    status = ParseOk;
-    if (!prepared || !program) {
-        status = ParseNotReady;
-        return status;
-    }
-    const Program& P = *program;
+    const Program& P = *e.program;
     for (const Load& l : P.loads) {
         Slot& s = *l.ps;
         if (noData[l.maskIndex] != 1) {
@@ -978,29 +887,36 @@ ParserExpression::ParseResult ParserExpression::Calculate(const unsigned char* d
     RunSteps(P.steps.data(), P.steps.data() + P.steps.size());
     const Slot& r = P.slots[P.root];
     if (r.flags == 0) {
-        // The common results inline; the rest through their writer.
-        if (P.write == WriteDouble)
-            std::memcpy(resultData, &r.v.d, 8);
-        else if (P.write == WriteInteger<uint8_t>)
-            *static_cast<unsigned char*>(resultData) = static_cast<unsigned char>(r.v.i);
-        else
+        if (!P.direct.WriteInline(r.v, resultData))
             P.write(r, resultData);
         resultNoData = false;
-        return status;
+        return e.status;
     }
     if (Failed(r)) {
         // A failure that set no status is still a failure.
-        Fail(r.code == NoStatus ? ParseTypeError : r.code, r.errPos, r.errText ? *r.errText : std::string());
-        return status;
+        e.Fail(r.code == NoStatus ? PE::ParseTypeError : r.code, r.errPos, r.errText ? *r.errText : std::string());
+        return e.status;
     }
     if (r.flags & UnreadableFlag) {
         for (const auto& u : P.unreadable)
             if (u.slot == P.root)
-                Fail(ParseTypeError, int32_t(u.id), u.name);
-        return status;
+                e.Fail(PE::ParseTypeError, int32_t(u.id), u.name);
+        return e.status;
     }
     resultNoData = true;
-    return status;
+    return e.status;
 }
+
+PE::ParseResult Program::CalculateStepwise(PE& e, const unsigned char* data, const unsigned char* noData,
+                                           void* resultData, bool& resultNoData)
+{
+    if (!Program::Begin(e))
+        return e.status;
+    return Program::Steps(e, data, noData, resultData, resultNoData);
+}
+
+bool Program::HasDirectPath(const PE& e) { return e.prepared && e.program && e.program->direct.usable; }
+
+} // namespace ExpressionDetail
 
 } // namespace Quorvane::Telvix::Core::Strakon

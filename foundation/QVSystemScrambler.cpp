@@ -227,14 +227,26 @@ void QVSystem::EncryptFileA(const wchar_t* sourceFile, const wchar_t* destinatio
     QFileW destination;
     destination.OpenW(destinationFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS, true);
 
-    // Chunks of 200 bytes, a multiple of 8: the key byte of a file byte is
-    // key[file offset % 8]. Every byte changes, zero bytes included.
-    unsigned char buffer[200] = {};
+    // Chunks whose size is a multiple of 8: the key byte of a file byte is
+    // key[file offset % 8], so the eight key bytes XOR a word at a time.
+    // Every byte changes, zero bytes included.
+    constexpr UINT kFileChunk = 64 * 1024;
     const ULONGLONG length = source.GetLength();
+    AutoBufferAllocVoid block;
+    auto* buffer = static_cast<unsigned char*>(block.Malloc(kFileChunk));
+    uint64_t keyWord;
+    std::memcpy(&keyWord, key, sizeof keyWord);
     for (ULONGLONG position = 0; position < length;) {
-        const UINT n = static_cast<UINT>(std::min<ULONGLONG>(sizeof buffer, length - position));
+        const UINT n = static_cast<UINT>(std::min<ULONGLONG>(kFileChunk, length - position));
         source.Read(buffer, n);
-        for (UINT j = 0; j < n; ++j)
+        UINT j = 0;
+        for (; j + 8 <= n; j += 8) {
+            uint64_t word;
+            std::memcpy(&word, buffer + j, sizeof word);
+            word ^= keyWord;
+            std::memcpy(buffer + j, &word, sizeof word);
+        }
+        for (; j < n; ++j)
             buffer[j] ^= key[j % 8];
         destination.Write(buffer, n);
         position += n;

@@ -7,9 +7,11 @@
 // attribute i at index i when absent), so attributes may share an index and
 // the last registration sets its size.
 // Checks: every status is a known code, a copy evaluates like the original,
-// evaluation is repeatable, and an answered index form selects what
-// evaluation selects.
+// evaluation is repeatable, the steps alone answer what Calculate answers
+// (the direct path agrees with them), and an answered index form selects
+// what evaluation selects.
 #include "expressions/ParserExpression.h"
+#include "expressions/ParserInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     Check(std::memcmp(out1, out2, sizeof out1) == 0 && std::memcmp(out1, out3, sizeof out1) == 0);
     if (r1 != PE::ParseOk)
         Check(out1[0] == 0xA5 && std::memcmp(out1, out1 + 1, sizeof out1 - 1) == 0);
+    unsigned char out4[300];
+    std::memset(out4, 0xA5, sizeof out4);
+    bool nd4 = false;
+    const PE::ParseResult r4 = ExpressionDetail::Program::CalculateStepwise(e, record.data(), mask, out4, nd4);
+    Check(r4 == r1 && nd4 == nd1 && position == e.GetErrorPosition() && message == e.GetErrorString());
+    Check(std::memcmp(out1, out4, sizeof out1) == 0);
 
     unsigned id;
     void* block;

@@ -5,10 +5,12 @@
 // Rows belong to the database and callers may change the rows handed to
 // them in place, at any later time. So every row handed out is watched: the
 // map counts as current only while each watched row still has the key it
-// had when the map was built, and is built again otherwise. A table handed
-// out whole (its vector, which a caller may reorder or refill) is searched
-// by plain scans from then on. Edits made by the database itself drop the
-// map; a row about to be deleted is forgotten first.
+// had when the map was built, and is built again otherwise. That check
+// reads every watched row's key, so a lookup costs O(1) plus one read per
+// row handed out; once half the table is watched, plain scans answer. A
+// table handed out whole (its vector, which a caller may reorder or refill)
+// is searched by plain scans from then on. Edits made by the database
+// itself drop the map; a row about to be deleted is forgotten first.
 #pragma once
 
 #include <array>
@@ -32,7 +34,9 @@ public:
     {
         if (!rows)
             return nullptr;
-        if (exposed_)
+        // Checking the watched rows costs a key read each: once they are
+        // half the table, the plain scan costs no more.
+        if (exposed_ || 2 * watched_.size() >= rows->size())
             return Scan(*rows, key, nth);
         if (!Current(rows))
             Build(rows);

@@ -273,10 +273,26 @@ std::map<CStringA, int> ParameterIds(const std::map<int, CStringA>& parameterNam
     return ids;
 }
 
-tagGeoCoorSysTable* FromXml(const tagXmlGeoCoorSysTable& r, HierarchyTree& folders)
+FolderPaths::FolderPaths(const HierarchyTree& folders)
 {
-    return new tagGeoCoorSysTable{r.id,      r.name, folders.GetFolderPath(r.path), r.datum, r.aunit, r.primemeridian,
-                                  r.isCustom};
+    std::vector<HierarchyTree::TreeNode*> nodes;
+    folders.GetRoot()->GetAllNodes(nodes);
+    nodes_.reserve(nodes.size());
+    for (const HierarchyTree::TreeNode* node : nodes)
+        nodes_.try_emplace(node->GetID(), node);
+}
+
+CStringA FolderPaths::PathOf(int id) const
+{
+    // The path is made when asked: a deep tree holds the square of its
+    // depth in paths.
+    auto found = nodes_.find(id);
+    return found == nodes_.end() ? CStringA() : found->second->GetFullPath();
+}
+
+tagGeoCoorSysTable* FromXml(const tagXmlGeoCoorSysTable& r, const FolderPaths& folders)
+{
+    return new tagGeoCoorSysTable{r.id, r.name, folders.PathOf(r.path), r.datum, r.aunit, r.primemeridian, r.isCustom};
 }
 
 tagXmlGeoCoorSysTable ToXml(const tagGeoCoorSysTable& r, HierarchyTree& folders)
@@ -284,12 +300,12 @@ tagXmlGeoCoorSysTable ToXml(const tagGeoCoorSysTable& r, HierarchyTree& folders)
     return {r.id, r.name, folders.GetFolderID(r.path), r.datum, r.aunit, r.primemeridian, r.isCustom};
 }
 
-tagPrjCoorSysTable* FromXml(const tagXmlPrjCoorSysTable& r, HierarchyTree& folders)
+tagPrjCoorSysTable* FromXml(const tagXmlPrjCoorSysTable& r, const FolderPaths& folders)
 {
     auto* row = new tagPrjCoorSysTable;
     row->id = r.id;
     row->name = r.name;
-    row->path = folders.GetFolderPath(r.path);
+    row->path = folders.PathOf(r.path);
     row->prj = r.prj;
     row->gcs = r.gcs;
     for (int i = 0; i < 8; ++i)

@@ -6,14 +6,14 @@
 #pragma once
 
 #include "platform/CString.h"
+#include "xml/HierarchyTree.h"
 #include "xml/Serializer.h"
 
 #include <array>
 #include <map>
+#include <unordered_map>
 
 namespace Quorvane::Telvix::Core::Strakon {
-
-class HierarchyTree;
 
 // ---- Stored rows ----------------------------------------------------------
 
@@ -279,11 +279,23 @@ tagXmlPrjTypeTable ToXml(const tagPrjTypeTable& row, const std::map<CStringA, in
 // The inverse of the "prjparam" map.
 std::map<CStringA, int> ParameterIds(const std::map<int, CStringA>& parameterNames);
 
+// The full path of a tree's folder by id, as HierarchyTree::GetFolderPath
+// answers it (the first folder of an id in pre-order; "" for none), with the
+// folders found once rather than searched for every row.
+class FolderPaths {
+public:
+    explicit FolderPaths(const HierarchyTree& folders);
+    CStringA PathOf(int id) const;
+
+private:
+    std::unordered_map<int, const HierarchyTree::TreeNode*> nodes_;
+};
+
 // Folder ids become full paths through the tree and back (-1 for a path the
 // tree does not hold).
-tagGeoCoorSysTable* FromXml(const tagXmlGeoCoorSysTable& row, HierarchyTree& folders);
+tagGeoCoorSysTable* FromXml(const tagXmlGeoCoorSysTable& row, const FolderPaths& folders);
 tagXmlGeoCoorSysTable ToXml(const tagGeoCoorSysTable& row, HierarchyTree& folders);
-tagPrjCoorSysTable* FromXml(const tagXmlPrjCoorSysTable& row, HierarchyTree& folders);
+tagPrjCoorSysTable* FromXml(const tagXmlPrjCoorSysTable& row, const FolderPaths& folders);
 tagXmlPrjCoorSysTable ToXml(const tagPrjCoorSysTable& row, HierarchyTree& folders);
 
 } // namespace PrjBaseTables

@@ -87,7 +87,9 @@ void CTransformNTV2::gridInt(double lat, double lon, int filen)
         return;
     const GridHdr& g = grids_[size_t(filen)];
     const int32_t rows = g.Rows(), columns = g.Columns();
-    const int c = positionCase_;
+    // A case other than the edge and corner cases (none before the first
+    // lookup) is case 1: the clamps below then keep all four nodes inside.
+    const int c = positionCase_ >= 2 && positionCase_ <= 4 ? positionCase_ : 1;
     // Row and column of the node south-east of the point, counted from 1. A
     // point within a hair of the north or west edge that still counts as
     // inside takes the last cell, so that the nodes north and west of it

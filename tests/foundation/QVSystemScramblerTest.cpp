@@ -359,7 +359,7 @@ TEST(DatabaseTransform, GoldenBytesAndItsOwnInverse)
 TEST(DatabaseTransform, KeyFollowsTheFileOffsetAcrossChunks)
 {
     TempDir dir;
-    const Bytes plain = testing_support::Pattern(1013);
+    const Bytes plain = testing_support::Pattern(2 * 65536 + 1013); // chunks and a ragged end
     WriteBytes(dir.file("plain"), plain);
     WriteBytes(dir.file("stored"), Bytes(5000, 0xAB)); // an existing file is replaced
     S::EncryptFileA(dir.wfile("plain").c_str(), dir.wfile("stored").c_str(), kFileKey);

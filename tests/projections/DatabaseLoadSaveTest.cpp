@@ -8,7 +8,9 @@
 #include "projections/TransformNTV2.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <sstream>
 
 using namespace database_test;
 
@@ -291,4 +293,110 @@ TEST(PrjBase, ApplicationPathIsTheProgramsFolder)
     size_t cut = program.find_last_of('/');
     std::string expected = cut == std::string::npos ? std::string() : program.substr(0, cut);
     EXPECT_EQ(PrjBase::GetApplicationPath(), CStringW(platform::Utf8ToWide(expected)));
+}
+
+namespace {
+
+// Every value of the tables in memory, doubles by their bits, so that two
+// loads compare field by field.
+std::string Snapshot(PrjBase* db)
+{
+    std::ostringstream out;
+    auto bits = [&out](double v) { out << std::hex << std::bit_cast<uint64_t>(v) << std::dec << ' '; };
+    for (const tagLinearUnitTable* r : db->GetLinearUnitTable())
+        out << "lunit " << r->id << ' ' << r->name.GetString() << ' ' << r->isCustom << ' ', bits(r->mvalue), out << '\n';
+    for (const tagAngleUnitTable* r : db->GetAngleUnitTable())
+        out << "aunit " << r->id << ' ' << r->name.GetString() << ' ' << r->isCustom << ' ', bits(r->rvalue), out << '\n';
+    for (const tagPrimeMeridianTable* r : db->GetPrimeMeridianTable())
+        out << "pm " << r->id << ' ' << r->name.GetString() << ' ' << r->isCustom << ' ', bits(r->fromgreenwich), out << '\n';
+    for (const tagPrjTypeTable* r : db->GetPrjTypeTable()) {
+        out << "prj " << r->id << ' ' << r->code << ' ' << r->name.GetString() << ' ' << r->parameterCount;
+        for (const CStringA& name : r->parameters)
+            out << " [" << name.GetString() << ']';
+        out << '\n';
+    }
+    for (const tagSpheroidTable* r : db->GetSpheroidTable()) {
+        out << "spheroid " << r->id << ' ' << r->name.GetString() << ' ' << r->isCustom << ' ';
+        bits(r->equatorialradius);
+        bits(r->reverseflattening);
+        out << '\n';
+    }
+    for (const tagDatumTable* r : db->GetDatumTable())
+        out << "datum " << r->id << ' ' << r->name.GetString() << ' ' << r->spheroid << ' ' << r->isCustom << '\n';
+    for (const tagDatumTransformationTable* r : db->GetDatumTransformationTable()) {
+        out << "shift " << r->datum1 << ' ' << r->zone1 << ' ' << r->datum2 << ' ' << r->zone2 << ' ';
+        for (double v : PrjBaseTables::ValuesOf(*r))
+            bits(v);
+        out << '\n';
+    }
+    for (const tagGeoCoorSysTable* r : db->GetGeoCoorSysTable())
+        out << "gcs " << r->id << ' ' << r->name.GetString() << " [" << r->path.GetString() << "] " << r->datum << ' ' << r->aunit << ' '
+            << r->primemeridian << ' ' << r->isCustom << '\n';
+    for (const tagPrjCoorSysTable* r : db->GetPrjCoorSysTable()) {
+        out << "pcs " << r->id << ' ' << r->name.GetString() << " [" << r->path.GetString() << "] " << r->prj << ' ' << r->gcs << ' '
+            << r->lunit << ' ';
+        for (double v : r->parameters)
+            bits(v);
+        out << '\n';
+    }
+    for (auto* paths : {db->GetCoordinateSystemOrderedPathes(), db->GetProjectionSystemOrderedPathes()}) {
+        for (const CStringA& path : *paths)
+            out << "folder " << path.GetString() << '\n';
+        delete paths;
+    }
+    out << "codes " << db->getBaseCode1() << ' ' << db->getBaseCode2() << '\n';
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(DatabaseTest, AwkwardValuesInEveryFieldSurviveLoadSaveLoad)
+{
+    // Doubles at the ends of their range and in between, as the tables hold
+    // them in text; the widest ints and shorts; texts the XML must escape.
+    const std::vector<std::string> doubles = {"4.9406564584124654e-324", "-0.",
+                                              "1.7976931348623157e+308", "-2.2250738585072014e-308",
+                                              "0.1",                     "0.30000000000000004",
+                                              "123456789.12345679",      "-inf",
+                                              "1e-7",                    "9999999."};
+    auto d = [&doubles](size_t i) { return doubles[i % doubles.size()]; };
+    Tables t = SmallTables();
+    t["lunit"] = Table("lunit", {{{"id", "2147483647"}, {"name", "a&amp;b&lt;c&gt;\"d'"}, {"mvalue", d(0)}, {"isCustom", "true"}},
+                                 {{"id", "-2147483648"}, {"name", "\xC3\xA9t\xC3\xA9"}, {"mvalue", d(1)}}});
+    t["aunit"] = Table("aunit", {{{"id", "1"}, {"name", " padded "}, {"rvalue", d(2)}, {"isCustom", "true"}}});
+    t["primemeridian"] = Table("primemeridian", {{{"id", "1"}, {"name", "Greenwich"}, {"fromgreenwich", d(3)}}});
+    t["spheroid"] = Table("spheroid", {{{"id", "1"}, {"name", "S"}, {"equatorialradius", d(4)}, {"reverseflattening", d(5)}},
+                                       {{"id", "2"}, {"name", "T"}, {"equatorialradius", d(6)}, {"reverseflattening", d(7)}}});
+    std::vector<Row> shifts;
+    for (size_t k = 0; k < 3; ++k) {
+        Row row{{"datum1", std::to_string(3 + 4 * k)}, {"zone1", k ? "32767" : "-32768"}, {"datum2", "-1"},
+                {"zone2", "7"}};
+        for (const char* name : {"dx1", "dy1", "dz1", "dx2", "dy2", "dz2", "rx2", "ry2", "rz2", "ds2", "nd"})
+            row.emplace_back(name, d(row.size() + k));
+        shifts.push_back(row);
+    }
+    t["transformation"] = Table("transformation", shifts);
+    std::vector<Row> systems;
+    for (size_t k = 0; k < 3; ++k) {
+        Row row{{"id", std::to_string(k + 1)}, {"name", "P" + std::to_string(k)}, {"path", std::to_string(k)},
+                {"prj", std::to_string(k % 2 + 1)}, {"gcs", "118"}};
+        for (int p = 1; p <= 8; ++p)
+            row.emplace_back("param" + std::to_string(p), d(p + k));
+        row.emplace_back("lunit", "2147483647");
+        systems.push_back(row);
+    }
+    t["pcs"] = Table("pcs", systems);
+    PrjBase* db = Open(t);
+    const std::string first = Snapshot(db);
+    ASSERT_NE(first.find("lunit 2147483647 a&b<c>\"d' 1 1 "), std::string::npos) << first;
+    ASSERT_NE(first.find("shift 3 -32768 -1 7"), std::string::npos) << first;
+
+    ASSERT_TRUE(db->SaveCurrentState());
+    db->UpdateFromBase();
+    EXPECT_EQ(Snapshot(db), first);
+    // And once more: a second save writes the same file.
+    std::vector<unsigned char> saved = testing_support::ReadBytes(DatabaseFile());
+    ASSERT_TRUE(db->SaveCurrentState());
+    EXPECT_EQ(testing_support::ReadBytes(DatabaseFile()), saved);
+    ExpectNoTemporaryFiles();
 }

@@ -29,6 +29,22 @@ std::vector<int> Ids(const std::vector<tagGeoCoorSysTable*>& rows)
     return ids;
 }
 
+// The small tables with rows of other ids after their own, so that a few
+// rows handed out leave each table searched through its index.
+Tables WithMoreRows(Tables t)
+{
+    for (const char* stem : {"aunit", "lunit", "primemeridian", "prj", "spheroid", "datum", "gcs", "pcs"}) {
+        std::string rows;
+        for (int i = 0; i < 40; ++i) {
+            const std::string id = std::to_string(2000 + i);
+            rows += "<" + std::string(stem) + "><id>" + id + "</id>" +
+                    (std::string(stem) == "prj" ? "<code>" + id + "</code>" : "") + "<name>more</name></" + stem + ">\n";
+        }
+        t[stem].insert(t[stem].rfind("</dataroot>"), rows);
+    }
+    return t;
+}
+
 } // namespace
 
 TEST_F(DatabaseTest, DatumTransformationIsTheDifferenceOfTwoRows)
@@ -209,7 +225,7 @@ TEST_F(DatabaseTest, LookupsStayRightWhenRowsAreEditedInPlace)
                              {{"id", "6"}, {"name", "six"}},
                              {{"id", "5"}, {"name", "second five"}},
                              {{"id", "118"}, {"name", "WGS 84"}}});
-    PrjBase* db = Open(t);
+    PrjBase* db = Open(WithMoreRows(t)); // searched through the index
     EXPECT_EQ(db->getGeoCoorSys(5)->name, "first five"); // the first match wins
     tagGeoCoorSysTable* six = db->getGeoCoorSys(6);
     six->id = 4; // a caller's edit
@@ -222,14 +238,15 @@ TEST_F(DatabaseTest, LookupsStayRightWhenRowsAreEditedInPlace)
     EXPECT_EQ(first->name, "first five");
     first->id = 7;
     EXPECT_EQ(db->getGeoCoorSys(5), six);
-    EXPECT_EQ(db->GetMaxGeoCoorSystemID(), 118);
+    EXPECT_EQ(db->GetMaxGeoCoorSystemID(), 2039);
 
     // A table handed out whole may change in any way.
     std::vector<tagGeoCoorSysTable*>& rows = db->GetGeoCoorSysTable();
     std::swap(rows[0], rows[3]);
     rows[2]->id = 5;
     EXPECT_EQ(db->getGeoCoorSys(5), rows[1]);
-    EXPECT_EQ(Ids(rows), (std::vector<int>{118, 5, 5, 7}));
+    const std::vector<int> ids = Ids(rows);
+    EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + 4), (std::vector<int>{118, 5, 5, 7}));
 
     // The kinds by id and by code, each edit seen by the other.
     tagPrjTypeTable* kind = db->getPrjTypeByCode(15);
@@ -240,6 +257,96 @@ TEST_F(DatabaseTest, LookupsStayRightWhenRowsAreEditedInPlace)
     EXPECT_EQ(db->getPrjTypeById(9), kind);
     EXPECT_EQ(PrjBaseAPI::LoadParametersCount(16), 6);
 }
+
+namespace {
+
+// Two rows of a table, `a` before `b`, handed out and given each other's
+// keys and back: every answer is the plain scan's, the first row of a key in
+// table order.
+template <class T>
+void ExpectEditsSeen(PrjBase* db, T* (PrjBase::*get)(int), int T::*key, int first, int second, int unused)
+{
+    SCOPED_TRACE(first);
+    T* a = (db->*get)(first);
+    T* b = (db->*get)(second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ((db->*get)(unused), nullptr);
+    b->*key = first; // two rows of `first`: the earlier one wins
+    EXPECT_EQ((db->*get)(first), a);
+    EXPECT_EQ((db->*get)(second), nullptr);
+    a->*key = unused; // the later one is now the first of its key
+    EXPECT_EQ((db->*get)(first), b);
+    EXPECT_EQ((db->*get)(unused), a);
+    a->*key = first;
+    b->*key = second;
+    EXPECT_EQ((db->*get)(first), a);
+    EXPECT_EQ((db->*get)(second), b);
+    EXPECT_EQ((db->*get)(unused), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class EditsInPlace : public DatabaseTest, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+TEST_P(EditsInPlace, EveryRowHandedOutMayBeEditedInPlace)
+{
+    PrjBase* db = Open(GetParam() ? WithMoreRows(SmallTables()) : SmallTables());
+    ExpectEditsSeen(db, &PrjBase::getLinearUnit, &tagLinearUnitTable::id, 1, 2, 9);
+    ExpectEditsSeen(db, &PrjBase::getAngleUnit, &tagAngleUnitTable::id, 1, 2, 9);
+    ExpectEditsSeen(db, &PrjBase::getPrimeMeridian, &tagPrimeMeridianTable::id, 1, 2, 9);
+    ExpectEditsSeen(db, &PrjBase::getPrjTypeById, &tagPrjTypeTable::id, 1, 2, 9);
+    ExpectEditsSeen(db, &PrjBase::getPrjTypeByCode, &tagPrjTypeTable::code, 0, 15, 9);
+    ExpectEditsSeen(db, &PrjBase::getSpheroid, &tagSpheroidTable::id, 1, 2, 9);
+    ExpectEditsSeen(db, &PrjBase::getDatum, &tagDatumTable::id, 3, 7, 9);
+    ExpectEditsSeen(db, &PrjBase::getGeoCoorSys, &tagGeoCoorSysTable::id, 5, 118, 9);
+    ExpectEditsSeen(db, &PrjBase::getPrjCoorSys, &tagPrjCoorSysTable::id, 1, 2, 9);
+
+    // The facade's loads, which hand nothing out, see the callers' edits of
+    // every row a system is made of, and their undoing.
+    auto loadsDefined = [] {
+        GeoCoorSys geo;
+        PrjCoorSys prj;
+        PrjBaseAPI::LoadPrjCoorSys(&geo, &prj, 2);
+        return prj.getProjectionType() == 15 && geo.getCoorSysType() == 5;
+    };
+    ASSERT_TRUE(loadsDefined());
+    int* keys[] = {&db->getPrjCoorSys(2)->id, &db->getPrjTypeById(2)->id,  &db->getLinearUnit(1)->id,
+                   &db->getGeoCoorSys(5)->id, &db->getDatum(7)->id,        &db->getSpheroid(2)->id,
+                   &db->getAngleUnit(1)->id,  &db->getPrimeMeridian(1)->id};
+    for (int* key : keys) {
+        const int was = *key;
+        *key = 999;
+        EXPECT_FALSE(loadsDefined()) << was;
+        *key = was;
+        EXPECT_TRUE(loadsDefined()) << was;
+    }
+    tagPrjTypeTable* kind = db->getPrjTypeByCode(15);
+    kind->parameterCount = 2; // not a key, read as it is now
+    GeoCoorSys geo;
+    PrjCoorSys prj;
+    PrjBaseAPI::LoadPrjCoorSys(&geo, &prj, 2);
+    EXPECT_EQ(prj.getParameterCount(), 2);
+
+    // The transformation rows come only as their whole table.
+    std::unique_ptr<double[]> before(db->getDatumTransformation(7, 3, 0, 0));
+    ASSERT_NE(before, nullptr);
+    tagDatumTransformationTable* pulkovo = db->GetDatumTransformationTable()[1];
+    ASSERT_EQ(pulkovo->datum1, 7);
+    pulkovo->datum1 = 8;
+    EXPECT_EQ(db->getDatumTransformation(7, 3, 0, 0), nullptr);
+    std::unique_ptr<double[]> moved(db->getDatumTransformation(8, 3, 0, 0));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved[0], before[0]);
+}
+
+// Small tables, where a row or two handed out makes the lookups plain scans,
+// and larger ones, searched through their indexes.
+INSTANTIATE_TEST_SUITE_P(SmallAndLarger, EditsInPlace, ::testing::Bool());
 
 TEST_F(DatabaseTest, AddingGeographicSystems)
 {
@@ -327,7 +434,7 @@ TEST_F(DatabaseTest, AddingProjectedSystems)
     EXPECT_EQ(row->parameters[2], 30.0);
     EXPECT_EQ(row->parameters[3], 0.0); // beyond the count
     EXPECT_EQ(row->lunit, 3);
-    EXPECT_TRUE(db->getLinearUnit(3)->isCustom);
+    EXPECT_FALSE(db->getLinearUnit(3)->isCustom); // a projection's unit is not marked custom
 
     // Changing keeps the parameters beyond the count; at most 8 are stored.
     GeoCoorSys geo;

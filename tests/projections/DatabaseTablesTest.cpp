@@ -183,3 +183,22 @@ TEST_F(Tables_, DefaultsOfEveryTable)
     EXPECT_EQ(pcs->path, "");
     EXPECT_EQ(db->GetDatumTransformationTable()[0]->datum1, 0);
 }
+
+TEST(FolderPaths, AnswerWhatTheTreeAnswers)
+{
+    // Two folders of one id, one below the other and one beside: the first
+    // in pre-order wins, as the tree's own search finds it.
+    testing_support::TempDir dir;
+    WriteText(dir.file("tree.xml"), Table("gcstree", {{{"id", "1"}, {"name", "A"}, {"level", "1"}, {"order", "1"}},
+                                                      {{"id", "4"}, {"name", "B"}, {"level", "2"}, {"order", "2"}},
+                                                      {{"id", "2"}, {"name", "C"}, {"level", "3"}, {"order", "3"}},
+                                                      {{"id", "4"}, {"name", "D"}, {"level", "1"}, {"order", "4"}},
+                                                      {{"id", "1"}, {"name", "E"}, {"level", "2"}, {"order", "5"}}}));
+    HierarchyTree tree;
+    tree.LoadFromXml(CStringW(dir.wfile("tree.xml")), "dataroot", "gcstree");
+    const PrjBaseTables::FolderPaths paths(tree);
+    for (int id : {-1, 0, 1, 2, 3, 4, 5})
+        EXPECT_EQ(paths.PathOf(id), tree.GetFolderPath(id)) << id;
+    EXPECT_EQ(paths.PathOf(2), "A\\B\\C");
+    EXPECT_EQ(paths.PathOf(4), "A\\B");
+}

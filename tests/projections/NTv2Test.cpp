@@ -127,6 +127,24 @@ TEST(NTv2, InterpolatesInsideOnTheEdgesAndAtTheCorner)
     EXPECT_EQ(grid.GetLongitudeShift(), 0.0);
 }
 
+TEST(NTv2, InterpolationBeforeAnyLookupStaysInsideTheNodes)
+{
+    // gridInt called on its own, before any fGrid set a position case: a
+    // point on the north edge, the west edge and the corner is interpolated
+    // from the nodes of the grid, never from beyond its last row or column.
+    Grid file;
+    const double south = 3600.0, east = 7200.0, step = 60.0;
+    file.grids = {Block("A", "NONE", south, east, step, 3, 4)};
+    const std::vector<uint8_t> bytes = file.Bytes();
+    for (auto [r, k] : {std::pair{2.0, 1.5}, std::pair{0.5, 3.0}, std::pair{2.0, 3.0}}) {
+        CTransformNTV2 grid = Read(bytes);
+        ASSERT_EQ(grid.GetPositionCase(), 0);
+        grid.gridInt(south + r * step, east + k * step, 0);
+        EXPECT_NEAR(grid.GetLatitudeShift(), 0.5 + 0.25 * r - 0.125 * k + 0.0625 * r * k, 1e-6) << r << ", " << k;
+        EXPECT_NEAR(grid.GetLongitudeShift(), -1.0 + 0.5 * r + 0.75 * k - 0.25 * r * k, 1e-6) << r << ", " << k;
+    }
+}
+
 TEST(NTv2, ChildrenBeforeTheirParentsAndNoEndlessDescent)
 {
     Grid file;

@@ -1,6 +1,7 @@
 // The database the library ships, as a fresh build finds it: its fixed ids,
 // every system loading defined, every projection code present, and its
 // projected systems against PROJ's definitions of the same EPSG systems.
+#include "foundation/QVMath.h"
 #include "tests/projections/ShippedDatabase.h"
 #include "platform/TextConvert.h"
 #include "projections/GeoCoorSys.h"
@@ -178,6 +179,97 @@ TEST_F(ShippedDatabase, UtmZoneByIdentifier)
 }
 
 #ifdef STRAKON_HAVE_PROJ
+namespace {
+
+// An EPSG object of PROJ's database, by code ("EPSG:4326") or, for a
+// transformation, by its URN.
+PJ* EpsgObject(PJ_CONTEXT* ctx, const std::string& code, bool operation)
+{
+    if (!operation)
+        return proj_create(ctx, code.c_str());
+    return proj_create(ctx, ("urn:ogc:def:coordinateOperation:EPSG::" + code.substr(5)).c_str());
+}
+
+} // namespace
+
+// Every geographic system loads with the ellipsoid, prime meridian and
+// angular unit PROJ gives its EPSG system, and every datum with the shifts of
+// the EPSG transformations its row names, as PROJ reads them (translations in
+// metres, rotations in the position-vector convention, in arc-seconds, scale
+// in parts per million): the generator's reading of the dataset checked by
+// another one.
+TEST_F(ShippedDatabase, GeographicSystemsAndDatumShiftsAgreeWithProj)
+{
+    auto sources = Sources();
+    PJ_CONTEXT* ctx = proj_context_create();
+    proj_log_level(ctx, PJ_LOG_NONE);
+    int systems = 0, shifts = 0;
+    for (const tagGeoCoorSysTable* row : db->GetGeoCoorSysTable()) {
+        const std::string code = sources.at({"gcs", row->id});
+        SCOPED_TRACE(code + " " + row->name.view().data());
+        GeoCoorSys geo = Geo(static_cast<unsigned short>(row->id));
+        ASSERT_EQ(geo.getCoorSysType(), row->id);
+        PJ* crs = EpsgObject(ctx, code, false);
+        ASSERT_NE(crs, nullptr);
+        PJ* ellipsoid = proj_get_ellipsoid(ctx, crs);
+        double a = 0, b = 0, invF = 0;
+        int computed = 0;
+        ASSERT_TRUE(proj_ellipsoid_get_parameters(ctx, ellipsoid, &a, &b, &computed, &invF));
+        EXPECT_NEAR(geo.getEquatorialRadius(), a, 1e-9);
+        if (a == b)
+            EXPECT_EQ(geo.getReverseFlattening(), 0.0);
+        else
+            EXPECT_NEAR(geo.getReverseFlattening(), invF, 1e-9);
+        PJ* meridian = proj_get_prime_meridian(ctx, crs);
+        double longitude = 0, toRadians = 0;
+        ASSERT_TRUE(proj_prime_meridian_get_parameters(ctx, meridian, &longitude, &toRadians, nullptr));
+        EXPECT_NEAR(geo.getPrimeMeridian() * QVMath::DegreeRadian, longitude * toRadians, 1e-12);
+        PJ* cs = proj_crs_get_coordinate_system(ctx, crs);
+        double axisToRadians = 0;
+        ASSERT_TRUE(proj_cs_get_axis_info(ctx, cs, 0, nullptr, nullptr, nullptr, &axisToRadians, nullptr, nullptr,
+                                          nullptr));
+        EXPECT_NEAR(geo.getUnitAngle(), axisToRadians, 1e-15);
+        proj_destroy(cs);
+        proj_destroy(meridian);
+        proj_destroy(ellipsoid);
+        proj_destroy(crs);
+        ++systems;
+
+        // The shifts of the datum: its three-parameter transformation and its
+        // seven-parameter one ("EPSG:a+EPSG:b"), or one that serves as both.
+        std::string source = sources.at({"transformation", row->datum});
+        if (source.rfind("EPSG:", 0) != 0) {
+            EXPECT_EQ(geo.getShiftSimpleX(), 0.0);
+            EXPECT_EQ(geo.getScaleAdjustment(), 0.0);
+            continue;
+        }
+        const size_t plus = source.find('+');
+        const std::string simpleCode = source.substr(0, plus);
+        const std::string sevenCode = plus == std::string::npos ? simpleCode : source.substr(plus + 1);
+        double simple[7], seven[7];
+        for (auto [operation, values] : {std::pair{simpleCode, simple}, std::pair{sevenCode, seven}}) {
+            PJ* op = EpsgObject(ctx, operation, true);
+            ASSERT_NE(op, nullptr) << operation;
+            ASSERT_TRUE(proj_coordoperation_get_towgs84_values(ctx, op, values, 7, false)) << operation;
+            proj_destroy(op);
+        }
+        EXPECT_NEAR(geo.getShiftSimpleX(), simple[0], 1e-9);
+        EXPECT_NEAR(geo.getShiftSimpleY(), simple[1], 1e-9);
+        EXPECT_NEAR(geo.getShiftSimpleZ(), simple[2], 1e-9);
+        EXPECT_NEAR(geo.getShiftX(), seven[0], 1e-9);
+        EXPECT_NEAR(geo.getShiftY(), seven[1], 1e-9);
+        EXPECT_NEAR(geo.getShiftZ(), seven[2], 1e-9);
+        EXPECT_NEAR(geo.getRotateX() * 3600.0, seven[3], 1e-9);
+        EXPECT_NEAR(geo.getRotateY() * 3600.0, seven[4], 1e-9);
+        EXPECT_NEAR(geo.getRotateZ() * 3600.0, seven[5], 1e-9);
+        EXPECT_NEAR(geo.getScaleAdjustment(), seven[6], 1e-9);
+        ++shifts;
+    }
+    proj_context_destroy(ctx);
+    EXPECT_GT(systems, 300);
+    EXPECT_GT(shifts, 300);
+}
+
 // Every projected system taken from EPSG, with a projection computed on the
 // ellipsoid here, projects the centre of its area of use where PROJ's
 // definition of the same EPSG system puts it.
