@@ -157,6 +157,7 @@ int32_t ScanRanges(const std::vector<IncrementalDesc>& ranges, float value, cons
 void Incremental::IndexRanges() const
 {
     std::vector<float> ends;
+    std::vector<bool> plain(ranges.size(), false);
     colours.resize(ranges.size());
     for (size_t i = 0; i < ranges.size(); ++i) {
         const IncrementalDesc& d = ranges[i];
@@ -165,7 +166,7 @@ void Incremental::IndexRanges() const
         RangeColour& c = colours[i];
         c.lo = d.valueMin;
         c.span = d.valueMax - d.valueMin;
-        c.plain = std::isfinite(d.valueMin) && std::isfinite(d.valueMax) && std::isfinite(c.span) && c.span > Epsilon;
+        plain[i] = std::isfinite(d.valueMin) && std::isfinite(d.valueMax) && std::isfinite(c.span) && c.span > Epsilon;
         const unsigned char los[4] = {d.redMin, d.greenMin, d.blueMin, d.alphaMin};
         const unsigned char his[4] = {d.redMax, d.greenMax, d.blueMax, d.alphaMax};
         for (int k = 0; k < 4; ++k) {
@@ -173,43 +174,22 @@ void Incremental::IndexRanges() const
             c.delta[k] = float(his[k]) - float(los[k]);
         }
     }
-    rangeIndex.Build(std::move(ends), [this](float v) { return ScanRanges(ranges, v, nullptr); });
+    rangeIndex.Build(std::move(ends), [this, &plain](float v) {
+        const int32_t i = ScanRanges(ranges, v, nullptr);
+        return i < 0 ? NoRange : (plain[size_t(i)] ? i : Unplain(i));
+    });
     indexed = true;
 }
 
-void Incremental::IndexThenGetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                                   unsigned char& alpha) const
+void Incremental::RangeRGBA(int32_t i, float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                            unsigned char& alpha) const
 {
-    IndexRanges();
-    GetRGBA(value, red, green, blue, alpha, nullptr);
-}
-
-void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                          unsigned char& alpha, const bool* viewList) const
-{
-    // Grid rendering calls this once a cell: the index is built out of line.
-    if (!viewList && !indexed) [[unlikely]]
-        return IndexThenGetRGBA(value, red, green, blue, alpha);
-    const int32_t i = viewList ? ScanRanges(ranges, value, viewList) : VisibleRangeOf(value);
     if (i < 0) {
         red = noData.redMin;
         green = noData.greenMin;
         blue = noData.blueMin;
         alpha = noData.alphaMin;
         return;
-    }
-    if (!viewList) {
-        const RangeColour& c = colours[size_t(i)];
-        if (c.plain) {
-            // As below, with no range check: valueMin <= value <= valueMax
-            // puts t in 0 .. 1.
-            const float t = (value - c.lo) / c.span;
-            red = uint8_t(int32_t(c.base[0] + c.delta[0] * t));
-            green = uint8_t(int32_t(c.base[1] + c.delta[1] * t));
-            blue = uint8_t(int32_t(c.base[2] + c.delta[2] * t));
-            alpha = uint8_t(int32_t(c.base[3] + c.delta[3] * t));
-            return;
-        }
     }
     const IncrementalDesc& d = ranges[size_t(i)];
     const float span = d.valueMax - d.valueMin;
@@ -226,6 +206,41 @@ void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green,
         blue = d.blueMin;
         alpha = d.alphaMin;
     }
+}
+
+// Grid rendering calls this once a cell. A plain range that the index finds
+// is interpolated here; everything else (a visibility list, the first query
+// after a change, no range, a crowded bucket, a range that is not plain) is
+// answered out of line, so that the common path needs no stack frame.
+void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                          unsigned char& alpha, const bool* viewList) const
+{
+    const int32_t i = viewList || !indexed ? NoRange : rangeIndex.Fast(value);
+    if (i < 0) [[unlikely]]
+        return RuleRGBA(value, red, green, blue, alpha, viewList);
+    // As RangeRGBA, with no range check: valueMin <= value <= valueMax puts t
+    // in 0 .. 1.
+    const RangeColour& c = colours[size_t(i)];
+    const float t = (value - c.lo) / c.span;
+    red = uint8_t(int32_t(c.base[0] + c.delta[0] * t));
+    green = uint8_t(int32_t(c.base[1] + c.delta[1] * t));
+    blue = uint8_t(int32_t(c.base[2] + c.delta[2] * t));
+    alpha = uint8_t(int32_t(c.base[3] + c.delta[3] * t));
+}
+
+void Incremental::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                           unsigned char& alpha, const bool* viewList) const
+{
+    int32_t i = NoRange;
+    if (viewList) {
+        i = ScanRanges(ranges, value, viewList);
+    } else {
+        if (!indexed)
+            IndexRanges();
+        i = rangeIndex(value);
+        i = i < NoRange ? Unplain(i) : i;
+    }
+    RangeRGBA(i, value, red, green, blue, alpha);
 }
 
 int Incremental::GetIndex(float value) const

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -175,39 +176,83 @@ bool IsNoData(float value, const QXInflectionDesc& noData)
 
 } // namespace
 
-// Inlined into the rules below, which every colour query runs.
-inline void QVGradient::Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+namespace {
+
+void ColourOf(const unsigned char (&colour)[3], unsigned char& red, unsigned char& green, unsigned char& blue)
 {
-    size_t upper = 0;
-    const Segment& g = SegmentOf(value, upper);
-    if (!g.plain) {
-        Interpolate(stops.data(), stops.size(), upper, value, red, green, blue);
-        return;
+    red = colour[0];
+    green = colour[1];
+    blue = colour[2];
+}
+
+} // namespace
+
+template <class BetweenRule>
+inline bool QVGradient::ColourRule(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                                   BetweenRule between) const
+{
+    if (IsNoData(value, noData)) {
+        ColourOf(noData, red, green, blue);
+        return true;
     }
+    if (value <= kernel.first) {
+        if (kernel.empty)
+            ColourOf(noData, red, green, blue);
+        else
+            ColourOf(kernel.firstColour, red, green, blue);
+        return true;
+    }
+    if (value >= kernel.last) {
+        ColourOf(kernel.lastColour, red, green, blue);
+        return true;
+    }
+    return between(value, red, green, blue);
+}
+
+inline bool QVGradient::FastBetween(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    const int32_t i = stopIndex.Fast(value);
+    if (i < 0) [[unlikely]]
+        return false;
     // The same arithmetic as Interpolate, whose channels then need no range
     // check: lo < value <= lo + d puts t in 0 .. 1.
+    const Segment& g = segments[size_t(i)];
     const float t = (value - g.lo) / g.d;
     red = uint8_t(int32_t(g.base[0] + g.delta[0] * t));
     green = uint8_t(int32_t(g.base[1] + g.delta[1] * t));
     blue = uint8_t(int32_t(g.base[2] + g.delta[2] * t));
+    return true;
 }
 
-inline void QVGradient::PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+void QVGradient::Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
-    const QXInflectionDesc* s = stops.data();
-    const size_t n = stops.size();
-    if (n == 0 || IsNoData(value, noData))
-        ColourOf(noData, red, green, blue);
-    else if (value <= s[0].value || n == 1)
-        ColourOf(s[0], red, green, blue);
-    else if (value >= s[n - 1].value)
-        ColourOf(s[n - 1], red, green, blue);
-    else
-        Between(value, red, green, blue);
+    if (FastBetween(value, red, green, blue))
+        return;
+    const int32_t i = stopIndex(value);
+    Interpolate(stops.data(), stops.size(), size_t(i < 0 ? ~i : i), value, red, green, blue);
 }
 
-inline void QVGradient::CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+inline bool QVGradient::FastRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
+    return ColourRule(value, red, green, blue, [this](float v, unsigned char& r, unsigned char& g, unsigned char& b) {
+        return FastBetween(v, r, g, b);
+    });
+}
+
+void QVGradient::PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    if (!indexed)
+        IndexStops();
+    ColourRule(value, red, green, blue, [this](float v, unsigned char& r, unsigned char& g, unsigned char& b) {
+        Between(v, r, g, b);
+        return true;
+    });
+}
+
+void QVGradient::CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    if (!indexed)
+        IndexStops();
     const QXInflectionDesc* s = stops.data();
     const size_t n = stops.size();
     if (n < 2 || IsNoData(value, noData) || value <= s[0].value || value >= s[n - 1].value)
@@ -219,19 +264,25 @@ inline void QVGradient::CutoffRGB(float value, unsigned char& red, unsigned char
 void QVGradient::IndexStops() const
 {
     const size_t n = stops.size();
-    std::vector<float> values;
-    for (size_t j = 1; j + 1 < n; ++j)
-        values.push_back(stops[j].value);
-    stopIndex.Build(std::move(values),
-                    [this, n](float v) { return n < 2 ? 0 : int32_t(ScanUpperStop(stops.data(), n, v)); });
+    kernel = Kernel{};
+    kernel.empty = n == 0;
+    kernel.first = n == 0 ? std::numeric_limits<float>::infinity() : stops[0].value;
+    kernel.last = n < 2 ? -std::numeric_limits<float>::infinity() : stops[n - 1].value;
+    if (n > 0) {
+        const QXInflectionDesc& lastStop = stops[n - 1];
+        ColourOf(stops[0], kernel.firstColour[0], kernel.firstColour[1], kernel.firstColour[2]);
+        ColourOf(lastStop, kernel.lastColour[0], kernel.lastColour[1], kernel.lastColour[2]);
+    }
+
     segments.assign(std::max<size_t>(n, 1), Segment{});
+    std::vector<bool> plain(segments.size(), false);
     for (size_t i = 1; i < n; ++i) {
         const QXInflectionDesc& lo = stops[i - 1];
         const QXInflectionDesc& hi = stops[i];
         Segment& g = segments[i];
         g.lo = lo.value;
         g.d = std::fabs(hi.value - lo.value);
-        g.plain = std::isfinite(lo.value) && std::isfinite(hi.value) && std::isfinite(g.d) && g.d > Epsilon;
+        plain[i] = std::isfinite(lo.value) && std::isfinite(hi.value) && std::isfinite(g.d) && g.d > Epsilon;
         const unsigned char los[3] = {lo.red, lo.green, lo.blue};
         const unsigned char his[3] = {hi.red, hi.green, hi.blue};
         for (int c = 0; c < 3; ++c) {
@@ -239,6 +290,15 @@ void QVGradient::IndexStops() const
             g.delta[c] = float(his[c]) - float(los[c]);
         }
     }
+    std::vector<float> values;
+    for (size_t j = 1; j + 1 < n; ++j)
+        values.push_back(stops[j].value);
+    stopIndex.Build(std::move(values), [this, n, &plain](float v) {
+        if (n < 2)
+            return 0;
+        const size_t upper = ScanUpperStop(stops.data(), n, v);
+        return plain[upper] ? int32_t(upper) : ~int32_t(upper);
+    });
     indexed = true;
 }
 
@@ -247,33 +307,28 @@ void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, u
     PlainRGB(value, red, green, blue);
 }
 
-void QVGradient::IndexThenGetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                                 unsigned char& alpha) const
+void QVGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                          unsigned char& alpha) const
 {
-    IndexStops();
-    GetRGB(value, red, green, blue, alpha);
+    PlainRGB(value, red, green, blue);
+    alpha = 255;
 }
 
-// Grid rendering calls the colour slot once a cell: the index is built out
-// of line, and the colour is made in locals and stored once.
-template <class Alpha>
-inline void QVGradient::SlotRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                                unsigned char& alpha, Alpha alphaOf) const
-{
-    if (!indexed) [[unlikely]]
-        return IndexThenGetRGB(value, red, green, blue, alpha);
-    unsigned char r, g, b;
-    PlainRGB(value, r, g, b);
-    red = r;
-    green = g;
-    blue = b;
-    alpha = alphaOf(value);
-}
-
+// Grid rendering calls the colour slot once a cell. What the index and the
+// kept constants answer is made in locals and stored once; everything else
+// (the first query after a change, a crowded bucket, a pair of stops that is
+// not plain) goes to the rule out of line, so that the common path needs no
+// stack frame.
 void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                         unsigned char& alpha) const
 {
-    SlotRGB(value, red, green, blue, alpha, [](float) { return uint8_t(255); });
+    unsigned char r, g, b;
+    if (!indexed || !FastRGB(value, r, g, b)) [[unlikely]]
+        return RuleRGBA(value, red, green, blue, alpha);
+    red = r;
+    green = g;
+    blue = b;
+    alpha = 255;
 }
 
 COLORREF QVGradient::GetRGB(float value) const
@@ -681,10 +736,24 @@ inline unsigned char TransparentGradient::AlphaOf(float value) const
     return histogram[k < double(size) ? size_t(k) : size - 1];
 }
 
+void TransparentGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                                   unsigned char& alpha) const
+{
+    PlainRGB(value, red, green, blue);
+    alpha = AlphaOf(value);
+}
+
+// As the gradient's slot, with the alpha from the table.
 void TransparentGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                                  unsigned char& alpha) const
 {
-    SlotRGB(value, red, green, blue, alpha, [this](float v) { return AlphaOf(v); });
+    unsigned char r, g, b;
+    if (!indexed || !FastRGB(value, r, g, b)) [[unlikely]]
+        return RuleRGBA(value, red, green, blue, alpha);
+    red = r;
+    green = g;
+    blue = b;
+    alpha = AlphaOf(value);
 }
 
 void TransparentGradient::putHistogramSize(int size) { histogram.resize(size > 0 ? size_t(size) : 0, 0); }

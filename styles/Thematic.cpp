@@ -41,7 +41,6 @@ void PiecewiseIndex::Arrange(std::vector<float>& breakpoints)
     std::sort(breakpoints.begin(), breakpoints.end());
     breakpoints.erase(std::unique(breakpoints.begin(), breakpoints.end()), breakpoints.end());
     points_.swap(breakpoints);
-    first_ = points_.empty() ? -std::numeric_limits<float>::infinity() : points_.front();
 
     // An even grid over the finite points, 16 buckets a point; one bucket
     // when they span nothing a float can divide.
@@ -58,25 +57,44 @@ void PiecewiseIndex::Arrange(std::vector<float>& breakpoints)
     } else {
         cells_.assign(buckets, Cell{});
     }
-    limit_ = float(cells_.size());
+    top_ = float(cells_.size() - 1);
 }
 
-void PiecewiseIndex::FillBuckets()
+void PiecewiseIndex::FillCells()
 {
     // A bucket holds a point when the point's own bucket is it; every value
     // of a bucket without one lies in the gap after the last point of an
     // earlier bucket.
+    starts_.assign(cells_.size(), -1);
+    const auto gapAfter = [this](int32_t k) { return k < 0 ? below_ : after_[size_t(k)]; };
     size_t k = 0; // points of earlier buckets
     for (size_t b = 0; b < cells_.size(); ++b) {
         while (k < points_.size() && Bucket(points_[k]) < b)
             ++k;
-        const int32_t before = int32_t(k) - 1;
-        const bool holds = k < points_.size() && Bucket(points_[k]) == b;
-        if (holds)
-            cells_[b] = Cell{before, 0};
-        else
-            cells_[b] = Cell{Pure, before < 0 ? below_ : after_[size_t(before)]};
+        size_t end = k; // past the bucket's own points
+        while (end < points_.size() && Bucket(points_[end]) == b)
+            ++end;
+        const int32_t before = gapAfter(int32_t(k) - 1);
+        if (end == k) {
+            cells_[b] = Cell{0.0f, before, before, before};
+        } else if (end == k + 1) {
+            cells_[b] = Cell{points_[k], before, at_[k], after_[k]};
+        } else {
+            cells_[b] = Cell{0.0f, Crowded, Crowded, Crowded};
+            starts_[b] = int32_t(k) - 1;
+        }
     }
+}
+
+int32_t PiecewiseIndex::Walk(size_t bucket, float v) const
+{
+    // The bucket's points, from the last one before the bucket.
+    int32_t k = starts_[bucket];
+    while (size_t(k + 1) < points_.size() && points_[size_t(k + 1)] <= v)
+        ++k;
+    if (k < 0)
+        return below_;
+    return points_[size_t(k)] == v ? at_[size_t(k)] : after_[size_t(k)];
 }
 
 // ---- Texts -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/Gdi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -149,13 +150,15 @@ void ListFields(IO& io, std::vector<Item>& items, Fields fields)
 // value axis that some breakpoints cut (each breakpoint is a piece, and so is
 // each gap between two neighbours), looked up without evaluating the
 // function: Build evaluates it once per piece. An even grid of buckets lies
-// over the breakpoints; a bucket that holds none answers at once, one that
-// holds some walks them. The colour rules use it for the first stop or range
-// a value falls in, which only changes at the stops' values or the ranges'
-// ends.
+// over the breakpoints; a bucket answers from at most one breakpoint of its
+// own (below it, at it, above it) with two comparisons and no branch, and
+// only a bucket that holds several walks them. The colour rules use it for
+// the first stop or range a value falls in, which only changes at the stops'
+// values or the ranges' ends.
 class PiecewiseIndex {
 public:
-    // breakpoints in any order (NaN ones are dropped); f(float) -> int32_t.
+    // breakpoints in any order (NaN ones are dropped); f(float) -> int32_t,
+    // which never answers INT32_MIN.
     template <class F>
     void Build(std::vector<float> breakpoints, F f)
     {
@@ -169,40 +172,46 @@ public:
             at_[k] = f(points_[k]);
             after_[k] = f(std::nextafter(points_[k], inf));
         }
-        FillBuckets();
+        FillCells();
     }
     int32_t operator()(float v) const
     {
-        if (!(v >= first_))
-            return v == v ? below_ : nan_;
-        const Cell& cell = cells_[Bucket(v)];
-        if (cell.start == Pure)
-            return cell.value;
-        // The bucket's points, from the last one before the bucket.
-        int32_t k = cell.start;
-        while (size_t(k + 1) < points_.size() && points_[size_t(k + 1)] <= v)
-            ++k;
-        if (k < 0)
-            return below_;
-        return points_[size_t(k)] == v ? at_[size_t(k)] : after_[size_t(k)];
+        const int32_t answer = Fast(v);
+        return answer == Crowded ? Walk(Bucket(v), v) : answer;
+    }
+    // The answer of a bucket that holds several points, whose values Fast
+    // leaves to operator().
+    static constexpr int32_t Crowded = std::numeric_limits<int32_t>::min();
+    // f(v), or Crowded: two comparisons with the bucket's point, no branch.
+    int32_t Fast(float v) const
+    {
+        if (!(v == v)) [[unlikely]]
+            return nan_;
+        const Cell cell = cells_[Bucket(v)];
+        const int32_t answer = v > cell.point ? cell.above : cell.at;
+        return v < cell.point ? cell.below : answer;
     }
 
 private:
-    static constexpr int32_t Pure = -2;
     struct Cell {
-        int32_t start; // the last point before the bucket (-1: none), or Pure
-        int32_t value; // a pure bucket's answer
+        float point;   // the bucket's point (any value when it holds none)
+        int32_t below; // f of the bucket's values below the point
+        int32_t at;    // f at the point
+        int32_t above; // f above it
     };
     // Sorts and dedupes the breakpoints into points_ and lays the grid.
     void Arrange(std::vector<float>& breakpoints);
-    void FillBuckets();
-    // The bucket of a value at or above the first point. It never decreases
-    // as the value grows, so the values of a bucket without a point lie in
-    // one gap.
+    void FillCells();
+    int32_t Walk(size_t bucket, float v) const;
+    // The bucket of a value. It never decreases as the value grows, so the
+    // values of a bucket without a point lie in one gap, and those below the
+    // first point in the first bucket, which holds it; values below the grid
+    // (and NaN) take bucket 0, values above it the last.
     size_t Bucket(float v) const
     {
         const float x = (v - origin_) * scale_;
-        return x > 0.0f ? (x < limit_ ? size_t(x) : cells_.size() - 1) : 0;
+        const float held = std::max(0.0f, std::min(x, top_));
+        return size_t(int32_t(held));
     }
 
     std::vector<float> points_;
@@ -210,11 +219,11 @@ private:
     std::vector<int32_t> after_; // f between points_[k] and points_[k + 1]; the last: above every point
     int32_t below_ = 0;          // f below every point
     int32_t nan_ = 0;            // f of NaN
-    std::vector<Cell> cells_{Cell{Pure, 0}};
-    float first_ = -std::numeric_limits<float>::infinity();
+    std::vector<Cell> cells_{Cell{0.0f, 0, 0, 0}};
+    std::vector<int32_t> starts_; // per crowded bucket: the last point before it (-1: none)
     float origin_ = 0.0f;
     float scale_ = 0.0f;
-    float limit_ = 1.0f;
+    float top_ = 0.0f; // the last bucket, as a float
 };
 
 // A caption or comment: absent, or a text of at most TextCap characters.
