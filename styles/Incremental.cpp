@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -208,24 +210,33 @@ void Incremental::RangeRGBA(int32_t i, float value, unsigned char& red, unsigned
     }
 }
 
-// Grid rendering calls this once a cell. A plain range that the index finds
-// is interpolated here; everything else (a visibility list, the first query
-// after a change, no range, a crowded bucket, a range that is not plain) is
-// answered out of line, so that the common path needs no stack frame.
+// Grid rendering calls this once a cell: the grid answers, then the index and
+// a plain range's kept constants; everything else (a visibility list, the
+// first query after a change, no range, a crowded bucket, a range that is
+// not plain) is answered out of line, so that the common path needs no
+// stack frame.
 void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                           unsigned char& alpha, const bool* viewList) const
 {
-    const int32_t i = viewList || !indexed ? NoRange : rangeIndex.Fast(value);
+    const uint32_t c = viewList ? colourGrid.Mixed() : colourGrid(value);
+    if (c != colourGrid.Mixed()) [[likely]] {
+        red = uint8_t(c);
+        green = uint8_t(c >> 8);
+        blue = uint8_t(c >> 16);
+        alpha = uint8_t(c >> 24);
+        return;
+    }
+    const int32_t i = viewList || !indexed || colourGrid.Due() ? NoRange : rangeIndex.Fast(value);
     if (i < 0) [[unlikely]]
         return RuleRGBA(value, red, green, blue, alpha, viewList);
     // As RangeRGBA, with no range check: valueMin <= value <= valueMax puts t
     // in 0 .. 1.
-    const RangeColour& c = colours[size_t(i)];
-    const float t = (value - c.lo) / c.span;
-    red = uint8_t(int32_t(c.base[0] + c.delta[0] * t));
-    green = uint8_t(int32_t(c.base[1] + c.delta[1] * t));
-    blue = uint8_t(int32_t(c.base[2] + c.delta[2] * t));
-    alpha = uint8_t(int32_t(c.base[3] + c.delta[3] * t));
+    const RangeColour& rc = colours[size_t(i)];
+    const float t = (value - rc.lo) / rc.span;
+    red = uint8_t(int32_t(rc.base[0] + rc.delta[0] * t));
+    green = uint8_t(int32_t(rc.base[1] + rc.delta[1] * t));
+    blue = uint8_t(int32_t(rc.base[2] + rc.delta[2] * t));
+    alpha = uint8_t(int32_t(rc.base[3] + rc.delta[3] * t));
 }
 
 void Incremental::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
@@ -241,6 +252,50 @@ void Incremental::RuleRGBA(float value, unsigned char& red, unsigned char& green
         i = i < NoRange ? Unplain(i) : i;
     }
     RangeRGBA(i, value, red, green, blue, alpha);
+    if (!viewList && colourGrid.Due())
+        BuildGrid();
+}
+
+void Incremental::BuildGrid() const
+{
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (const IncrementalDesc& d : ranges) {
+        for (float end : {d.valueMin, d.valueMax}) {
+            if (std::isfinite(end)) {
+                lo = std::min(lo, end);
+                hi = std::max(hi, end);
+            }
+        }
+    }
+    colourGrid.Build(lo, hi, [this](float a, float b) { return UniformColour(a, b); });
+}
+
+// The colour the rule gives every value of [a, b] when one range takes them
+// all and interpolates them to one colour (the index built). Without a
+// range's end in [a, b] every value falls in the same first range, or in
+// none (left to the rule: the no-data colour is read as it stands); the
+// channels of a plain range only rise or only fall with the value (every
+// step of their arithmetic rounds monotonically), so equal channels at a
+// and at b hold between them.
+std::optional<uint32_t> Incremental::UniformColour(float a, float b) const
+{
+    if (rangeIndex.HasPointIn(a, b))
+        return std::nullopt;
+    const int32_t i = rangeIndex(a);
+    if (i < 0)
+        return std::nullopt; // no range, or one that is not plain
+    const RangeColour& c = colours[size_t(i)];
+    const float ta = (a - c.lo) / c.span;
+    const float tb = (b - c.lo) / c.span;
+    uint32_t packed = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int32_t x = int32_t(c.base[k] + c.delta[k] * ta);
+        if (x != int32_t(c.base[k] + c.delta[k] * tb))
+            return std::nullopt;
+        packed |= uint32_t(uint8_t(x)) << (8 * k);
+    }
+    return packed;
 }
 
 int Incremental::GetIndex(float value) const

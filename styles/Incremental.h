@@ -11,6 +11,7 @@
 #include "styles/Thematic.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -148,10 +149,20 @@ protected:
     static constexpr int32_t NoRange = -1;
     static constexpr int32_t Unplain(int32_t i) { return -2 - i; }
     void IndexRanges() const;
-    void RangesChanged() { indexed = false; }
+    void RangesChanged()
+    {
+        indexed = false;
+        colourGrid.Reset();
+    }
+    // The colour grid of the colour slot without a visibility list: built
+    // over the ranges' ends once the slot has answered often enough without
+    // it (the index built). Values that no range takes are left to the
+    // rule, so that the grid depends on the ranges alone.
+    void BuildGrid() const;
+    std::optional<uint32_t> UniformColour(float a, float b) const;
     // The colour slot in full, out of line: what its common path leaves to
-    // it. RangeRGBA colours a value from range i (NoRange: the no-data
-    // colour) by the rule.
+    // it; it counts towards building the grid. RangeRGBA colours a value
+    // from range i (NoRange: the no-data colour) by the rule.
     void RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue, unsigned char& alpha,
                   const bool* viewList) const;
     void RangeRGBA(int32_t i, float value, unsigned char& red, unsigned char& green, unsigned char& blue,
@@ -162,6 +173,7 @@ protected:
     mutable Thematic::PiecewiseIndex rangeIndex;
     mutable std::vector<RangeColour> colours;
     mutable bool indexed = false;
+    mutable Thematic::ColourGrid colourGrid;
 };
 
 class TransparentIncremental : public Incremental {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -232,6 +233,17 @@ void QVGradient::Between(float value, unsigned char& red, unsigned char& green, 
     Interpolate(stops.data(), stops.size(), size_t(i < 0 ? ~i : i), value, red, green, blue);
 }
 
+inline bool QVGradient::GridRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    const uint32_t c = colourGrid(value);
+    if (c == colourGrid.Mixed() || std::fabs(value - noData.value) < Epsilon) [[unlikely]]
+        return false;
+    red = uint8_t(c);
+    green = uint8_t(c >> 8);
+    blue = uint8_t(c >> 16);
+    return true;
+}
+
 inline bool QVGradient::FastRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
     return ColourRule(value, red, green, blue, [this](float v, unsigned char& r, unsigned char& g, unsigned char& b) {
@@ -312,18 +324,71 @@ void QVGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green,
 {
     PlainRGB(value, red, green, blue);
     alpha = 255;
+    if (colourGrid.Due())
+        BuildGrid();
 }
 
-// Grid rendering calls the colour slot once a cell. What the index and the
-// kept constants answer is made in locals and stored once; everything else
-// (the first query after a change, a crowded bucket, a pair of stops that is
-// not plain) goes to the rule out of line, so that the common path needs no
-// stack frame.
+void QVGradient::BuildGrid() const
+{
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (const QXInflectionDesc& s : stops) {
+        if (std::isfinite(s.value)) {
+            lo = std::min(lo, s.value);
+            hi = std::max(hi, s.value);
+        }
+    }
+    colourGrid.Build(lo, hi, [this](float a, float b) { return UniformColour(a, b); });
+}
+
+// The colour the rule gives every value of [a, b] but the no-data value,
+// when one does (the index built, two stops or more). Without a stop's value
+// in [a, b], each comparison of the rule has one answer over it, so every
+// value takes one path: an end stop's colour, or the interpolation of one
+// pair of stops, whose channels only rise or only fall with the value
+// (every step of their arithmetic rounds monotonically): equal channels at
+// a and at b hold between them.
+std::optional<uint32_t> QVGradient::UniformColour(float a, float b) const
+{
+    const auto pack = [](unsigned char r, unsigned char g, unsigned char bl) {
+        return uint32_t(r) | uint32_t(g) << 8 | uint32_t(bl) << 16;
+    };
+    if (stops.size() < 2)
+        return std::nullopt;
+    const float first = kernel.first;
+    const float last = kernel.last;
+    if ((a <= first && first <= b) || (a <= last && last <= b) || stopIndex.HasPointIn(a, b))
+        return std::nullopt;
+    if (b < first)
+        return pack(kernel.firstColour[0], kernel.firstColour[1], kernel.firstColour[2]);
+    if (a > last)
+        return pack(kernel.lastColour[0], kernel.lastColour[1], kernel.lastColour[2]);
+    const int32_t i = stopIndex(a);
+    if (i < 0)
+        return std::nullopt; // a pair of stops that is not plain
+    // FastBetween's arithmetic, before the channels are kept to 8 bits.
+    const Segment& g = segments[size_t(i)];
+    const float ta = (a - g.lo) / g.d;
+    const float tb = (b - g.lo) / g.d;
+    int32_t c[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        c[k] = int32_t(g.base[k] + g.delta[k] * ta);
+        if (c[k] != int32_t(g.base[k] + g.delta[k] * tb))
+            return std::nullopt;
+    }
+    return pack(uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]));
+}
+
+// Grid rendering calls the colour slot once a cell: the grid answers, then
+// the index and the kept constants, in locals stored once; everything they
+// leave (the first query after a change, a crowded bucket, a pair of stops
+// that is not plain) goes to the rule out of line, so that the common path
+// needs no stack frame.
 void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                         unsigned char& alpha) const
 {
     unsigned char r, g, b;
-    if (!indexed || !FastRGB(value, r, g, b)) [[unlikely]]
+    if (!GridRGB(value, r, g, b) && (!indexed || colourGrid.Due() || !FastRGB(value, r, g, b))) [[unlikely]]
         return RuleRGBA(value, red, green, blue, alpha);
     red = r;
     green = g;
@@ -741,14 +806,17 @@ void TransparentGradient::RuleRGBA(float value, unsigned char& red, unsigned cha
 {
     PlainRGB(value, red, green, blue);
     alpha = AlphaOf(value);
+    if (colourGrid.Due())
+        BuildGrid();
 }
 
-// As the gradient's slot, with the alpha from the table.
+// As the gradient's slot, with the alpha from the table (which the grid
+// does not hold: it is read as it stands).
 void TransparentGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                                  unsigned char& alpha) const
 {
     unsigned char r, g, b;
-    if (!indexed || !FastRGB(value, r, g, b)) [[unlikely]]
+    if (!GridRGB(value, r, g, b) && (!indexed || colourGrid.Due() || !FastRGB(value, r, g, b))) [[unlikely]]
         return RuleRGBA(value, red, green, blue, alpha);
     red = r;
     green = g;

@@ -11,6 +11,7 @@
 #include "styles/Thematic.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -161,7 +162,18 @@ protected:
         float delta[3]; // stop i's channels less stop i - 1's
     };
     void IndexStops() const;
-    void StopsChanged() { indexed = false; }
+    void StopsChanged()
+    {
+        indexed = false;
+        colourGrid.Reset();
+    }
+    // The colour grid of the colour slots: built over the stops' range once
+    // the slots have answered often enough without it (the index built).
+    // It holds what the colour rule gives every value that is not the
+    // no-data value, which the slots test themselves: so the grid depends
+    // on the stops alone.
+    void BuildGrid() const;
+    std::optional<uint32_t> UniformColour(float a, float b) const;
     // The colour rule, with between(value, red, green, blue) for a value
     // strictly between the end stops; false where between answers false.
     template <class BetweenRule>
@@ -172,14 +184,18 @@ protected:
     // or a pair of stops that is not plain; Between answers every value.
     bool FastBetween(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     void Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    // The colour of a value from the colour grid, inlined into the colour
+    // slots: false (outputs unchanged) for a value the grid leaves to the
+    // rule, the no-data value among them. The colour rule and the cut-off
+    // rule in full (they build the index when needed).
+    bool GridRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     // The colour rule through FastBetween (index built), inlined into the
-    // colour slots; the colour rule and the cut-off rule in full (they build
-    // the index when needed).
+    // colour slots after the grid.
     bool FastRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     void PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     void CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     // The colour slot in full, out of line: what the slot's common path
-    // leaves to it.
+    // leaves to it. It counts towards building the colour grid.
     void RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                   unsigned char& alpha) const;
 
@@ -196,6 +212,7 @@ protected:
     mutable Thematic::PiecewiseIndex stopIndex;
     mutable std::vector<Segment> segments;
     mutable bool indexed = false;
+    mutable Thematic::ColourGrid colourGrid;
 };
 
 class CutoffGradient : public QVGradient {

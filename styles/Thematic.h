@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,8 @@ public:
     // The answer of a bucket that holds several points, whose values Fast
     // leaves to operator().
     static constexpr int32_t Crowded = std::numeric_limits<int32_t>::min();
+    // Whether a breakpoint lies in [a, b].
+    bool HasPointIn(float a, float b) const;
     // f(v), or Crowded: two comparisons with the bucket's point, no branch.
     int32_t Fast(float v) const
     {
@@ -224,6 +227,87 @@ private:
     float origin_ = 0.0f;
     float scale_ = 0.0f;
     float top_ = 0.0f; // the last bucket, as a float
+};
+
+// An exact cache of a colour function over the values of a span: a grid of
+// buckets, each holding the colour (a packed 32-bit value) that every value
+// of the bucket gets, or Mixed where they do not all get one. Bucket m holds
+// the values v with trunc(v * 2^k) = m, so that its first and last float are
+// known exactly, and Build learns its colour from them alone: uniform(a, b)
+// answers the colour of every value in [a, b] when the function's structure
+// lets it say so from a and b (no breakpoint inside, channels that only rise
+// or only fall between them), and nothing otherwise. A colour query then
+// costs one multiplication and one load. The grid is built only for a style
+// that is queried often (see BuildAfter): a few queries after each edit, as
+// a legend makes them, never pay for it. A function whose colour changes in
+// too many buckets (steep ramps) keeps no grid: its queries would mostly
+// miss it.
+class ColourGrid {
+public:
+    // Buckets a grid aims at: 128 KiB of colours.
+    static constexpr size_t Buckets = 32768;
+    // Queries answered without the grid after which a style builds it.
+    static constexpr uint32_t BuildAfter = 16384;
+    // A grid with more than this share of buckets of several colours is
+    // dropped.
+    static constexpr size_t MixedShareDivisor = 8;
+
+    // About Buckets buckets over [lo, hi] (finite, lo < hi); fewer where
+    // the span is narrow beside the size of its values, none where that
+    // leaves fewer than two. uniform(float a, float b) ->
+    // std::optional<uint32_t>.
+    template <class Uniform>
+    void Build(float lo, float hi, Uniform uniform)
+    {
+        Reset();
+        if (!Lay(lo, hi)) {
+            dropped_ = true;
+            return;
+        }
+        std::vector<std::optional<uint32_t>> colours(size_t(top_ - base_) + 1);
+        for (int32_t m = base_; m <= top_; ++m) {
+            float a = 0.0f, b = 0.0f;
+            if (Ends(m, lo, hi, a, b))
+                colours[size_t(m - base_)] = uniform(a, b);
+        }
+        Fill(colours, lo, hi);
+    }
+    // No grid: every value is Mixed. The count of queries starts again.
+    void Reset();
+    bool Built() const { return lo_ <= hi_; }
+    // Counts a query answered without the grid: true from the BuildAfter-th
+    // of them since the last Reset left no grid until Build, unless a grid
+    // built since then was dropped.
+    bool Due() { return !Built() && !dropped_ && ++misses_ >= BuildAfter; }
+    // The colour of v, or Mixed: outside the span and for NaN too.
+    uint32_t operator()(float v) const
+    {
+        if (!(v >= lo_ && v <= hi_)) [[unlikely]]
+            return mixed_;
+        return cells_[size_t(int32_t(v * scale_) - base_)];
+    }
+    uint32_t Mixed() const { return mixed_; }
+
+private:
+    // Chooses k and the buckets' range; false leaves no grid.
+    bool Lay(float lo, float hi);
+    // The first and the last float of bucket m within [lo, hi]; false when
+    // it holds none.
+    bool Ends(int32_t m, float lo, float hi, float& a, float& b) const;
+    // The cells from the colours, Mixed where there is none, with a Mixed
+    // value that no colour takes; the grid then answers over [lo, hi].
+    void Fill(const std::vector<std::optional<uint32_t>>& colours, float lo, float hi);
+
+    std::vector<uint32_t> cells_;
+    uint32_t mixed_ = 0;
+    uint32_t misses_ = 0;
+    bool dropped_ = false;
+    float lo_ = std::numeric_limits<float>::infinity();
+    float hi_ = -std::numeric_limits<float>::infinity();
+    float scale_ = 0.0f; // 2^k
+    int k_ = 0;
+    int32_t base_ = 0; // the first bucket's trunc(v * 2^k)
+    int32_t top_ = 0;  // the last one's
 };
 
 // A caption or comment: absent, or a text of at most TextCap characters.
