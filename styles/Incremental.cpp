@@ -233,10 +233,13 @@ void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green,
     // in 0 .. 1.
     const RangeColour& rc = colours[size_t(i)];
     const float t = (value - rc.lo) / rc.span;
-    red = uint8_t(int32_t(rc.base[0] + rc.delta[0] * t));
-    green = uint8_t(int32_t(rc.base[1] + rc.delta[1] * t));
-    blue = uint8_t(int32_t(rc.base[2] + rc.delta[2] * t));
-    alpha = uint8_t(int32_t(rc.base[3] + rc.delta[3] * t));
+    int32_t ch[4];
+    for (int k = 0; k < 4; ++k)
+        ch[k] = int32_t(rc.base[k] + rc.delta[k] * t);
+    red = uint8_t(ch[0]);
+    green = uint8_t(ch[1]);
+    blue = uint8_t(ch[2]);
+    alpha = uint8_t(ch[3]);
 }
 
 void Incremental::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
