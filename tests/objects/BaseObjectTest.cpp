@@ -2,7 +2,10 @@
 #include "objects/BaseObject.h"
 #include "objects/Unmapped.h"
 #include "tests/objects/TestObjects.h"
+#include "topology/grids/RegularNet.h"
 #include "topology/nets/Cover.h"
+#include "topology/nets/Graph3D.h"
+#include "topology/nets/Net3D.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +50,16 @@ TEST(ObjectFactory, CreatesTheClassesThatHaveLanded)
     EXPECT_EQ(unmapped->getData(), nullptr);
 
     // Codes without a class, and codes whose class has not landed yet.
-    for (int32_t code : {0x1, 0x40000001, 0x1000001, 0x2000013, 0x80101, 0x80203, 0x10000000, 0x7777,
-                         0x40203}) {
+    for (int32_t code : {0x1, 0x40000001, 0x1000001, 0x2000013, 0x80101, 0x80203, 0x10000000, 0x7777}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(BaseObject::NewEmptyObject(QVSystem::ObjectsEnum(code)), nullptr);
+    }
+    // Every code of the raster family makes a grid of that code.
+    for (int32_t code : {0x40203, 0x40101, 0x40000, 0x40999}) {
+        SCOPED_TRACE(code);
+        ObjectPtr grid(BaseObject::NewEmptyObject(QVSystem::ObjectsEnum(code)));
+        EXPECT_NE(dynamic_cast<RegularNet*>(grid.get()), nullptr);
+        EXPECT_EQ(grid->getType(), code);
     }
     BaseObject::ReleaseObject(nullptr);
 }
@@ -100,6 +109,36 @@ TEST(ObjectFactory, CreatesTheTopologyKindsWithTheirHeights)
     net.SetObjectExtentZ(1.0, 3.0);
     EXPECT_EQ(net.getExtentZMin(), 1.0);
     EXPECT_EQ(net.getExtentZMax(), 3.0);
+}
+
+// The kinds of the 3-D nets and graphs keep their heights in their 3-D
+// extent; they do not reproject (they are not 2-D objects): refused.
+TEST(ObjectFactory, CreatesTheThreeDimensionalNetKinds)
+{
+    struct Case {
+        QVSystem::ObjectsEnum code;
+        const std::type_info& type;
+    };
+    const Case cases[] = {
+        {QVSystem::Node3D, typeid(Node3D)},         {QVSystem::Arc3D, typeid(Arc3D)},
+        {QVSystem::Node3DSet, typeid(Node3DSet)},   {QVSystem::Net3D, typeid(Net3D)},
+        {QVSystem::GNode3D, typeid(GNode3D)},       {QVSystem::GArc3D, typeid(GArc3D)},
+        {QVSystem::Graph3D, typeid(Graph3D)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ObjectPtr object(BaseObject::NewEmptyObject(c.code));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(typeid(*object), c.type);
+        EXPECT_EQ(object->getType(), c.code);
+        ASSERT_TRUE(object->SetObjectExtentZ(-2.0, 7.0));
+        double low = 1, high = 1;
+        ASSERT_TRUE(object->GetObjectExtentZ(low, high));
+        EXPECT_EQ(low, -2.0);
+        EXPECT_EQ(high, 7.0);
+        EXPECT_EQ(dynamic_cast<Object3D&>(*object).getExtent().zMax, 7.0);
+        EXPECT_EQ(object->ReprojectObject(nullptr), -1);
+    }
 }
 
 TEST(BaseObject, AddressAccessorsWriteTheMemberInPlace)
