@@ -210,53 +210,52 @@ void Incremental::RangeRGBA(int32_t i, float value, unsigned char& red, unsigned
     }
 }
 
-// Grid rendering calls this once a cell: the grid answers, then the index and
-// a plain range's kept constants; everything else (a visibility list, the
-// first query after a change, no range, a crowded bucket, a range that is
-// not plain) is answered out of line, so that the common path needs no
-// stack frame.
+// Grid rendering calls this once a cell: the grid answers, and everything it
+// leaves (a visibility list, a value no range takes, one outside the ranges'
+// ends or in a bucket of several colours, a style queried too little to
+// have a grid) is answered out of line, so that the common path needs no
+// stack frame: through the index and a plain range's kept constants, or by
+// the rule in full.
 void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                           unsigned char& alpha, const bool* viewList) const
 {
     const uint32_t c = viewList ? colourGrid.Mixed() : colourGrid(value);
-    if (c != colourGrid.Mixed()) [[likely]] {
-        red = uint8_t(c);
-        green = uint8_t(c >> 8);
-        blue = uint8_t(c >> 16);
-        alpha = uint8_t(c >> 24);
-        return;
-    }
-    const int32_t i = viewList || !indexed || colourGrid.Due() ? NoRange : rangeIndex.Fast(value);
-    if (i < 0) [[unlikely]]
+    if (c == colourGrid.Mixed()) [[unlikely]]
         return RuleRGBA(value, red, green, blue, alpha, viewList);
-    // As RangeRGBA, with no range check: valueMin <= value <= valueMax puts t
-    // in 0 .. 1.
-    const RangeColour& rc = colours[size_t(i)];
-    const float t = (value - rc.lo) / rc.span;
-    int32_t ch[4];
-    for (int k = 0; k < 4; ++k)
-        ch[k] = int32_t(rc.base[k] + rc.delta[k] * t);
-    red = uint8_t(ch[0]);
-    green = uint8_t(ch[1]);
-    blue = uint8_t(ch[2]);
-    alpha = uint8_t(ch[3]);
+    red = uint8_t(c);
+    green = uint8_t(c >> 8);
+    blue = uint8_t(c >> 16);
+    alpha = uint8_t(c >> 24);
 }
 
-void Incremental::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+[[gnu::noinline]] void Incremental::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                            unsigned char& alpha, const bool* viewList) const
 {
-    int32_t i = NoRange;
     if (viewList) {
-        i = ScanRanges(ranges, value, viewList);
-    } else {
-        if (!indexed)
-            IndexRanges();
-        i = rangeIndex(value);
-        i = i < NoRange ? Unplain(i) : i;
+        RangeRGBA(ScanRanges(ranges, value, viewList), value, red, green, blue, alpha);
+        return;
     }
-    RangeRGBA(i, value, red, green, blue, alpha);
-    if (!viewList && colourGrid.Due())
+    if (!indexed)
+        IndexRanges();
+    if (colourGrid.Due())
         BuildGrid();
+    const int32_t i = rangeIndex.Fast(value);
+    if (i >= 0) {
+        // As RangeRGBA, with no range check: valueMin <= value <= valueMax
+        // puts t in 0 .. 1.
+        const RangeColour& rc = colours[size_t(i)];
+        const float t = (value - rc.lo) / rc.span;
+        int32_t ch[4];
+        for (int k = 0; k < 4; ++k)
+            ch[k] = int32_t(rc.base[k] + rc.delta[k] * t);
+        red = uint8_t(ch[0]);
+        green = uint8_t(ch[1]);
+        blue = uint8_t(ch[2]);
+        alpha = uint8_t(ch[3]);
+        return;
+    }
+    const int32_t j = rangeIndex(value);
+    RangeRGBA(j < NoRange ? Unplain(j) : j, value, red, green, blue, alpha);
 }
 
 void Incremental::BuildGrid() const

@@ -319,13 +319,23 @@ void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, u
     PlainRGB(value, red, green, blue);
 }
 
-void QVGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                          unsigned char& alpha) const
+void QVGradient::MissRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
-    PlainRGB(value, red, green, blue);
-    alpha = 255;
+    unsigned char r, g, b;
+    if (!indexed || !FastRGB(value, r, g, b))
+        PlainRGB(value, r, g, b);
+    red = r;
+    green = g;
+    blue = b;
     if (colourGrid.Due())
         BuildGrid();
+}
+
+[[gnu::noinline]] void QVGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                          unsigned char& alpha) const
+{
+    MissRGB(value, red, green, blue);
+    alpha = 255;
 }
 
 void QVGradient::BuildGrid() const
@@ -379,20 +389,14 @@ std::optional<uint32_t> QVGradient::UniformColour(float a, float b) const
     return pack(uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]));
 }
 
-// Grid rendering calls the colour slot once a cell: the grid answers, then
-// the index and the kept constants, in locals stored once; everything they
-// leave (the first query after a change, a crowded bucket, a pair of stops
-// that is not plain) goes to the rule out of line, so that the common path
-// needs no stack frame.
+// Grid rendering calls the colour slot once a cell: the grid answers, and
+// what it leaves goes out of line (MissRGB), so that the common path needs
+// no stack frame.
 void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                         unsigned char& alpha) const
 {
-    unsigned char r, g, b;
-    if (!GridRGB(value, r, g, b) && (!indexed || colourGrid.Due() || !FastRGB(value, r, g, b))) [[unlikely]]
+    if (!GridRGB(value, red, green, blue)) [[unlikely]]
         return RuleRGBA(value, red, green, blue, alpha);
-    red = r;
-    green = g;
-    blue = b;
     alpha = 255;
 }
 
@@ -801,13 +805,11 @@ inline unsigned char TransparentGradient::AlphaOf(float value) const
     return histogram[k < double(size) ? size_t(k) : size - 1];
 }
 
-void TransparentGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+[[gnu::noinline]] void TransparentGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                                    unsigned char& alpha) const
 {
-    PlainRGB(value, red, green, blue);
+    MissRGB(value, red, green, blue);
     alpha = AlphaOf(value);
-    if (colourGrid.Due())
-        BuildGrid();
 }
 
 // As the gradient's slot, with the alpha from the table (which the grid
@@ -815,12 +817,8 @@ void TransparentGradient::RuleRGBA(float value, unsigned char& red, unsigned cha
 void TransparentGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                                  unsigned char& alpha) const
 {
-    unsigned char r, g, b;
-    if (!GridRGB(value, r, g, b) && (!indexed || colourGrid.Due() || !FastRGB(value, r, g, b))) [[unlikely]]
+    if (!GridRGB(value, red, green, blue)) [[unlikely]]
         return RuleRGBA(value, red, green, blue, alpha);
-    red = r;
-    green = g;
-    blue = b;
     alpha = AlphaOf(value);
 }
 

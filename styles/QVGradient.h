@@ -189,13 +189,16 @@ protected:
     // rule, the no-data value among them. The colour rule and the cut-off
     // rule in full (they build the index when needed).
     bool GridRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
-    // The colour rule through FastBetween (index built), inlined into the
-    // colour slots after the grid.
+    // The colour rule through FastBetween (index built).
     bool FastRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    // What the grid leaves to the colour slots, out of line: FastRGB in
+    // locals stored once, or the colour rule in full; it counts towards
+    // building the grid.
+    void MissRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     void PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     void CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     // The colour slot in full, out of line: what the slot's common path
-    // leaves to it. It counts towards building the colour grid.
+    // leaves to it.
     void RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                   unsigned char& alpha) const;
 

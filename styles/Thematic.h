@@ -249,8 +249,10 @@ public:
     // Queries answered without the grid after which a style builds it.
     static constexpr uint32_t BuildAfter = 16384;
     // A grid with more than this share of buckets of several colours is
-    // dropped.
-    static constexpr size_t MixedShareDivisor = 8;
+    // dropped: the queries that miss it pay a mispredicted branch on top of
+    // the rule, and beyond about a third of them the grid costs more than
+    // it saves.
+    static constexpr size_t MixedShareDivisor = 3;
 
     // About Buckets buckets over [lo, hi] (finite, lo < hi); fewer where
     // the span is narrow beside the size of its values, none where that
