@@ -664,19 +664,6 @@ void Warm(const QVGradient& g)
         g.GetRGB(float(k % 61) - 10.0f, r, gr, b, a);
 }
 
-// Values on and around the grid's bucket ends (multiples of powers of two)
-// near v, and the floats next to them.
-void AddBucketEnds(std::vector<float>& values, float v)
-{
-    for (int j = -2; j <= 14; ++j) {
-        const float step = std::ldexp(1.0f, -j);
-        const float end = std::floor(v / step) * step;
-        for (float e : {end, end + step})
-            for (float x : {e, std::nextafter(e, Inf), std::nextafter(e, -Inf)})
-                values.push_back(x);
-    }
-}
-
 TEST(GradientColours, TheSlotsColourGridAnswersAsTheRuleThroughEdits)
 {
     std::mt19937 engine(21);

@@ -327,17 +327,8 @@ TEST(IncrementalColours, TheSlotsColourGridAnswersAsTheRuleThroughEdits)
                         values.push_back(v);
             for (int k = 0; k < 400; ++k)
                 values.push_back(uniform(-8.0f, 60.0f));
-            for (int k = 0; k < 6; ++k) {
-                // Bucket ends: multiples of powers of two, and the floats next to them.
-                const float v = uniform(-6.0f, 60.0f);
-                for (int j = -2; j <= 14; ++j) {
-                    const float step = std::ldexp(1.0f, -j);
-                    const float end = std::floor(v / step) * step;
-                    for (float e : {end, end + step})
-                        for (float x : {e, std::nextafter(e, inf), std::nextafter(e, -inf)})
-                            values.push_back(x);
-                }
-            }
+            for (int k = 0; k < 6; ++k)
+                AddBucketEnds(values, uniform(-6.0f, 60.0f));
             for (float v : values)
                 ASSERT_EQ(ColourOf(r, v), Reference(ranges, r.GetNoDataDesc(), v, nullptr))
                     << "round " << round << " edit " << edit << " value " << v;
