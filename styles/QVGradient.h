@@ -186,8 +186,7 @@ protected:
     void Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     // The colour of a value from the colour grid, inlined into the colour
     // slots: false (outputs unchanged) for a value the grid leaves to the
-    // rule, the no-data value among them. The colour rule and the cut-off
-    // rule in full (they build the index when needed).
+    // rule, the no-data value among them.
     bool GridRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     // The colour rule through FastBetween (index built).
     bool FastRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
@@ -195,6 +194,8 @@ protected:
     // locals stored once, or the colour rule in full; it counts towards
     // building the grid.
     void MissRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    // The colour rule and the cut-off rule in full (they build the index
+    // when needed).
     void PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     void CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     // The colour slot in full, out of line: what the slot's common path
