@@ -480,11 +480,11 @@ struct ArcHolder<Lower, A>::Editing {
         c.arcIndex.Erase(NodePairHash(oldFirst, oldLast), index);
         ArcAppended(index);
     }
-    void NodeRemoved(int32_t node)
+    void RemovingNode(int32_t node)
     {
         c.NodesChanged();
         if (c.nodeIndex.Built())
-            c.nodeIndex.RemoveAndRenumber(node);
+            c.nodeIndex.RemoveAndRenumber(LocationHash(c.nodes[size_t(node)]->getLocation()), node);
     }
     void ArcsRenumbered() { c.arcIndex.Drop(); }
     void Edited(const ArcEdit& edit) { c.ArcsEdited(edit); }

@@ -42,7 +42,7 @@ TEST(ElementIndex, CollisionsRemovalAndRenumbering)
     EXPECT_EQ(index.Lowest(3 * 0x10000001u, [](int32_t i) { return i > 50; }), 53);
 
     // Removing 13 moves every higher position down by one.
-    index.RemoveAndRenumber(13);
+    index.RemoveAndRenumber(3 * 0x10000001u, 13);
     EXPECT_EQ(index.Count(), 99u);
     EXPECT_EQ(under(3 * 0x10000001u), (std::vector<int32_t>{3, 22, 32, 42, 52, 62, 72, 82, 92}));
     EXPECT_EQ(under(4 * 0x10000001u), (std::vector<int32_t>{4, 13, 23, 33, 43, 53, 63, 73, 83, 93}));
@@ -54,6 +54,24 @@ TEST(ElementIndex, CollisionsRemovalAndRenumbering)
     index.Drop();
     EXPECT_FALSE(index.Built());
     EXPECT_EQ(index.Count(), 0u);
+}
+
+TEST(ElementIndex, RenumberingFindsAPositionUnderAnotherHash)
+{
+    ElementIndex index;
+    index.Start(0);
+    index.Insert(1, 0);
+    index.Insert(2, 1);
+    index.Insert(3, 2);
+    index.RemoveAndRenumber(99, 1); // filed under 2, not 99
+    const auto all = [](int32_t) { return true; };
+    EXPECT_EQ(index.Count(), 2u);
+    EXPECT_EQ(index.Lowest(1, all), 0);
+    EXPECT_EQ(index.Lowest(2, all), -1);
+    EXPECT_EQ(index.Lowest(3, all), 1);
+    index.RemoveAndRenumber(5, 7); // nowhere: only the renumbering
+    EXPECT_EQ(index.Count(), 2u);
+    EXPECT_EQ(index.Lowest(3, all), 1);
 }
 
 TEST(ElementIndex, HashesFoldSignedZeroAndNaN)
