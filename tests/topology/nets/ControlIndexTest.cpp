@@ -6,13 +6,16 @@
 #include "projections/ReprojectionPoints.h"
 #include "tests/topology/nets/NetTestSupport.h"
 #include "topology/nets/ElementIndex.h"
+#include "topology/nets/Graph3D.h"
 #include "topology/nets/Net.h"
+#include "topology/nets/Net3D.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -82,6 +85,31 @@ TEST(ElementIndex, HashesFoldSignedZeroAndNaN)
     EXPECT_NE(LocationHash(LocatorZ(1, 2, 3)), LocationHash(LocatorZ(1, 3, 2)));
     EXPECT_EQ(NodePairHash(4, 9), NodePairHash(9, 4));
     EXPECT_NE(NodePairHash(4, 9), NodePairHash(4, 10));
+}
+
+// Node locations come out read-only, so reading them keeps the searches'
+// indices built: a node moves through ChangeNodeLocation (the index follows)
+// or through a writable node (the index is dropped).
+template <class C>
+constexpr bool kLocationsReadOnly =
+    std::is_same_v<decltype(std::declval<C&>().GetNodeLocation(0)), const LocatorZ*> &&
+    std::is_same_v<decltype(std::declval<C&>().GetFirstNodeLocation(0)), const LocatorZ*> &&
+    std::is_same_v<decltype(std::declval<C&>().GetLastNodeLocation(0)), const LocatorZ*>;
+static_assert(kLocationsReadOnly<Net> && kLocationsReadOnly<Cover> && kLocationsReadOnly<Net3D> &&
+              kLocationsReadOnly<Graph3D>);
+
+TEST(ControlIndex, ReadingLocationsKeepsTheSearchesTrue)
+{
+    Net net;
+    EXPECT_EQ(net.AddNode(LocatorZ(1, 2, 3), true), 0);
+    EXPECT_EQ(net.AddNode(LocatorZ(4, 5, 6), true), 1);
+    EXPECT_EQ(net.GetNodeLocation(1)->x, 4.0);
+    net.ChangeNodeLocation(0, 4.0, 5.0, 6.0);
+    EXPECT_EQ(net.AddNode(LocatorZ(4, 5, 6), true), 0); // the lower of two equal nodes
+    EXPECT_EQ(net.AddNode(LocatorZ(1, 2, 3), true), 2); // no longer there
+    net.GetNode(2)->SetLocation(7, 8, 9);
+    EXPECT_EQ(net.AddNode(LocatorZ(7, 8, 9), true), 2);
+    EXPECT_EQ(net.GetNodesCount(), 3);
 }
 
 namespace {
