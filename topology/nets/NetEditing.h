@@ -31,6 +31,7 @@
 #include "foundation/Locator.h"
 #include "topology/nets/ElementIndex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -183,6 +184,19 @@ void Erase(std::vector<E*>& elements, int32_t index)
 {
     delete elements[size_t(index)];
     elements.erase(elements.begin() + index);
+}
+
+// Deletes the elements at higher and lower (higher > lower) and closes both
+// gaps, moving the elements above higher once.
+template <class E>
+void EraseTwo(std::vector<E*>& elements, int32_t higher, int32_t lower)
+{
+    delete elements[size_t(higher)];
+    delete elements[size_t(lower)];
+    const auto at = elements.begin();
+    std::move(at + lower + 1, at + higher, at + lower);
+    std::move(at + higher + 1, elements.end(), at + higher - 1);
+    elements.resize(elements.size() - 2);
 }
 
 // The same for a node, the container told first (its indices follow).
@@ -362,8 +376,7 @@ void DeleteNode(std::vector<N*>& nodes, std::vector<A*>& arcs, int32_t node, H& 
         n->RemoveArc(b);
     EraseNode(nodes, node, hooks);
     const int32_t higher = a > b ? a : b, lower = a > b ? b : a;
-    Erase(arcs, higher);
-    Erase(arcs, lower);
+    EraseTwo(arcs, higher, lower);
     ForEachNode(nodes, [&](N& n) { n.DecArcsInNode(higher, lower); });
     int32_t added = -1;
     if (bridge) {
