@@ -107,10 +107,13 @@ void ElementIndex::Vacate(size_t at)
     }
 }
 
-void ElementIndex::Erase(uint32_t hash, int32_t position)
+bool ElementIndex::Erase(uint32_t hash, int32_t position)
 {
-    if (const size_t at = Find(hash, position); at < slots_.size())
-        Vacate(at);
+    const size_t at = Find(hash, position);
+    if (at >= slots_.size())
+        return false;
+    Vacate(at);
+    return true;
 }
 
 size_t ElementIndex::Find(uint32_t hash, int32_t position) const

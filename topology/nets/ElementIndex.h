@@ -26,8 +26,9 @@ public:
     void Start(size_t count);
 
     void Insert(uint32_t hash, int32_t position);
-    // Removes the position filed under hash (nothing when it is not there).
-    void Erase(uint32_t hash, int32_t position);
+    // Removes the position filed under hash; false (nothing done) when it is
+    // not there.
+    bool Erase(uint32_t hash, int32_t position);
     // Removes position (filed under hash) and moves every higher one down by
     // one, as a removal from the element vector does.
     void RemoveAndRenumber(uint32_t hash, int32_t position);

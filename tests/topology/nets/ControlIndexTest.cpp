@@ -112,6 +112,26 @@ TEST(ControlIndex, ReadingLocationsKeepsTheSearchesTrue)
     EXPECT_EQ(net.GetNodesCount(), 3);
 }
 
+TEST(ControlIndex, ANodeMovedBehindTheIndexIsNotFiledTwice)
+{
+    // A node the caller handed in and still holds, moved through its own
+    // pointer after a search filed it: the next move finds it under no
+    // location, and deleting it afterwards leaves no entry behind.
+    Net net;
+    net.AddNode(LocatorZ(0, 0, 0), false);
+    auto* held = new Node();
+    held->putLocation(LocatorZ(1, 1, 1));
+    EXPECT_EQ(net.AddNode(held, false), 1);
+    EXPECT_EQ(net.AddNode(LocatorZ(0, 0, 0), true), 0); // files both nodes
+    held->SetLocation(2, 2, 2);
+    net.ChangeNodeLocation(1, 3.0, 3.0, 3.0);
+    net.DeleteNode(1);
+    ASSERT_EQ(net.GetNodesCount(), 1);
+    EXPECT_EQ(net.AddNode(LocatorZ(1, 1, 1), true), 1); // a new node, as a scan answers
+    EXPECT_EQ(net.AddNode(LocatorZ(3, 3, 3), true), 2);
+    EXPECT_EQ(net.AddNode(LocatorZ(1, 1, 1), true), 1);
+}
+
 namespace {
 
 bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
