@@ -129,7 +129,8 @@ size_t ElementIndex::Find(uint32_t hash, int32_t position) const
 void ElementIndex::RemoveAndRenumber(uint32_t hash, int32_t position)
 {
     size_t at = Find(hash, position);
-    // Filed under another hash (not by the containers): look everywhere.
+    // Filed under another hash (its element moved behind the index's back):
+    // look everywhere.
     for (size_t i = 0; at == slots_.size() && i < slots_.size(); ++i)
         if (slots_[i].position == position)
             at = i;
