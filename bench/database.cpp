@@ -5,6 +5,7 @@
 // out, and every row handed out) against plain scans of the same tables;
 // and a lookup's cost in a table eight times larger (goal: about the same,
 // O(1): a time ratio of at most 1.25).
+#include "platform/MsxmlDocument.h"
 #include "platform/TextConvert.h"
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjBase.h"
@@ -115,13 +116,17 @@ void OursOpen(benchmark::State& state)
 
 void PeerParse(benchmark::State& state)
 {
+    // pugixml parses with the options our document parses with (white-space
+    // text nodes kept: the same nodes on both sides), and expands references
+    // itself where ours checks and expands them after the parse.
+    constexpr unsigned kPeerParse = platform::msxml::kParseOptions | pugi::parse_escapes;
     std::vector<std::string> paths;
     for (const char* stem : kStems)
         paths.push_back(SourceTable(stem));
     for (auto _ : state)
         for (const std::string& path : paths) {
             pugi::xml_document doc;
-            if (!doc.load_file(path.c_str()))
+            if (!doc.load_file(path.c_str(), kPeerParse))
                 std::abort();
             benchmark::DoNotOptimize(doc.first_child());
         }

@@ -28,6 +28,8 @@
 #include "platform/CString.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class CFile;
@@ -267,11 +269,20 @@ public:
     static int64_t MakeRandomKey();
     static void EncryptFileA(const wchar_t* sourceFile, const wchar_t* destinationFile,
                              const unsigned char* key);
+    // The bytes EncryptFileA would write for sourceFile, answered in memory
+    // (no file is written); fails as EncryptFileA fails to read.
+    static std::string EncryptFileToMemory(const wchar_t* sourceFile, const unsigned char* key);
 
     // ---- File services (QVSystemFiles.cpp) ----
     static bool CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool rename,
                          bool* terminate, double* progress, CStringA* taskDescription);
     static void SplitFile(const wchar_t* sourceFile, const std::vector<CStringW>& destinationFileNames);
+    // The same split of a container held in memory into exactly partCount
+    // parts, answered as views into `container`; it fails as SplitFile would
+    // on a file of these bytes (a short read names sourceName), and then
+    // answers no part.
+    static std::vector<std::string_view> SplitBuffer(std::string_view container, size_t partCount,
+                                                     const wchar_t* sourceName);
     static void CombineFiles(const std::vector<CStringW>& sourceFileNames, const wchar_t* destinationFiles);
     static void DeleteFiles(const wchar_t* filePathMask);
     static bool GetFreeDiskSpace(const wchar_t* fileName, uint64_t& rdwFreeSpace);

@@ -191,14 +191,22 @@ bool QVSystem::CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool
     return true;
 }
 
-void QVSystem::SplitFile(const wchar_t* sourceFile, const std::vector<CStringW>& destinationFileNames)
+namespace {
+
+// The split-file container: a little-endian 32-bit count of parts, which
+// must be the number of parts asked for, then each part's little-endian
+// 64-bit size, then the parts one after the other; bytes after the last part
+// are not read. One reading of these rules serves the file and the memory
+// form: `source` answers Read(buffer, n) with the next n bytes (throwing
+// when fewer are left), Begin() once the sizes are read, and Part(i, size)
+// taking the next size bytes as part i (throwing when fewer are left).
+template <class Source>
+void SplitContainer(Source& source, size_t partCount)
 {
-    QFileW source;
-    OpenForReading(source, sourceFile);
     unsigned char record[8];
     source.Read(record, 4);
     auto count = int32_t(uint32_t(GetLE(record, 4)));
-    if (count < 0 || size_t(count) != destinationFileNames.size())
+    if (count < 0 || size_t(count) != partCount)
         throw System::Exception(
             LocalizationManager::Instance().GetResourceString(L"InvalidSplitFilesArguments").str());
     std::vector<uint64_t> sizes(static_cast<size_t>(count));
@@ -206,15 +214,72 @@ void QVSystem::SplitFile(const wchar_t* sourceFile, const std::vector<CStringW>&
         source.Read(record, 8);
         size = GetLE(record, 8);
     }
-    for (const CStringW& name : destinationFileNames)
-        RefuseSameFile(sourceFile, name);
-    for (size_t i = 0; i < sizes.size(); ++i) {
+    source.Begin();
+    for (size_t i = 0; i < sizes.size(); ++i)
+        source.Part(i, sizes[i]);
+}
+
+// A container file split into files: each part is written as it is read,
+// so the parts before a failing one stay.
+struct FileSplit {
+    const wchar_t* sourceFile;
+    const std::vector<CStringW>& names;
+    QFileW source;
+
+    void Read(unsigned char* to, UINT n) { source.Read(to, n); }
+    void Begin()
+    {
+        for (const CStringW& name : names)
+            RefuseSameFile(sourceFile, name);
+    }
+    void Part(size_t i, uint64_t size)
+    {
         QFileW part;
-        OpenForWriting(part, destinationFileNames[i]);
-        Transfer(source, part, sizes[i]);
+        OpenForWriting(part, names[i]);
+        Transfer(source, part, size);
         part.Close();
     }
-    source.Close();
+};
+
+// A container in memory split into views of its bytes.
+struct BufferSplit {
+    std::string_view bytes;
+    const wchar_t* sourceName;
+    std::vector<std::string_view> parts;
+
+    std::string_view Take(uint64_t size)
+    {
+        if (size > bytes.size())
+            throw new QFileExceptionW("Read fewer bytes than requested", sourceName);
+        std::string_view taken = bytes.substr(0, size_t(size));
+        bytes.remove_prefix(size_t(size));
+        return taken;
+    }
+    void Read(unsigned char* to, size_t n)
+    {
+        std::string_view taken = Take(n);
+        std::memcpy(to, taken.data(), n);
+    }
+    void Begin() {}
+    void Part(size_t, uint64_t size) { parts.push_back(Take(size)); }
+};
+
+} // namespace
+
+void QVSystem::SplitFile(const wchar_t* sourceFile, const std::vector<CStringW>& destinationFileNames)
+{
+    FileSplit split{sourceFile, destinationFileNames, {}};
+    OpenForReading(split.source, sourceFile);
+    SplitContainer(split, destinationFileNames.size());
+    split.source.Close();
+}
+
+std::vector<std::string_view> QVSystem::SplitBuffer(std::string_view container, size_t partCount,
+                                                    const wchar_t* sourceName)
+{
+    BufferSplit split{container, sourceName, {}};
+    SplitContainer(split, partCount);
+    return std::move(split.parts);
 }
 
 void QVSystem::CombineFiles(const std::vector<CStringW>& sourceFileNames, const wchar_t* destinationFiles)

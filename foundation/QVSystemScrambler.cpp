@@ -214,13 +214,42 @@ int64_t QVSystem::MakeRandomKey()
     return static_cast<int64_t>(key);
 }
 
+namespace {
+
+// Opens the source of the file transform: an existing file, read only.
+void openFileSource(QFileW& source, const wchar_t* sourceFile)
+{
+    source.OpenW(sourceFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                 true);
+}
+
+// The file transform of `count` bytes that begin at a file offset that is a
+// multiple of 8: the key byte of a file byte is key[file offset % 8], so the
+// eight key bytes XOR a word at a time. Every byte changes, zero bytes
+// included.
+void transformFileBytes(unsigned char* bytes, size_t count, const unsigned char* key)
+{
+    uint64_t keyWord;
+    std::memcpy(&keyWord, key, sizeof keyWord);
+    size_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + j, sizeof word);
+        word ^= keyWord;
+        std::memcpy(bytes + j, &word, sizeof word);
+    }
+    for (; j < count; ++j)
+        bytes[j] ^= key[j % 8];
+}
+
+} // namespace
+
 void QVSystem::EncryptFileA(const wchar_t* sourceFile, const wchar_t* destinationFile, const unsigned char* key)
 {
     if (!key)
         throw ArgumentNullException("key", kFileFunction);
     QFileW source;
-    source.OpenW(sourceFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-                 true);
+    openFileSource(source, sourceFile);
     // Creating the destination truncates it: when it is the source under
     // another name, that would lose the file.
     struct stat from, to;
@@ -231,32 +260,39 @@ void QVSystem::EncryptFileA(const wchar_t* sourceFile, const wchar_t* destinatio
     QFileW destination;
     destination.OpenW(destinationFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS, true);
 
-    // Chunks whose size is a multiple of 8: the key byte of a file byte is
-    // key[file offset % 8], so the eight key bytes XOR a word at a time.
-    // Every byte changes, zero bytes included.
+    // Chunks whose size is a multiple of 8, so that each begins with key[0].
     constexpr UINT kFileChunk = 64 * 1024;
     const ULONGLONG length = source.GetLength();
     AutoBufferAllocVoid block;
     auto* buffer = static_cast<unsigned char*>(block.Malloc(kFileChunk));
-    uint64_t keyWord;
-    std::memcpy(&keyWord, key, sizeof keyWord);
     for (ULONGLONG position = 0; position < length;) {
         const UINT n = static_cast<UINT>(std::min<ULONGLONG>(kFileChunk, length - position));
         source.Read(buffer, n);
-        UINT j = 0;
-        for (; j + 8 <= n; j += 8) {
-            uint64_t word;
-            std::memcpy(&word, buffer + j, sizeof word);
-            word ^= keyWord;
-            std::memcpy(buffer + j, &word, sizeof word);
-        }
-        for (; j < n; ++j)
-            buffer[j] ^= key[j % 8];
+        transformFileBytes(buffer, n, key);
         destination.Write(buffer, n);
         position += n;
     }
     destination.Close();
     source.Close();
+}
+
+std::string QVSystem::EncryptFileToMemory(const wchar_t* sourceFile, const unsigned char* key)
+{
+    if (!key)
+        throw ArgumentNullException("key", kFileFunction);
+    QFileW source;
+    openFileSource(source, sourceFile);
+    std::string bytes(static_cast<size_t>(source.GetLength()), '\0');
+    // Read in pieces whose size the file layer's count can hold.
+    constexpr size_t kPiece = size_t(1) << 30;
+    for (size_t position = 0; position < bytes.size();) {
+        const UINT n = static_cast<UINT>(std::min(kPiece, bytes.size() - position));
+        source.Read(bytes.data() + position, n);
+        position += n;
+    }
+    source.Close();
+    transformFileBytes(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), key);
+    return bytes;
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

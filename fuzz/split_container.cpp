@@ -1,7 +1,9 @@
 // The split-file container reader: outside bytes as a container, split into
 // as many parts as the first byte says (0..7). Any outcome but a crash, a
 // leak or a part larger than the input is fine: a mismatched count throws
-// System::Exception, a short or cut file the QFileExceptionW*.
+// System::Exception, a short or cut file the QFileExceptionW*. The split of
+// the same bytes in memory must answer as the file split does: the same
+// parts, or the same failure.
 #include "foundation/QFileW.h"
 #include "foundation/QVSystem.h"
 #include "platform/SystemException.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Quorvane::Telvix::Core::Strakon;
@@ -49,6 +52,39 @@ void OpenAsDatabase(const std::string& container)
     PrjBase::ResetForTests();
 }
 
+// How a split ended: "" when it succeeded, else the kind and text of what
+// it threw (a file exception's cause and OS error included).
+template <class Split>
+std::string Outcome(Split split)
+{
+    try {
+        split();
+        return "";
+    } catch (const System::Exception& e) {
+        return "System::Exception " + platform::WideToUtf8(e.Message());
+    } catch (QFileExceptionW* e) {
+        std::string text = "QFileExceptionW " + std::to_string(e->m_cause) + " " + std::to_string(e->m_lOsError) +
+                           " " + e->message.str() + " " + platform::WideToUtf8(e->fileName.view());
+        e->Delete();
+        return text;
+    } catch (CFileException* e) {
+        e->Delete();
+        return "CFileException";
+    }
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -64,18 +100,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<CStringW> names;
     for (int i = 0; i < parts; ++i)
         names.emplace_back(platform::Utf8ToWide((Folder() / ("part" + std::to_string(i))).string()).c_str());
-    try {
-        QVSystem::SplitFile(platform::Utf8ToWide(box).c_str(), names);
-    } catch (const System::Exception&) {
-    } catch (CFileException* e) {
-        e->Delete();
-    }
-    for (const auto& name : names) {
+    const std::wstring source = platform::Utf8ToWide(box);
+    const std::string fileOutcome = Outcome([&] { QVSystem::SplitFile(source.c_str(), names); });
+    std::vector<std::string_view> inMemory;
+    const std::string memoryOutcome = Outcome([&] {
+        inMemory = QVSystem::SplitBuffer({reinterpret_cast<const char*>(data + 1), size - 1}, names.size(),
+                                         source.c_str());
+    });
+    if (fileOutcome != memoryOutcome || (fileOutcome.empty() && inMemory.size() != names.size()))
+        std::abort();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string part = platform::WideToUtf8(names[i].view());
         std::error_code ec;
-        auto bytes = std::filesystem::file_size(platform::WideToUtf8(name.view()), ec);
+        auto bytes = std::filesystem::file_size(part, ec);
         if (!ec && bytes > size)
             std::abort(); // a part can only hold bytes of the input
-        std::filesystem::remove(platform::WideToUtf8(name.view()), ec);
+        if (fileOutcome.empty() && ReadAll(part) != inMemory[i])
+            std::abort();
+        std::filesystem::remove(part, ec);
     }
     OpenAsDatabase(box);
     return 0;

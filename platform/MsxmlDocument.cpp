@@ -1119,7 +1119,7 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
     return LoadBuffer(std::move(bytes), size, checked ? &check : nullptr, loaded);
 }
 
-HRESULT Document::LoadXml(std::string text, bool* loaded)
+HRESULT Document::LoadXml(std::string_view text, bool* loaded)
 {
     auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
     std::memcpy(bytes.get(), text.data(), text.size());

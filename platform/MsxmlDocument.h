@@ -245,8 +245,8 @@ public:
     // well-formed document (ParseError() says why); the old content is then
     // gone as well.
     HRESULT Load(std::wstring_view path, bool* loaded);
-    // The same from a text in memory.
-    HRESULT LoadXml(std::string text, bool* loaded);
+    // The same from a text in memory (copied: the document parses its own).
+    HRESULT LoadXml(std::string_view text, bool* loaded);
     const std::string& ParseError() const;
     // False while no attribute has been set and nothing has been loaded:
     // below the document element there are only elements and texts.

@@ -18,7 +18,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -80,11 +83,12 @@ int Datum1Of(const tagDatumTransformationTable& row) { return row.datum1; }
 template <class T>
 using Rows = std::vector<T*>;
 
+// A table's rows read from its text.
 template <class X>
-std::vector<X> LoadXml(const CStringW& file, Table table)
+std::vector<X> LoadXml(std::string_view text, Table table)
 {
     std::vector<X> rows;
-    Xml::Load(file.str(), kRootTag, &rows, Serializer::DefaultVectorMetaClass<X>(kStems[table]));
+    Xml::LoadText(text, kRootTag, &rows, Serializer::DefaultVectorMetaClass<X>(kStems[table]));
     return rows;
 }
 
@@ -96,9 +100,9 @@ void SaveXml(const CStringW& file, Table table, const std::vector<X>& rows)
 
 // A table read whole, each stored row turned into its in-memory row.
 template <class X, class T, class... Context>
-Rows<T>* ReadTable(const CStringW& file, Table table, const Context&... context)
+Rows<T>* ReadTable(std::string_view text, Table table, const Context&... context)
 {
-    std::vector<X> stored = LoadXml<X>(file, table);
+    std::vector<X> stored = LoadXml<X>(text, table);
     auto rows = std::make_unique<Rows<T>>();
     rows->reserve(stored.size());
     for (const X& row : stored)
@@ -358,23 +362,22 @@ void PrjBase::UpdateFromBase() { LoadBase(getBasePath()); }
 
 void PrjBase::LoadBase(CStringW dbpath)
 {
-    // The plain container and tables live in a directory of this load's own,
-    // removed with them when the load ends, however it ends.
-    std::unique_ptr<platform::PrivateDirectory> work;
-    std::vector<CStringW> files;
+    // The whole load works in memory and touches no file but dbpath, which
+    // it only reads: the database file is read and unscrambled into one
+    // buffer, the container is split there by the rules of the split-file
+    // container, and each table and tree is parsed from its own bytes. No
+    // temporary file is created, written or removed on this path.
+    std::string container;
+    std::vector<std::string_view> tables;
     try {
-        work = std::make_unique<platform::PrivateDirectory>();
-        files = TableFiles(*work);
-        std::wstring container = platform::Utf8ToWide(work->File(kContainerName));
-        QVSystem::EncryptFileA(dbpath.GetString(), container.c_str(), key_.data());
-        QVSystem::SplitFile(container.c_str(), files);
+        container = QVSystem::EncryptFileToMemory(dbpath.GetString(), key_.data());
+        tables = QVSystem::SplitBuffer(container, std::size(kStems), dbpath.GetString());
     } catch (...) {
         System::Exception inner = InnerOf(std::current_exception());
-        work.reset();
         throw System::Exception(L"File " + dbpath.str() + L" cannot be opened", inner);
     }
     try {
-        LoadTables(files);
+        LoadTables(tables);
     } catch (CException* e) {
         e->Delete();
     } catch (...) {
@@ -382,9 +385,9 @@ void PrjBase::LoadBase(CStringW dbpath)
     }
 }
 
-void PrjBase::LoadTables(const std::vector<CStringW>& files)
+void PrjBase::LoadTables(const std::vector<std::string_view>& tables)
 {
-    std::vector<idXmlTable> system = LoadXml<idXmlTable>(files[kSystem], kSystem);
+    std::vector<idXmlTable> system = LoadXml<idXmlTable>(tables[kSystem], kSystem);
     if (system.size() != 1 || system.front().name != "version")
         return;
     // The version's integral part; its fractional part's integral part is 0.
@@ -397,29 +400,29 @@ void PrjBase::LoadTables(const std::vector<CStringW>& files)
     baseCode2_ = int(fraction);
 
     ClearAllInnerInformation();
-    linearUnits_ = ReadTable<tagXmlLinearUnitTable, tagLinearUnitTable>(files[kLinearUnits], kLinearUnits);
-    angleUnits_ = ReadTable<tagXmlAngleUnitTable, tagAngleUnitTable>(files[kAngleUnits], kAngleUnits);
+    linearUnits_ = ReadTable<tagXmlLinearUnitTable, tagLinearUnitTable>(tables[kLinearUnits], kLinearUnits);
+    angleUnits_ = ReadTable<tagXmlAngleUnitTable, tagAngleUnitTable>(tables[kAngleUnits], kAngleUnits);
     primeMeridians_ =
-        ReadTable<tagXmlPrimeMeridianTable, tagPrimeMeridianTable>(files[kPrimeMeridians], kPrimeMeridians);
+        ReadTable<tagXmlPrimeMeridianTable, tagPrimeMeridianTable>(tables[kPrimeMeridians], kPrimeMeridians);
     {
         auto names = std::make_unique<std::map<int, CStringA>>();
-        for (const tagXmlPair& pair : LoadXml<tagXmlPair>(files[kPrjParams], kPrjParams))
+        for (const tagXmlPair& pair : LoadXml<tagXmlPair>(tables[kPrjParams], kPrjParams))
             names->emplace(pair.id, pair.name); // the first row of an id wins
         prjParams_ = names.release();
     }
-    prjTypes_ = ReadTable<tagXmlPrjTypeTable, tagPrjTypeTable>(files[kPrjTypes], kPrjTypes, *prjParams_);
-    spheroids_ = ReadTable<tagXmlSpheroidTable, tagSpheroidTable>(files[kSpheroids], kSpheroids);
-    datums_ = ReadTable<tagXmlDatumTable, tagDatumTable>(files[kDatums], kDatums);
+    prjTypes_ = ReadTable<tagXmlPrjTypeTable, tagPrjTypeTable>(tables[kPrjTypes], kPrjTypes, *prjParams_);
+    spheroids_ = ReadTable<tagXmlSpheroidTable, tagSpheroidTable>(tables[kSpheroids], kSpheroids);
+    datums_ = ReadTable<tagXmlDatumTable, tagDatumTable>(tables[kDatums], kDatums);
     transformationRows_ = ReadTable<tagXmlDatumTransformationTable, tagDatumTransformationTable>(
-        files[kTransformations], kTransformations);
+        tables[kTransformations], kTransformations);
     for (auto [table, tree] : {std::pair{kGeoTree, &gcsTree_}, std::pair{kPrjTree, &pcsTree_}}) {
         auto loaded = std::make_unique<HierarchyTree>();
-        loaded->LoadFromXml(files[table], kRootTag, kStems[table]);
+        loaded->LoadFromXmlText(tables[table], kRootTag, kStems[table]);
         *tree = loaded.release();
     }
     const PrjBaseTables::FolderPaths geoFolders(*gcsTree_), prjFolders(*pcsTree_);
-    geoSystems_ = ReadTable<tagXmlGeoCoorSysTable, tagGeoCoorSysTable>(files[kGeoSystems], kGeoSystems, geoFolders);
-    prjSystems_ = ReadTable<tagXmlPrjCoorSysTable, tagPrjCoorSysTable>(files[kPrjSystems], kPrjSystems, prjFolders);
+    geoSystems_ = ReadTable<tagXmlGeoCoorSysTable, tagGeoCoorSysTable>(tables[kGeoSystems], kGeoSystems, geoFolders);
+    prjSystems_ = ReadTable<tagXmlPrjCoorSysTable, tagPrjCoorSysTable>(tables[kPrjSystems], kPrjSystems, prjFolders);
     transformations_ = new TransformationsContainer();
 }
 

@@ -6,8 +6,10 @@
 // of an id in table order, as a plain scan finds it), edits them, and saves
 // them back with SaveCurrentState.
 //
-// Loading and saving pass the tables through plain files in a private
-// directory of their own (made with mkdtemp, removed on every path), never
+// Loading works in memory: the file is read and unscrambled into one buffer,
+// split there and each table parsed from its bytes, so that a load creates
+// no file at all. Saving passes the tables through plain files in a private
+// directory of its own (made with mkdtemp, removed on every path), never
 // through the current directory. Single-threaded, like the rest of the
 // library.
 #pragma once
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -183,7 +186,8 @@ private:
     const tagGeoCoorSysTable* FindGeoCoorSys(int id) { return geoIndex_.Find(geoSystems_, id); }
     const tagPrjCoorSysTable* FindPrjCoorSys(int id) { return prjIndex_.Find(prjSystems_, id); }
 
-    void LoadTables(const std::vector<CStringW>& files);
+    // The tables from their texts, in container order.
+    void LoadTables(const std::vector<std::string_view>& tables);
     void ResetIndexes();
     bool Complete() const;
     int DatumOfWGS84();

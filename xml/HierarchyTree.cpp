@@ -252,14 +252,32 @@ private:
 
 void HierarchyTree::LoadFromXml(CStringW fileName, CStringA rootName, CStringA elementName)
 {
-    maxId_ = 0;
-    root_ = std::make_unique<TreeNode>(-1, CStringA(), true);
-
+    MakeEmpty();
     std::vector<tagXmlTreeNode> records;
     Serializer::VectorClassMeta<tagXmlTreeNode> meta(elementName.GetString(),
                                                      Serializer::DefaultMetaClass<tagXmlTreeNode>());
     Xml::Load(fileName.str(), rootName.str(), &records, meta);
+    Build(records);
+}
 
+void HierarchyTree::LoadFromXmlText(std::string_view text, CStringA rootName, CStringA elementName)
+{
+    MakeEmpty();
+    std::vector<tagXmlTreeNode> records;
+    Serializer::VectorClassMeta<tagXmlTreeNode> meta(elementName.GetString(),
+                                                     Serializer::DefaultMetaClass<tagXmlTreeNode>());
+    Xml::LoadText(text, rootName.str(), &records, meta);
+    Build(records);
+}
+
+void HierarchyTree::MakeEmpty()
+{
+    maxId_ = 0;
+    root_ = std::make_unique<TreeNode>(-1, CStringA(), true);
+}
+
+void HierarchyTree::Build(const std::vector<tagXmlTreeNode>& records)
+{
     // The records by order; of two with one order the first.
     std::vector<size_t> byOrder(records.size());
     std::iota(byOrder.begin(), byOrder.end(), size_t(0));

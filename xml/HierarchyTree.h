@@ -9,6 +9,7 @@
 #include "xml/Serializer.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -84,6 +85,8 @@ public:
 
     // Replaces the tree by the file's (an empty tree when loading fails).
     void LoadFromXml(CStringW fileName, CStringA rootName, CStringA elementName);
+    // The same from the file's text held in memory.
+    void LoadFromXmlText(std::string_view text, CStringA rootName, CStringA elementName);
     void SaveToXml(CStringW fileName, CStringA rootName, CStringA elementName);
 
     // The id of the folder at path; missing folders on the way are created,
@@ -106,6 +109,10 @@ public:
     int GetMaxId() const { return maxId_; }
 
 private:
+    // An empty tree, then the tree of the stored records (in any order).
+    void MakeEmpty();
+    void Build(const std::vector<tagXmlTreeNode>& records);
+
     std::unique_ptr<TreeNode> root_;
     int maxId_ = 0;
 };

@@ -284,11 +284,13 @@ Serializer::INode* NodeArrayImpl::GetByIndex(int32_t index)
 
 namespace detail {
 
-platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, const std::wstring& pathFile,
-                                          const std::string& rootTag)
+namespace {
+
+// The document element of a document just loaded (or not), tagged rootTag.
+platform::msxml::Node LoadedElement(platform::msxml::Document& document, HRESULT loading, bool loaded,
+                                    const std::string& rootTag)
 {
-    bool loaded = false;
-    Check(document.Load(pathFile, &loaded));
+    Check(loading);
     if (!loaded)
         throw XmlStorageException("Msxml can't load xml file");
     platform::msxml::Node element = document.DocumentElement();
@@ -297,6 +299,24 @@ platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, c
     if (element.Name() != rootTag)
         throw XmlStorageException("Incorrect type of xml documet");
     return element;
+}
+
+} // namespace
+
+platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, const std::wstring& pathFile,
+                                          const std::string& rootTag)
+{
+    bool loaded = false;
+    HRESULT loading = document.Load(pathFile, &loaded);
+    return LoadedElement(document, loading, loaded, rootTag);
+}
+
+platform::msxml::Node OpenTextElement(platform::msxml::Document& document, std::string_view text,
+                                      const std::string& rootTag)
+{
+    bool loaded = false;
+    HRESULT loading = document.LoadXml(text, &loaded);
+    return LoadedElement(document, loading, loaded, rootTag);
 }
 
 platform::msxml::Node BeginDocument(platform::msxml::Document& document, const std::string& rootTag)

@@ -1,5 +1,5 @@
 // The XML backend of the serializer: Xml::Load reads a whole file into a value
-// through its meta class, Xml::Save writes one (declaration, the root element,
+// through its meta class (Xml::LoadText a text held in memory), Xml::Save writes one (declaration, the root element,
 // a line feed between every two adjacent tags). Failures raise
 // Xml::XmlStorageException; value parse errors pass through unchanged.
 #pragma once
@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon::Xml {
@@ -129,6 +130,18 @@ namespace detail {
 // The steps of Load and Save that do not depend on the value's type.
 platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, const std::wstring& pathFile,
                                           const std::string& rootTag);
+// The same for a document held in memory as text.
+platform::msxml::Node OpenTextElement(platform::msxml::Document& document, std::string_view text,
+                                      const std::string& rootTag);
+// Reads the value below the document element; *pData changes only when the
+// whole value was read.
+template <class V>
+void ReadValue(platform::msxml::Node element, V* pData, const Serializer::MetaClass<V>& metaData)
+{
+    NodeImpl root(std::move(element));
+    V value = metaData.ReadNode(root);
+    *pData = std::move(value);
+}
 platform::msxml::Node BeginDocument(platform::msxml::Document& document, const std::string& rootTag);
 // Normalises, puts a line feed between every two tags that meet and saves
 // what re-reading that text gives (the text itself, unless attributes need
@@ -142,9 +155,15 @@ template <class V>
 void Load(const std::wstring& pathFile, const std::string& rootTag, V* pData, const Serializer::MetaClass<V>& metaData)
 {
     platform::msxml::Document document;
-    NodeImpl root(detail::OpenDocumentElement(document, pathFile, rootTag));
-    V value = metaData.ReadNode(root);
-    *pData = std::move(value);
+    detail::ReadValue(detail::OpenDocumentElement(document, pathFile, rootTag), pData, metaData);
+}
+
+// The same from a document held in memory as text: no file is read.
+template <class V>
+void LoadText(std::string_view text, const std::string& rootTag, V* pData, const Serializer::MetaClass<V>& metaData)
+{
+    platform::msxml::Document document;
+    detail::ReadValue(detail::OpenTextElement(document, text, rootTag), pData, metaData);
 }
 
 // Writes data as the file (created or replaced) with the root tag rootTag.

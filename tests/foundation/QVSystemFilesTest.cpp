@@ -198,6 +198,35 @@ TEST_F(Container, CombineWritesTheLayoutAndSplitGivesThePartsBack)
     QVSystem::SplitFile(dir.wfile("none").c_str(), {});
 }
 
+TEST_F(Container, SplitInMemoryAnswersViewsOfTheParts)
+{
+    Bytes box = Golden();
+    box.push_back('t'); // bytes after the last part are not read
+    const std::string_view bytes(reinterpret_cast<const char*>(box.data()), box.size());
+    std::vector<std::string_view> parts = QVSystem::SplitBuffer(bytes, 3, L"box");
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_TRUE(parts[0].empty());
+    EXPECT_EQ(Bytes(parts[1].begin(), parts[1].end()), Pattern(5, 100));
+    EXPECT_EQ(Bytes(parts[2].begin(), parts[2].end()), Pattern(300));
+    EXPECT_EQ(parts[2].data(), bytes.data() + 4 + 24 + 5); // into the buffer, not copied
+    EXPECT_TRUE(QVSystem::SplitBuffer(std::string_view("\0\0\0\0", 4), 0, L"none").empty());
+
+    // The failures of the file form: a count that does not match, a part
+    // past the end (naming the source), a header cut short.
+    EXPECT_THROW(QVSystem::SplitBuffer(bytes, 2, L"box"), System::Exception);
+    EXPECT_EQ(FileErrorOf([&] { QVSystem::SplitBuffer(bytes.substr(0, bytes.size() - 2), 3, L"box"); }),
+              "Read fewer bytes than requested");
+    EXPECT_EQ(FileErrorOf([&] { QVSystem::SplitBuffer(bytes.substr(0, 3), 3, L"box"); }),
+              "Read fewer bytes than requested");
+    try {
+        QVSystem::SplitBuffer(bytes.substr(0, 20), 3, L"box");
+        ADD_FAILURE() << "no exception";
+    } catch (QFileExceptionW* e) {
+        EXPECT_EQ(e->fileName, CStringW(L"box"));
+        e->Delete();
+    }
+}
+
 TEST_F(Container, SplitRefusesACountThatDoesNotMatch)
 {
     WriteBytes(dir.file("box"), Golden());

@@ -401,6 +401,20 @@ TEST(DatabaseTransform, FailuresThrowTheFileException)
     }
 }
 
+TEST(DatabaseTransform, InMemoryAnswersTheBytesTheFileFormWrites)
+{
+    TempDir dir;
+    for (size_t size : {size_t(0), size_t(9), size_t(2 * 65536 + 1013)}) {
+        WriteBytes(dir.file("plain"), testing_support::Pattern(size));
+        S::EncryptFileA(dir.wfile("plain").c_str(), dir.wfile("stored").c_str(), kFileKey);
+        const std::string stored = S::EncryptFileToMemory(dir.wfile("plain").c_str(), kFileKey);
+        EXPECT_EQ(Bytes(stored.begin(), stored.end()), ReadBytes(dir.file("stored"))) << size;
+    }
+    EXPECT_EQ(fileErrorCause([&] { S::EncryptFileToMemory(dir.wfile("missing").c_str(), kFileKey); }),
+              CFileException::fileNotFound);
+    EXPECT_THROW(S::EncryptFileToMemory(dir.wfile("plain").c_str(), nullptr), ArgumentNullException);
+}
+
 TEST(DatabaseTransform, RefusesTheSourceAsDestinationHoweverSpelled)
 {
     TempDir dir;

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <sstream>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace database_test;
 
 namespace {
@@ -180,6 +183,82 @@ TEST_F(DatabaseTest, TheCallersFilesInTheWorkingDirectoryAreNeverTouched)
     EXPECT_EQ(ReadText(target), "not the library's");
     EXPECT_EQ(ReadText(work_.file("reprojections.encrypted")), "caller's container");
     EXPECT_TRUE(Entries(scratch_.path()).empty());
+}
+
+// Every entry created, removed, renamed or written in the folders watched
+// since the watch began, as "<folder>: <name>".
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::vector<std::filesystem::path>& folders) : fd_(::inotify_init1(IN_NONBLOCK))
+    {
+        EXPECT_GE(fd_, 0);
+        for (const auto& folder : folders) {
+            int wd = ::inotify_add_watch(fd_, folder.c_str(),
+                                         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE);
+            EXPECT_GE(wd, 0) << folder;
+            names_[wd] = folder.string();
+        }
+    }
+    ~FolderWatch() { ::close(fd_); }
+    std::vector<std::string> Changes() const
+    {
+        std::vector<std::string> changes;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                changes.push_back(names_.at(event->wd) + ": " + (event->len ? event->name : ""));
+                at += sizeof(inotify_event) + event->len;
+            }
+        return changes;
+    }
+
+private:
+    int fd_;
+    std::map<int, std::string> names_;
+};
+
+TEST_F(DatabaseTest, OpeningCreatesNoFileAnywhere)
+{
+    // Databases that open, that cannot be opened, that stop at their
+    // "system" table and that fail in a later table, all made beforehand.
+    ASSERT_TRUE(PrjBase::SetDatabaseKey(kTestKey));
+    Pack(SmallTables(), DatabaseFile());
+    Tables versionless = SmallTables();
+    versionless["system"] = Table("system", {{{"id", "1"}, {"name", "Version"}, {"value", "4"}}});
+    Tables damaged = SmallTables();
+    damaged["gcs"] = "<dataroot><gcs><id>x</id>";
+    Pack(versionless, data_.file("versionless.tpb"));
+    Pack(damaged, data_.file("damaged.tpb"));
+    {
+        testing_support::TempDir parts;
+        WriteTables(SmallTables(), parts.path().string());
+        std::vector<CStringW> twelve;
+        for (size_t i = 0; i < 12; ++i)
+            twelve.emplace_back(parts.wfile(Stems()[i] + ".xml"));
+        QVSystem::CombineFiles(twelve, parts.wfile("container").c_str());
+        QVSystem::EncryptFileA(parts.wfile("container").c_str(), platform::Utf8ToWide(data_.file("twelve.tpb")).c_str(),
+                               kTestKey.data());
+    }
+    const auto dataBefore = Entries(data_.path());
+    ExpectNoTemporaryFiles();
+
+    FolderWatch watch({work_.path(), scratch_.path(), data_.path()});
+    PrjBase* db = PrjBase::getInstance();
+    ASSERT_NE(db->getGeoCoorSys(118), nullptr);
+    auto load = [db, this](const std::string& name) { db->LoadBase(CStringW(platform::Utf8ToWide(data_.file(name)))); };
+    EXPECT_THROW(load("twelve.tpb"), System::Exception);
+    EXPECT_THROW(load("missing.tpb"), System::Exception);
+    load("versionless.tpb");
+    EXPECT_NE(db->getGeoCoorSys(118), nullptr);
+    load("damaged.tpb");
+    EXPECT_EQ(db->getGeoCoorSys(118), nullptr);
+    db->UpdateFromBase();
+    EXPECT_NE(db->getGeoCoorSys(118), nullptr);
+
+    EXPECT_EQ(watch.Changes(), std::vector<std::string>());
+    ExpectNoTemporaryFiles();
+    EXPECT_EQ(Entries(data_.path()), dataBefore);
 }
 
 TEST_F(DatabaseTest, LoadSaveLoadKeepsEveryValueAndEveryByte)

@@ -74,6 +74,20 @@ TEST(HierarchyTree, LoadsRecordsIntoFolders)
     ExpectPaths(tree.GetRoot());
 }
 
+TEST(HierarchyTree, LoadsFromTheTextOfItsFile)
+{
+    HierarchyTree tree;
+    tree.AddFolder("Old");
+    tree.LoadFromXmlText(ReadFile(TreeFile({{1, "A", 1, 1}, {2, "B", 2, 2}, {3, "C", 1, 3}})), "dataroot", "gcstree");
+    EXPECT_EQ(Listing(tree), "A=1 A\\B=2 C=3");
+    EXPECT_EQ(tree.GetMaxId(), 3);
+    ExpectPaths(tree.GetRoot());
+    // A text that does not load leaves an empty tree, as a file does.
+    EXPECT_THROW(tree.LoadFromXmlText("<dataroot><gcstree>", "dataroot", "gcstree"), Q::Xml::XmlStorageException);
+    EXPECT_EQ(Listing(tree), "");
+    EXPECT_EQ(tree.GetMaxId(), 0);
+}
+
 TEST(HierarchyTree, LoadsGapsOrderAndLevelsAsStored)
 {
     struct Case { std::vector<tagXmlTreeNode> records; const char* listing; };

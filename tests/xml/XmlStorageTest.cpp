@@ -151,6 +151,21 @@ TEST(XmlStorage, EachFieldOnALineOfItsOwn)
                               "<note/>\n</sample>\n</t>\n");
 }
 
+TEST(XmlStorage, ATextInMemoryLoadsAsItsFile)
+{
+    for (const char* name : {"records.xml", "empty.xml", "lenient.xml"}) {
+        std::vector<Sample> fromText;
+        X::LoadText(ReadFile(DataPath(name)), "dataroot", &fromText, Meta());
+        EXPECT_EQ(fromText, LoadFile(DataPath(name))) << name;
+    }
+    // Only the bytes of the view are read: no terminating zero is needed.
+    const std::string text = "<dataroot><sample><id>7</id></sample></dataroot><sample><id>8</id>";
+    std::vector<Sample> cut;
+    X::LoadText(std::string_view(text).substr(0, text.find("</dataroot>") + 11), "dataroot", &cut, Meta());
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].id, 7);
+}
+
 TEST(XmlStorage, LoadFailuresLeaveTheTargetUnchanged)
 {
     struct Case { std::string text; const char* message; };
@@ -178,6 +193,11 @@ TEST(XmlStorage, LoadFailuresLeaveTheTargetUnchanged)
         WriteFile(path, c.text);
         std::vector<Sample> target{Sample{42, 0, "", 0, false, ""}};
         EXPECT_EQ(StorageFailure([&] { X::Load(path.wstring(), "dataroot", &target, Meta()); }), c.message)
+            << c.text;
+        ASSERT_EQ(target.size(), 1u);
+        EXPECT_EQ(target[0].id, 42);
+        // The same text held in memory fails the same way.
+        EXPECT_EQ(StorageFailure([&] { X::LoadText(c.text, "dataroot", &target, Meta()); }), c.message)
             << c.text;
         ASSERT_EQ(target.size(), 1u);
         EXPECT_EQ(target[0].id, 42);
