@@ -49,7 +49,7 @@ TEST(ObjectFactory, CreatesTheClassesThatHaveLanded)
     EXPECT_EQ(unmapped->getDataSize(), 0u);
     EXPECT_EQ(unmapped->getData(), nullptr);
 
-    // Codes without a class, and codes whose class has not landed yet.
+    // Codes without a class (the 3-D raster codes among them).
     for (int32_t code : {0x1, 0x40000001, 0x1000001, 0x2000013, 0x80101, 0x80203, 0x10000000, 0x7777}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(BaseObject::NewEmptyObject(QVSystem::ObjectsEnum(code)), nullptr);
