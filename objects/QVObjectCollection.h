@@ -69,7 +69,8 @@ public:
     QVStyle* GetStyle(int index);
     const QVStyle* GetStyle(int index) const;
     int GetStyleCount() const { return styles->GetCount(); }
-    // A new list of clones of the styles (the caller owns it).
+    // A new list (the caller's) holding a copy of every style, index for
+    // index, so that the objects' style indices hold in it.
     QVStyleList* GetStyleList() const;
     void ClearStyles();
 

@@ -348,6 +348,49 @@ TEST(SquareBinIndex, AnsweredEntriesSurviveLaterPlacements)
     EXPECT_EQ(wide->size(), 5002u);
 }
 
+TEST(SquareBinIndex, CollectionsIndexIsASnapshotUntilRebuilt)
+{
+    // The index holds copies of the points' locations and identifiers, so
+    // that searches after edits answer what was there when it was built and
+    // never read an object; answers stay readable until the next rebuild.
+    QVObjectCollection col;
+    AddPoint(col, 0, 0);
+    AddPoint(col, 1, 0);
+    AddPoint(col, 0, 1);
+    col.RebuildPointIndex(1);
+    auto before = Own(col.SearchNeighbourPointsIndex(0, 0, 5, 0, 1, false));
+    ASSERT_EQ(Ids(*before), (std::vector<uint64_t>{0, 1, 2}));
+
+    col.DeleteObject(0);
+    auto* moved = new Point(50, 50);
+    moved->putObjectID(7);
+    col.ExchangeObject(0, moved);
+    AddPoint(col, 0.5, 0.5);
+    std::vector<std::unique_ptr<BaseObject>> gone;
+    for (int i = 0; i < col.GetCount(); ++i)
+        gone.emplace_back(col.GetObject(i));
+    col.ClearPtr();
+    gone.clear(); // every object the index was built from is deleted
+
+    auto after = Own(col.SearchNeighbourPointsIndex(0, 0, 5, 0, 1, false));
+    EXPECT_EQ(Ids(*after), (std::vector<uint64_t>{0, 1, 2}));
+    auto nearest = Own(col.SearchNeighbourPointsIndex(0.9, 0.1, 0, 1, 0, false));
+    ASSERT_EQ(nearest->size(), 1u);
+    EXPECT_EQ((*nearest)[0]->id.objectID, 1u);
+    EXPECT_EQ(Ids(*before), (std::vector<uint64_t>{0, 1, 2}));
+    EXPECT_EQ((*before)[0]->point.y + (*before)[1]->point.y + (*before)[2]->point.y, 1.0);
+
+    // A rebuild takes the collection as it is now.
+    before.reset();
+    after.reset();
+    nearest.reset();
+    AddPoint(col, 3, 3);
+    col.RebuildPointIndex(1);
+    auto rebuilt = Own(col.SearchNeighbourPointsIndex(0, 0, 5, 0, 1, false));
+    EXPECT_EQ(Ids(*rebuilt), (std::vector<uint64_t>{0}));
+    EXPECT_EQ((*rebuilt)[0]->point.x, 3.0);
+}
+
 TEST(SquareBinIndex, EntriesCarryTheObjectsAddress)
 {
     QVObjectCollection col;
