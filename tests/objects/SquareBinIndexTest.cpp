@@ -212,6 +212,56 @@ TEST(SquareBinIndex, RadiusSearchEqualsBruteForceInsideAndOutsideTheGrid)
     }
 }
 
+TEST(SquareBinIndex, RadiusSearchFindsEntriesOnBinBordersJustWithinTheRadius)
+{
+    // Points on the borders of bins whose size has no exact binary form
+    // (and one unit in the last place either side of them), queries on
+    // borders and bin centres, radii at the distance of a point and one or
+    // two units above it: rounding puts query and point one bin further
+    // apart than their distance says, so the rings must reach past it.
+    {
+        // Query just left of the border of bin 22, point just right of the
+        // border of bin 33: 11 bins apart, in ring 12.
+        QVObjectCollection col;
+        AddPoint(col, -0.3, -0.3);
+        AddPoint(col, 11.7, 5.7);
+        AddPoint(col, 9.599999999999998, 1.8);
+        AddPoint(col, 3.0, 1.8);
+        col.RebuildPointIndex(0.3);
+        auto found = Own(col.SearchNeighbourPointsIndex(6.2999999999999989, 1.8, 3.2999999999999994, 0, 1, false));
+        EXPECT_EQ(Ids(*found), (std::vector<uint64_t>{2, 3}));
+    }
+    std::mt19937_64 rng(5);
+    for (double bin : {0.1, 0.3}) {
+        for (double left : {-0.3, -12345.678}) {
+            QVObjectCollection col;
+            std::vector<std::pair<double, double>> points;
+            for (int i = 0; i <= 40; ++i) {
+                for (int j = 0; j <= 20; ++j) {
+                    double x = left + i * bin;
+                    if (const auto side = rng() % 3; side != 0)
+                        x = std::nextafter(x, side == 1 ? -HUGE_VAL : HUGE_VAL);
+                    points.emplace_back(x, left + j * bin);
+                    AddPoint(col, x, points.back().second);
+                }
+            }
+            col.RebuildPointIndex(bin);
+            for (int q = 0; q < 1500; ++q) {
+                const auto& a = points[rng() % points.size()];
+                const auto& b = points[rng() % points.size()];
+                const double x = a.first + (rng() % 2 ? 0.5 * bin : 0.0), y = a.second;
+                const double d = std::hypot(b.first - x, b.second - y);
+                for (double radius :
+                     {d, std::nextafter(d, HUGE_VAL), std::nextafter(std::nextafter(d, HUGE_VAL), HUGE_VAL)}) {
+                    auto found = Own(col.SearchNeighbourPointsIndex(x, y, radius, 0, 1, false));
+                    ASSERT_EQ(Ids(*found), BruteForce(points, x, y, radius))
+                        << bin << " " << left << " " << x << " " << y << " " << radius;
+                }
+            }
+        }
+    }
+}
+
 TEST(SquareBinIndex, QueriesThatCannotFindAnythingAnswerEmpty)
 {
     QVObjectCollection col;
@@ -220,8 +270,8 @@ TEST(SquareBinIndex, QueriesThatCannotFindAnythingAnswerEmpty)
     col.RebuildPointIndex(0.5);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int mode : {0, 1, 2}) {
-        for (auto [x, y] : {std::pair(nan, 0.0), std::pair(0.0, nan), std::pair(HUGE_VAL, 0.0),
-                            std::pair(0.0, -HUGE_VAL)}) {
+        for (auto [x, y] :
+             {std::pair(nan, 0.0), std::pair(0.0, nan), std::pair(HUGE_VAL, 0.0), std::pair(0.0, -HUGE_VAL)}) {
             auto found = Own(col.SearchNeighbourPointsIndex(x, y, 10, 5, mode, false));
             ASSERT_NE(found, nullptr);
             EXPECT_TRUE(found->empty()) << mode;
