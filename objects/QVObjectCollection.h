@@ -136,7 +136,7 @@ public:
     // clone was null). A collection may be given itself: the content it
     // held when the call began is what is copied.
     // A new collection (the caller's) with clones of the objects whose
-    // extent meets extent (edges included; every object without extent),
+    // extent meets extent (edges included; every object for a null extent),
     // of every style, schema, coordinate system and text; null when this
     // collection is empty.
     QVObjectCollection* GetGeoClone(const QXBox* extent = nullptr) const;
