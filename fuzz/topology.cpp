@@ -5,12 +5,12 @@
 // saves to the bytes it was read from. The loaded arc's vertices then build
 // a net and a cover (ends found with control, split, bridged, merged) that
 // keep their lists true and clone to lines and regions.
+#include "fuzz/NetChecks.h"
 #include "objects/QVObjectCollection.h"
 #include "platform/File.h"
 #include "topology/nets/Cover.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,40 +18,12 @@ using namespace Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using fuzz_checks::Check;
 
-template <class E>
-std::vector<uint8_t> Saved(E& element, int64_t key)
-{
-    CMemFile file;
-    const uint32_t written = element.Save(&file, key, false);
-    std::vector<uint8_t> out(size_t(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty())
-        file.Read(out.data(), UINT(out.size()));
-    Check(written == out.size());
-    return out;
-}
-
-bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Every arc's ends name nodes and every node lists exactly the arcs that end
-// there; every polygon lists arcs of the cover.
+// The net's lists, and every polygon lists arcs of the cover.
 void CheckLists(const Cover& cover)
 {
-    std::vector<int32_t> degree(size_t(cover.GetNodesCount()));
-    for (int32_t a = 0; a < cover.GetArcsCount(); ++a) {
-        const Arc* arc = cover.GetArc(a);
-        Check(arc && cover.GetNode(arc->getFirstNodeIndex()) && cover.GetNode(arc->getLastNodeIndex()));
-        ++degree[size_t(arc->getFirstNodeIndex())];
-        ++degree[size_t(arc->getLastNodeIndex())];
-    }
-    for (int32_t n = 0; n < cover.GetNodesCount(); ++n)
-        Check(cover.GetNode(n)->GetArcsCount() == degree[size_t(n)]);
+    fuzz_checks::CheckLists(cover);
     for (int32_t p = 0; p < cover.GetPolygonsCount(); ++p)
         for (int32_t arc : cover.GetPolygon(p)->getArcs())
             Check(cover.GetArc(arc) != nullptr);
@@ -109,45 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Damage is refused, never thrown: an exception here ends the run.
     if (!isArc) {
-        Node fromFile, fromMemory;
-        fromFile.SetLocation(7, 7, 7);
-        {
-            std::vector<uint8_t> copy = bytes;
-            CMemFile file(copy.data(), UINT(copy.size()));
-            fromFile.Load(&file, key, false);
-        }
-        if (bytes.size() >= 24) {
-            fromMemory.Load(bytes.data(), key, false);
-            Check(SameBytes(fromMemory.getLocation(), fromFile.getLocation()));
-            const std::vector<uint8_t> again = Saved(fromFile, key);
-            Check(std::memcmp(again.data(), bytes.data(), 24) == 0);
-        } else {
-            Check(SameBytes(fromFile.getLocation(), LocatorZ(7, 7, 7)));
-        }
+        fuzz_checks::CheckNodeRecord<Node>(bytes, key);
         return 0;
     }
-
-    Arc fromFile, fromMemory;
-    {
-        std::vector<uint8_t> copy = bytes;
-        CMemFile file(copy.data(), UINT(copy.size()));
-        fromFile.Load(&file, key, false);
-    }
-    // The memory form has no length: give it only what its count claims
-    // (a record shorter than its count is read as zeros after its end).
-    std::vector<uint8_t> padded = bytes;
-    padded.resize(std::max<size_t>(padded.size(), 4));
-    int32_t n = 0;
-    std::memcpy(&n, padded.data(), 4);
-    if (n < 0 || int64_t(n) * 24 > INT32_MAX || 4 + int64_t(n) * 24 <= int64_t(padded.size())) {
-        fromMemory.Load(padded.data(), key, false);
-        Check(fromMemory.GetVerticesCount() == fromFile.GetVerticesCount());
-        Check(Saved(fromMemory, key) == Saved(fromFile, key));
-    }
-    if (fromFile.GetVerticesCount() > 0) {
-        const std::vector<uint8_t> again = Saved(fromFile, key);
-        Check(again.size() <= bytes.size() && std::memcmp(again.data(), bytes.data(), again.size()) == 0);
-    }
+    Arc fromFile;
+    fuzz_checks::LoadCountedArc(bytes, key, fromFile);
     Exercise(fromFile);
     return 0;
 }

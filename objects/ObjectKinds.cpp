@@ -7,7 +7,10 @@
 #include "objects/Unmapped.h"
 #include "topology/nets/Cover.h"
 #include "topology/nets/Elements.h"
+#include "topology/nets/Elements3D.h"
+#include "topology/nets/Graph3D.h"
 #include "topology/nets/Net.h"
+#include "topology/nets/Net3D.h"
 #include "topology/surfaces/Shell.h"
 #include "topology/surfaces/TIN.h"
 
@@ -147,7 +150,14 @@ const ObjectKind kObjectKinds[] = {
     {.code = QVSystem::NodeSet, .create = &CreateObject<NodeSet>, .z = kListZ<NodeSet>},
     {.code = QVSystem::Net, .create = &CreateObject<Net>, .z = kListZ<NodeSet>},
     {.code = QVSystem::Cover, .create = &CreateObject<Cover>, .z = kListZ<NodeSet>},
-    // A shell is 3-D: its extent carries its heights.
+    // The 3-D nets, graphs and shells keep their heights in their 3-D extent.
+    {.code = QVSystem::Node3D, .create = &CreateObject<Node3D>},
+    {.code = QVSystem::Arc3D, .create = &CreateObject<Arc3D>},
+    {.code = QVSystem::Node3DSet, .create = &CreateObject<Node3DSet>},
+    {.code = QVSystem::Net3D, .create = &CreateObject<Net3D>},
+    {.code = QVSystem::GNode3D, .create = &CreateObject<GNode3D>},
+    {.code = QVSystem::GArc3D, .create = &CreateObject<GArc3D>},
+    {.code = QVSystem::Graph3D, .create = &CreateObject<Graph3D>},
     {.code = QVSystem::Shell, .create = &CreateObject<Shell>},
     {.code = QVSystem::TIN, .create = &CreateObject<TIN>, .z = kTINZ},
 };

@@ -1,14 +1,18 @@
 #include "examples/tour/tour.h"
 #include "foundation/QVMath.h"
+#include "objects/QVObjectCollection.h"
 #include "objects/Region.h"
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjBaseAPI.h"
 #include "projections/PrjCoorSys.h"
 #include "projections/ReprojectionPoints.h"
+#include "topology/nets/Cover.h"
+
+#include <memory>
 
 using namespace Quorvane::Telvix::Core::Strakon;
 
-TOUR_STEP("64 reproject", "a region reprojected from WGS 84 degrees to a UTM zone of NAD 1927 and back")
+TOUR_STEP("64 reproject", "a region and a cover reprojected from WGS 84 degrees to a UTM zone of NAD 1927")
 {
     // The Research Triangle in North Carolina, in WGS 84 degrees.
     Region triangle;
@@ -40,6 +44,33 @@ TOUR_STEP("64 reproject", "a region reprojected from WGS 84 degrees to a UTM zon
     const double drift = QVMath::Distance2D(first, *triangle.GetLocatorMP(0)) * 111e3;
     tour::say("back in WGS 84: first vertex (%.7f, %.7f), %.1f mm from where it started", triangle.GetLocatorMP(0)->x,
               triangle.GetLocatorMP(0)->y, drift * 1e3);
+
+    // A cover of two fields, 0.01 degrees square, sharing an arc: its nodes
+    // and vertices convert together, and its polygons follow their arcs.
+    Cover fields;
+    auto arc = [&fields](std::initializer_list<LocatorZ> points) {
+        LocatorZArray list;
+        for (const LocatorZ& p : points)
+            list.Add(p);
+        return fields.AddArc(list, true);
+    };
+    const int32_t shared = arc({LocatorZ(-78.90, 35.90, 0), LocatorZ(-78.90, 35.91, 0)});
+    const int32_t west = arc({LocatorZ(-78.90, 35.91, 0), LocatorZ(-78.91, 35.91, 0), LocatorZ(-78.91, 35.90, 0),
+                              LocatorZ(-78.90, 35.90, 0)});
+    const int32_t east = arc({LocatorZ(-78.90, 35.90, 0), LocatorZ(-78.89, 35.90, 0), LocatorZ(-78.89, 35.91, 0),
+                              LocatorZ(-78.90, 35.91, 0)});
+    fields.AddPolygon({shared, west});
+    fields.AddPolygon({shared, east});
+    if (fields.Reproject(&there) != ConversionSuccess)
+        tour::fail("the cover did not reproject");
+    const QXBox window(fields.getExtent().left, fields.getExtent().bottom, fields.getExtent().right,
+                       fields.getExtent().top, 0, 0);
+    std::unique_ptr<QVObjectCollection> view(fields.GetGeoCloneForMapView(&window, nullptr, 0));
+    if (!view || view->GetCount() != 2)
+        tour::fail("the reprojected cover lost its fields");
+    tour::say("cover of %d nodes and %d arcs in UTM: fields of %.4f and %.4f km2", fields.GetNodesCount(),
+              fields.GetArcsCount(), static_cast<const Region*>(view->GetObject(0))->GetArea() / 1e6,
+              static_cast<const Region*>(view->GetObject(1))->GetArea() / 1e6);
 
     // A region holding the antipode of an azimuthal target's centre has no
     // image there: refused, and left as it was.

@@ -3,6 +3,8 @@
 #include "objects/Unmapped.h"
 #include "tests/objects/TestObjects.h"
 #include "topology/nets/Cover.h"
+#include "topology/nets/Graph3D.h"
+#include "topology/nets/Net3D.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,36 @@ TEST(ObjectFactory, CreatesTheTopologyKindsWithTheirHeights)
     net.SetObjectExtentZ(1.0, 3.0);
     EXPECT_EQ(net.getExtentZMin(), 1.0);
     EXPECT_EQ(net.getExtentZMax(), 3.0);
+}
+
+// The kinds of the 3-D nets and graphs keep their heights in their 3-D
+// extent; they do not reproject (they are not 2-D objects): refused.
+TEST(ObjectFactory, CreatesTheThreeDimensionalNetKinds)
+{
+    struct Case {
+        QVSystem::ObjectsEnum code;
+        const std::type_info& type;
+    };
+    const Case cases[] = {
+        {QVSystem::Node3D, typeid(Node3D)},         {QVSystem::Arc3D, typeid(Arc3D)},
+        {QVSystem::Node3DSet, typeid(Node3DSet)},   {QVSystem::Net3D, typeid(Net3D)},
+        {QVSystem::GNode3D, typeid(GNode3D)},       {QVSystem::GArc3D, typeid(GArc3D)},
+        {QVSystem::Graph3D, typeid(Graph3D)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ObjectPtr object(BaseObject::NewEmptyObject(c.code));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(typeid(*object), c.type);
+        EXPECT_EQ(object->getType(), c.code);
+        ASSERT_TRUE(object->SetObjectExtentZ(-2.0, 7.0));
+        double low = 1, high = 1;
+        ASSERT_TRUE(object->GetObjectExtentZ(low, high));
+        EXPECT_EQ(low, -2.0);
+        EXPECT_EQ(high, 7.0);
+        EXPECT_EQ(dynamic_cast<Object3D&>(*object).getExtent().zMax, 7.0);
+        EXPECT_EQ(object->ReprojectObject(nullptr), -1);
+    }
 }
 
 TEST(BaseObject, AddressAccessorsWriteTheMemberInPlace)

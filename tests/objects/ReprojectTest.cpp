@@ -9,6 +9,7 @@
 #include "objects/Region.h"
 #include "projections/PrjCoorSys.h"
 #include "projections/ReprojectionPoints.h"
+#include "tests/ScriptedConverter.h"
 #include "tests/objects/TestObjects.h"
 #include "tests/projections/ShippedDatabase.h"
 
@@ -23,27 +24,7 @@ using namespace Quorvane::Telvix::Core::Strakon;
 
 namespace {
 
-// Moves every point by (1000, 2000) and doubles its height; the point
-// numbered failAt (from 0) answers `status` and is left as garbage, as a
-// failing projection may leave it.
-class ScriptedConverter : public ReprojectionPoints {
-public:
-    using ReprojectionPoints::Convert;
-    int Convert(LocatorZ& p) override
-    {
-        if (calls++ == failAt) {
-            p = LocatorZ(std::nan(""), std::nan(""), -1.0);
-            return status;
-        }
-        p.x += 1000.0;
-        p.y += 2000.0;
-        p.z *= 2.0;
-        return ConversionSuccess;
-    }
-    int failAt = -1;
-    int status = ConversionFailure;
-    int calls = 0;
-};
+using testing_support::ScriptedConverter;
 
 template <class T>
 constexpr bool IsPoint = std::derived_from<T, ObjectPoint>;

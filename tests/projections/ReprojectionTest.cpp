@@ -44,17 +44,8 @@ using shipped_database::Geo;
 // A database of the test's own, in a data folder of its own.
 class ReprojectionDatabase : public database_test::DatabaseTest {};
 
-struct Projected {
-    GeoCoorSys geo;
-    PrjCoorSys prj;
-};
-
-Projected Pcs(int id)
-{
-    Projected p;
-    PrjBaseAPI::LoadPrjCoorSys(&p.geo, &p.prj, static_cast<unsigned short>(id));
-    return p;
-}
+using shipped_database::Pcs;
+using shipped_database::Projected;
 
 PrjCoorSys Prj(int32_t code, std::initializer_list<double> parameters, double unit = 1.0)
 {

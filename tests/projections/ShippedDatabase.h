@@ -6,6 +6,7 @@
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjBase.h"
 #include "projections/PrjBaseAPI.h"
+#include "projections/PrjCoorSys.h"
 #include "projections/ProjectionPathUtils.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,19 @@ inline GeoCoorSys Geo(int id)
     GeoCoorSys geo;
     PrjBaseAPI::LoadGeoCoorSys(&geo, static_cast<unsigned short>(id));
     return geo;
+}
+
+// A projected system of the database with its geographic system.
+struct Projected {
+    GeoCoorSys geo;
+    PrjCoorSys prj;
+};
+
+inline Projected Pcs(int id)
+{
+    Projected p;
+    PrjBaseAPI::LoadPrjCoorSys(&p.geo, &p.prj, static_cast<unsigned short>(id));
+    return p;
 }
 
 } // namespace shipped_database

@@ -48,14 +48,14 @@ const Cover* Cover::SameShape(const BaseObject* object) const
     return source && source->polygons.size() == polygons.size() ? source : nullptr;
 }
 
-void Cover::CopyElementParts(const NodeSet& source, element_vectors::Part part)
+void Cover::CopyElementParts(const NodeSetBase& source, element_vectors::Part part)
 {
     Net::CopyElementParts(source, part);
     element_vectors::CopyPart(polygons, static_cast<const Cover&>(source).polygons, part);
 }
 
 // The bounds go with the geometry.
-void Cover::CopyElementsSpatial(const NodeSet& source)
+void Cover::CopyElementsSpatial(const NodeSetBase& source)
 {
     Net::CopyElementsSpatial(source);
     element_vectors::CopySpatial(polygons, static_cast<const Cover&>(source).polygons);

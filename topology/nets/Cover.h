@@ -42,6 +42,10 @@ public:
     // meets it.
     QVObjectCollection* GetGeoCloneForMapView(const QXBox* extent, int32_t* refStyles,
                                               int32_t countStyles) const override;
+    // The net's conversion, all or nothing; on success every polygon's
+    // extent and heights are taken again from its arcs, as when its arcs
+    // were set, so that they are in the new system too.
+    int Reproject(ReprojectionPoints* reprojectionForward) override;
 
     // ---- Polygons; a polygon's index is its position.
     int32_t GetPolygonsCount() const { return int32_t(polygons.size()); }
@@ -116,8 +120,8 @@ protected:
     // The polygons (and, with the spatial data, the bounds) after the net's
     // elements.
     const Cover* SameShape(const BaseObject* object) const override;
-    void CopyElementParts(const NodeSet& source, element_vectors::Part part) override;
-    void CopyElementsSpatial(const NodeSet& source) override;
+    void CopyElementParts(const NodeSetBase& source, element_vectors::Part part) override;
+    void CopyElementsSpatial(const NodeSetBase& source) override;
     bool ResetElementStyles(int32_t* refStyles, int countStyles) override;
 
 private:

@@ -200,29 +200,37 @@ int32_t AppendArc(std::vector<N*>& nodes, std::vector<A*>& arcs, A* arc, int32_t
     return index;
 }
 
-// An arc through vertices: the end vertices become its nodes (with control
-// the lowest node bytewise equal to each, searched before any node is added;
-// a new node for each end without one, the start first), the others its
-// interior vertices; the container grows by it. -1 for fewer than two
-// vertices.
+// An arc from `from` to `to` through count interior vertices: its ends
+// become its nodes (with control the lowest node bytewise equal to each,
+// searched before any node is added; a new node for each end without one,
+// the start first); the container grows by it.
+template <class N, class A, class H>
+int32_t AddArc(std::vector<N*>& nodes, std::vector<A*>& arcs, const LocatorZ& from, const LocatorZ& to,
+               const LocatorZ* interior, int32_t count, bool control, H& hooks)
+{
+    int32_t start = control ? hooks.FindNode(from) : -1;
+    int32_t end = control ? hooks.FindNode(to) : -1;
+    if (start < 0)
+        start = hooks.AppendNode(from);
+    if (end < 0)
+        end = hooks.AppendNode(to);
+    A* arc = hooks.NewArc();
+    for (int32_t i = 0; i < count; ++i)
+        arc->AddVertex(interior[i]);
+    const int32_t index = AppendArc(nodes, arcs, arc, start, end, hooks);
+    hooks.GrowByArc(*arc);
+    return index;
+}
+
+// An arc through vertices: the end vertices become its nodes, the others its
+// interior vertices. -1 for fewer than two vertices.
 template <class N, class A, class H>
 int32_t AddArc(std::vector<N*>& nodes, std::vector<A*>& arcs, const LocatorZArray& vertices, bool control, H& hooks)
 {
     const int32_t n = vertices.GetCount();
     if (n < 2)
         return -1;
-    int32_t start = control ? hooks.FindNode(vertices[0]) : -1;
-    int32_t end = control ? hooks.FindNode(vertices[n - 1]) : -1;
-    if (start < 0)
-        start = hooks.AppendNode(vertices[0]);
-    if (end < 0)
-        end = hooks.AppendNode(vertices[n - 1]);
-    A* arc = hooks.NewArc();
-    for (int32_t i = 1; i < n - 1; ++i)
-        arc->AddVertex(vertices[i]);
-    const int32_t index = AppendArc(nodes, arcs, arc, start, end, hooks);
-    hooks.GrowByArc(*arc);
-    return index;
+    return AddArc(nodes, arcs, vertices[0], vertices[n - 1], vertices.begin() + 1, n - 2, control, hooks);
 }
 
 // A straight arc between two nodes (with control, the lowest arc already

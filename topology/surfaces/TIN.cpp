@@ -1,6 +1,7 @@
 #include "topology/surfaces/TIN.h"
 
 #include "objects/FeatureCommon.h"
+#include "projections/ReprojectionPoints.h"
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -28,7 +29,29 @@ void TIN::ClearSpatial()
     bounds.clear();
 }
 
-int TIN::Reproject(ReprojectionPoints*) { return junctions.empty() ? ConversionNoVertices : kReprojectUnavailable; }
+int TIN::Reproject(ReprojectionPoints* reprojectionForward)
+{
+    if (junctions.empty())
+        return ConversionNoVertices;
+    // Every junction or none: a junction that does not convert leaves the
+    // TIN as it was.
+    const int status = ConvertAllOrNothing<LocatorZ>(reprojectionForward, junctions.size(), [this](auto&& fn) {
+        for (Junction* junction : junctions)
+            if (junction && !fn(junction->getLocation()))
+                return;
+    });
+    if (status != ConversionSuccess)
+        return status;
+    bool first = true;
+    for (const Junction* junction : junctions) {
+        if (!junction)
+            continue;
+        const LocatorZ& at = junction->getLocation();
+        first ? extent.Init(at) : extent.Expand(at.x, at.y);
+        first = false;
+    }
+    return ConversionSuccess;
+}
 
 void TIN::InitZExtent(double z) { extentZMin = extentZMax = z; }
 

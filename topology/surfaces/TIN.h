@@ -35,8 +35,10 @@ public:
     // Every element and bound deleted, the extent the point (0, 0), the
     // height range 0.0.
     void ClearSpatial() override;
-    // 2 for an empty TIN; otherwise the failure status while the library
-    // converts no coordinates, the junctions left as they are.
+    // Converts every junction or none (2 for an empty TIN): on success the
+    // extent becomes the box of the junctions, the height range staying; at
+    // the first other status nothing has changed and that status is
+    // answered.
     int Reproject(ReprojectionPoints* reprojectionForward) override;
     bool PartObjectByLastMeridian(std::vector<BaseObject*>*) const override { return false; }
 

@@ -1,6 +1,6 @@
 #include "topology/surfaces/TINElements.h"
 
-#include "objects/FeatureCommon.h"
+#include "projections/ReprojectionPoints.h"
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -24,7 +24,10 @@ bool Junction::SetEdge(int32_t index, int32_t edge)
     return true;
 }
 
-int Junction::Reproject(ReprojectionPoints*) { return kReprojectUnavailable; }
+int Junction::Reproject(ReprojectionPoints* reprojectionForward)
+{
+    return ConvertAllOrNothing(reprojectionForward, &location, 1);
+}
 
 void Facet::Clear()
 {

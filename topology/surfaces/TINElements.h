@@ -28,8 +28,8 @@ class Junction : public surface_elements::JunctionOf<BaseTINObject, Junction, 0x
 public:
     // Replaces the entry at a position: false outside [0, count).
     bool SetEdge(int32_t index, int32_t edge);
-    // The failure status while the library converts no coordinates: the
-    // location is left as it is.
+    // Converts the location through the converter and answers its status;
+    // any status but success leaves the location as it was.
     int Reproject(ReprojectionPoints* reprojectionForward);
 };
 

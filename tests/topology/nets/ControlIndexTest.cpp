@@ -1,7 +1,9 @@
 // The index behind the `control` searches: its table on its own (collisions,
 // removal with renumbering), and the searches of nets checked against a
 // plain first-match scan through long runs of random edits, including moves
-// of nodes through the pointers the net hands out.
+// of nodes through the pointers the net hands out and reprojections that
+// move every node at once.
+#include "projections/ReprojectionPoints.h"
 #include "tests/topology/nets/NetTestSupport.h"
 #include "topology/nets/ElementIndex.h"
 #include "topology/nets/Net.h"
@@ -89,6 +91,18 @@ int32_t ScanArcs(const Net& net, int32_t first, int32_t last)
     return -1;
 }
 
+// Swaps x and y: every node moves to another place of the grid the
+// searches draw from.
+class SwappingConverter : public ReprojectionPoints {
+public:
+    using ReprojectionPoints::Convert;
+    int Convert(LocatorZ& p) override
+    {
+        std::swap(p.x, p.y);
+        return ConversionSuccess;
+    }
+};
+
 } // namespace
 
 // Locations from a small grid with signed zeros and a NaN among them, so
@@ -101,8 +115,9 @@ TEST(ControlIndex, SearchesAnswerWhatAScanAnswers)
     auto location = [&] { return LocatorZ(pick(), pick(), rng() % 4 == 0 ? pick() : 0.0); };
 
     Net net;
+    SwappingConverter swapping;
     for (int step = 0; step < 6000; ++step) {
-        const int op = int(rng() % 12);
+        const int op = int(rng() % 13);
         const int32_t nodes = net.GetNodesCount(), arcs = net.GetArcsCount();
         const LocatorZ at = location();
         switch (op) {
@@ -164,6 +179,9 @@ TEST(ControlIndex, SearchesAnswerWhatAScanAnswers)
                 Arc* arc = net.GetArc(index);
                 arc->SetNodes(int32_t(rng() % uint32_t(nodes)), arc->getLastNodeIndex(), net.GetNodes(), index);
             }
+            break;
+        case 12:
+            ASSERT_EQ(net.Reproject(&swapping), nodes > 0 ? ConversionSuccess : ConversionNoVertices);
             break;
         }
         // Moves through pointers leave the extent behind: the lists only.

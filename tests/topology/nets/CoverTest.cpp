@@ -233,6 +233,8 @@ TEST(Cover, PolygonExtentsAreNotBroughtUpToDate)
     EXPECT_EQ(cover.GetPolygon(0)->getExtent().right, 4.0);
     cover.RecalcExtent();
     EXPECT_EQ(cover.GetPolygon(0)->getExtent().right, 4.0);
+    // A reprojection that fails leaves them too (one that converts takes
+    // them again from the arcs: NetReprojectTest.cpp).
     EXPECT_EQ(cover.Reproject(nullptr), 1);
     EXPECT_EQ(cover.GetPolygon(0)->getExtent().right, 4.0);
     EXPECT_EQ(Cover().Reproject(nullptr), 2);

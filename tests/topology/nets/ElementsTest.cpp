@@ -4,6 +4,7 @@
 #include "objects/MultiPoint.h"
 #include "platform/File.h"
 #include "tests/RecordBytes.h"
+#include "tests/topology/nets/ElementTestSupport.h"
 #include "topology/nets/Cover.h"
 #include "topology/nets/Elements.h"
 
@@ -21,44 +22,16 @@
 using namespace Quorvane::Telvix::Core::Strakon;
 using testing_support::Bytes;
 using testing_support::FileBytes;
+using testing_support::ArcThrough;
+using testing_support::SameBytes;
+using testing_support::SavedToFile;
+using testing_support::SavedToMemory;
 
 namespace {
 
-constexpr int64_t kKey = 0x3C5A00E1F00F7B24;
+constexpr int64_t kKey = testing_support::kElementKey;
 
-Bytes Golden(const std::string& name)
-{
-    std::ifstream in(std::string(STRAKON_TEST_DATA) + "/topology/" + name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-template <class E>
-Bytes SavedToFile(E& element, int64_t key)
-{
-    CMemFile file;
-    const uint32_t written = element.Save(&file, key, false);
-    EXPECT_EQ(written, file.GetLength());
-    return FileBytes(file);
-}
-
-template <class E>
-Bytes SavedToMemory(E& element, int64_t key, size_t room)
-{
-    Bytes memory(room, 0xEE);
-    const uint32_t written = element.Save(memory.data(), key, true); // the flag is ignored
-    memory.resize(written);
-    return memory;
-}
-
-bool SameBytes(const LocatorZ& a, const LocatorZ& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-Arc ArcThrough(std::initializer_list<LocatorZ> interior)
-{
-    Arc arc;
-    for (const LocatorZ& v : interior)
-        arc.AddVertex(v);
-    return arc;
-}
+Bytes Golden(const std::string& name) { return testing_support::GoldenElement(name); }
 
 } // namespace
 
@@ -394,7 +367,7 @@ TEST(Elements, PolygonsHaveNoGeometryOfTheirOwn)
     EXPECT_EQ(polygon.Reproject(nullptr), -1);
 }
 
-TEST(Elements, ReprojectAnswersTheFailureStatus)
+TEST(Elements, ReprojectWithoutAConverterFails)
 {
     Node node;
     EXPECT_EQ(node.Reproject(nullptr), 1);

@@ -146,7 +146,7 @@ TEST(Junction, SetEdgeReplacesAnEntryInsideTheList)
     EXPECT_EQ(junction.GetEdgesCount(), 2);
 }
 
-TEST(Junction, ReprojectAnswersTheFailureStatus)
+TEST(Junction, ReprojectWithoutAConverterFails)
 {
     Junction junction;
     junction.SetLocation(10, 20, 30);
