@@ -97,41 +97,24 @@ public:
 
     // Distance from (x, y) to the segment. With d > 0 a point more than d
     // beyond both ends along one axis answers d + 1 without measuring; pass
-    // d <= 0 for a true distance.
+    // d <= 0 for a true distance. The side of the ends on which the foot of
+    // the point falls is decided from the coordinates' differences (squared
+    // sides round alike for a short segment and cannot tell), and the
+    // distance is formed from the exact differences and rounded once: the
+    // correctly rounded distance, for short segments, far points and large
+    // coordinates alike (save within about 2^-100 of a rounding boundary).
     static double DistanceToSegment(double x1, double y1, double x2, double y2, double x, double y,
-                                    double d)
-    {
-        if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
-            return d + 1.0;
-        const auto [a, b, c] = SquaredSides(x1, y1, x2, y2, x, y);
-        if (c == 0.0)
-            return std::sqrt(a);
-        if (a > c + b)
-            return std::sqrt(b);
-        if (b > c + a)
-            return std::sqrt(a);
-        return std::fabs(x * (y1 - y2) + x1 * (y2 - y) + x2 * (y - y1)) / std::sqrt(c);
-    }
+                                    double d);
     static double DistanceToSegment(const Locator* end1, const Locator* end2, const Locator* point,
                                     double d)
     {
         return DistanceToSegment(end1->x, end1->y, end2->x, end2->y, point->x, point->y, d);
     }
     // Perpendicular distance to the segment's line when the foot falls on the
-    // segment, else -1.0; the same quick reject as DistanceToSegment. The
-    // height from the three squared sides can round below zero for a point
-    // on the line: it is taken as 0 there.
+    // segment, else -1.0 (also for a one-point segment); the same quick
+    // reject, foot and distance as DistanceToSegment.
     static double DistanceToLineS(double x1, double y1, double x2, double y2, double x, double y,
-                                  double d)
-    {
-        if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
-            return d + 1.0;
-        const auto [a, b, c] = SquaredSides(x1, y1, x2, y2, x, y);
-        if (c == 0.0 || a > b + c || b > a + c)
-            return -1.0;
-        const double h2 = (2.0 * (a * b + c * a + c * b) - c * c - a * a - b * b) / (4.0 * c);
-        return std::sqrt(h2 < 0.0 ? 0.0 : h2);
-    }
+                                  double d);
     static double DistanceToLineS(const Locator* end1, const Locator* end2, const Locator* point,
                                   double d)
     {
@@ -369,16 +352,6 @@ public:
                          unsigned char& s, unsigned char& v);
 
 private:
-    struct Sides {
-        double a, b, c;
-    };
-    // The squared sides of the triangle point - end1 - end2: to end1, to
-    // end2, and of the segment.
-    static Sides SquaredSides(double x1, double y1, double x2, double y2, double x, double y)
-    {
-        return {Distance2DSqr(x, y, x1, y1), Distance2DSqr(x, y, x2, y2),
-                Distance2DSqr(x1, y1, x2, y2)};
-    }
     // The quick reject of the segment distances: with d > 0, the point lies
     // more than d beyond both ends along one axis.
     static bool BeyondBothEnds(double x1, double y1, double x2, double y2, double x, double y,
