@@ -218,7 +218,8 @@ TEST(SquareBinIndex, RadiusSearchFindsEntriesOnBinBordersJustWithinTheRadius)
     // (and one unit in the last place either side of them), queries on
     // borders and bin centres, radii at the distance of a point and one or
     // two units above it: rounding puts query and point one bin further
-    // apart than their distance says, so the rings must reach past it.
+    // apart than their distance says, so the rings must reach past it, in
+    // the radius mode and in the nearest-within-radius mode.
     {
         // Query just left of the border of bin 22, point just right of the
         // border of bin 33: 11 bins apart, in ring 12.
@@ -253,9 +254,13 @@ TEST(SquareBinIndex, RadiusSearchFindsEntriesOnBinBordersJustWithinTheRadius)
                 const double d = std::hypot(b.first - x, b.second - y);
                 for (double radius :
                      {d, std::nextafter(d, HUGE_VAL), std::nextafter(std::nextafter(d, HUGE_VAL), HUGE_VAL)}) {
+                    const auto want = BruteForce(points, x, y, radius);
                     auto found = Own(col.SearchNeighbourPointsIndex(x, y, radius, 0, 1, false));
-                    ASSERT_EQ(Ids(*found), BruteForce(points, x, y, radius))
-                        << bin << " " << left << " " << x << " " << y << " " << radius;
+                    ASSERT_EQ(Ids(*found), want) << bin << " " << left << " " << x << " " << y << " " << radius;
+                    // The nearest within the radius count their rings alike:
+                    // with a limit never reached they are the same entries.
+                    auto nearest = Own(col.SearchNeighbourPointsIndex(x, y, radius, int(points.size()), 2, false));
+                    ASSERT_EQ(Ids(*nearest), want) << bin << " " << left << " " << x << " " << y << " " << radius;
                 }
             }
         }
