@@ -17,6 +17,9 @@ struct RatioRow {
     const char* ours;
     const char* peer;
     double goal;
+    // The work our row does for each unit of the peer's (pixels, say), when
+    // the two rows do different amounts of it.
+    double work = 1.0;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -38,7 +41,7 @@ public:
             auto o = seconds_.find(row.ours), p = seconds_.find(row.peer);
             if (o == seconds_.end() || p == seconds_.end() || o->second <= 0)
                 continue;
-            const double r = p->second / o->second;
+            const double r = p->second / o->second * row.work;
             std::printf("  %-34s %6.2f  (goal >= %.1f%s)\n", row.label, r, row.goal, r >= row.goal ? "" : ", MISSED");
         }
     }

@@ -285,8 +285,12 @@ public:
     // ---- Interpolation
 
     // The first index follows s, the second t (note the order f00, f01, f10, f11).
+    // Inline: grid rendering calls it for every pixel.
     static double BilinearInterpolation(double f00, double f01, double f10, double f11, double s,
-                                        double t);
+                                        double t)
+    {
+        return f00 * (1.0 - s) * (1.0 - t) + f10 * s * (1.0 - t) + f01 * (1.0 - s) * t + f11 * s * t;
+    }
     static double Bilinear3DInterpolation(double f000, double f001, double f010, double f011,
                                           double f100, double f101, double f110, double f111,
                                           double x, double y, double z);

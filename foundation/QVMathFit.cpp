@@ -106,12 +106,6 @@ std::array<Cell, 2> Cells2(int j1, int i1, int j2, int i2) { return {{{0, j1, i1
 
 } // namespace
 
-double QVMath::BilinearInterpolation(double f00, double f01, double f10, double f11, double s,
-                                     double t)
-{
-    return f00 * (1.0 - s) * (1.0 - t) + f10 * s * (1.0 - t) + f01 * (1.0 - s) * t + f11 * s * t;
-}
-
 double QVMath::Bilinear3DInterpolation(double f000, double f001, double f010, double f011,
                                        double f100, double f101, double f110, double f111,
                                        double x, double y, double z)

@@ -5,6 +5,8 @@
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "objects/Unmapped.h"
+#include "topology/grids/RegularNet.h"
+#include "topology/grids/UCSO.h"
 #include "topology/nets/Cover.h"
 #include "topology/nets/Elements.h"
 #include "topology/nets/Elements3D.h"
@@ -117,15 +119,18 @@ constexpr RangeAccess kPointA{&GetPointZAA, &SetPointZAA};
 template <class M>
 constexpr RangeAccess kListZ{&GetListZ<M>, &SetListZ<M>};
 constexpr RangeAccess kListA{&GetListA, &SetListA};
-// The TIN keeps its height range as the vertex lists do.
+// The TIN keeps its height range as the vertex lists do, and a grid its
+// value range in the same accessors.
 constexpr RangeAccess kTINZ = kListZ<TIN>;
+constexpr RangeAccess kGridZ = kListZ<RegularNet>;
 
 // One row per class that has landed. Family rows go first (the grid family,
-// matched by its bit 0x40000, will be the first), since the first row that
+// matched by its bit 0x40000, is the first), since the first row that
 // answers for a code wins; the test of the table checks that every row is
 // the one its own code finds. A code without a row answers null from the
 // factory and false from the range accessors.
 const ObjectKind kObjectKinds[] = {
+    {.code = QVSystem::ObjectsEnum(0x40000), .family = true, .create = &CreateObjectOfType<RegularNet>, .z = kGridZ},
     {.code = QVSystem::PointZAlias, .create = &CreateObject<PointZ>, .z = kPointZ<PointZ>},
     {.code = QVSystem::PointZ, .create = &CreateObject<PointZ>, .z = kPointZ<PointZ>},
     {.code = QVSystem::Point, .create = &CreateObject<Point>},
@@ -160,6 +165,11 @@ const ObjectKind kObjectKinds[] = {
     {.code = QVSystem::Graph3D, .create = &CreateObject<Graph3D>},
     {.code = QVSystem::Shell, .create = &CreateObject<Shell>},
     {.code = QVSystem::TIN, .create = &CreateObject<TIN>, .z = kTINZ},
+    // UCSOs are 3-D: their extent carries their heights.
+    {.code = QVSystem::UCSOSemByte, .create = &CreateObjectOfType<UCSO>},
+    {.code = QVSystem::UCSOAttrFloat, .create = &CreateObjectOfType<UCSO>},
+    {.code = QVSystem::UCSORGBA, .create = &CreateObjectOfType<UCSO>},
+    {.code = QVSystem::UCSOGrayScale, .create = &CreateObjectOfType<UCSO>},
 };
 
 } // namespace

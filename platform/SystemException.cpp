@@ -16,4 +16,9 @@ Exception::Exception(std::wstring message, const Exception& inner) : Exception(s
     inner_ = std::make_shared<const Exception>(inner);
 }
 
+OutOfMemoryException::OutOfMemoryException()
+    : SystemException(L"Insufficient memory to continue the execution of the program.")
+{
+}
+
 } // namespace System

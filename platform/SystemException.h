@@ -50,4 +50,18 @@ public:
     using Exception::Exception;
 };
 
+// The family of the runtime's own failures.
+class SystemException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Memory for an allocation could not be had; without a message, the
+// runtime's default one.
+class OutOfMemoryException : public SystemException {
+public:
+    OutOfMemoryException();
+    using SystemException::SystemException;
+};
+
 } // namespace System

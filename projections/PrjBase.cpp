@@ -222,15 +222,18 @@ void DeleteRow(std::vector<T*>* rows, RowIndex<T>& index, int id)
 }
 
 // The id of the first unit or prime meridian row whose value is the given
-// one in every bit, or of a new row for it, added by a user as its flag says.
+// one in every bit, or of a new row for it with the given custom flag
+// (angular units and meridians a system brings are custom; a linear unit a
+// projection brings is not).
 template <class T>
-int ValueRow(std::vector<T*>* rows, RowIndex<T>& index, double T::*member, double value, const CStringA& name)
+int ValueRow(std::vector<T*>* rows, RowIndex<T>& index, double T::*member, double value, const CStringA& name,
+             bool isCustom)
 {
     auto found = std::find_if(rows->begin(), rows->end(), [&](const T* r) { return r->*member == value; });
     if (found != rows->end())
         return (*found)->id;
     const int id = NewId(rows);
-    rows->push_back(new T{id, name, value, true});
+    rows->push_back(new T{id, name, value, isCustom});
     index.Drop();
     return id;
 }
@@ -618,9 +621,9 @@ int PrjBase::AddOrChangeGeoCoorSys(GeoCoorSys* system, const CStringA& path)
         return -1;
 
     const int unitId = ValueRow(angleUnits_, angleUnitIndex_, &tagAngleUnitTable::rvalue, system->getUnitAngle(),
-                                system->getUnitAngleName());
+                                system->getUnitAngleName(), true);
     const int meridianId = ValueRow(primeMeridians_, primeMeridianIndex_, &tagPrimeMeridianTable::fromgreenwich,
-                                    system->getPrimeMeridian(), system->getPrimeMeridianName());
+                                    system->getPrimeMeridian(), system->getPrimeMeridianName(), true);
 
     int spheroidId = system->getSpheroidType();
     if (newSpheroid) {
@@ -685,7 +688,7 @@ int PrjBase::AddOrChangeProjection(PrjCoorSys* projection, const CStringA& path,
         return -1;
 
     const int unitId = ValueRow(linearUnits_, linearUnitIndex_, &tagLinearUnitTable::mvalue, projection->getUnit(),
-                                projection->getUnitName());
+                                projection->getUnitName(), false);
 
     tagPrjCoorSysTable* row;
     if (newSystem) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ inline Bytes FileBytes(CFile& file)
         file.Read(bytes.data(), UINT(bytes.size()));
     file.Seek(LONGLONG(at), CFile::begin);
     return bytes;
+}
+
+// A memory file holding the bytes, positioned at its start.
+inline std::unique_ptr<CMemFile> MemoryFileWith(const Bytes& bytes)
+{
+    auto file = std::make_unique<CMemFile>();
+    if (!bytes.empty())
+        file->Write(bytes.data(), UINT(bytes.size()));
+    file->SeekToBegin();
+    return file;
 }
 
 // Appends the bytes at the end of the file.

@@ -2,6 +2,7 @@
 #include "objects/BaseObject.h"
 #include "objects/Unmapped.h"
 #include "tests/objects/TestObjects.h"
+#include "topology/grids/RegularNet.h"
 #include "topology/nets/Cover.h"
 #include "topology/nets/Graph3D.h"
 #include "topology/nets/Net3D.h"
@@ -49,10 +50,16 @@ TEST(ObjectFactory, CreatesTheClassesThatHaveLanded)
     EXPECT_EQ(unmapped->getData(), nullptr);
 
     // Codes without a class, and codes whose class has not landed yet.
-    for (int32_t code : {0x1, 0x40000001, 0x1000001, 0x2000013, 0x80101, 0x80203, 0x10000000, 0x7777,
-                         0x40203}) {
+    for (int32_t code : {0x1, 0x40000001, 0x1000001, 0x2000013, 0x80101, 0x80203, 0x10000000, 0x7777}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(BaseObject::NewEmptyObject(QVSystem::ObjectsEnum(code)), nullptr);
+    }
+    // Every code of the raster family makes a grid of that code.
+    for (int32_t code : {0x40203, 0x40101, 0x40000, 0x40999}) {
+        SCOPED_TRACE(code);
+        ObjectPtr grid(BaseObject::NewEmptyObject(QVSystem::ObjectsEnum(code)));
+        EXPECT_NE(dynamic_cast<RegularNet*>(grid.get()), nullptr);
+        EXPECT_EQ(grid->getType(), code);
     }
     BaseObject::ReleaseObject(nullptr);
 }

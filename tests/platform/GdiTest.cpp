@@ -292,4 +292,53 @@ TEST(GdiPlusGraphics, IsSharedThroughASharedPointer)
     EXPECT_EQ(none.GetLastStatus(), Gdiplus::InvalidParameter);
 }
 
+// A bitmap reads the caller's pixels in place: blue, green, red, alpha,
+// rows stride bytes apart from the top.
+TEST(GdiPlusBitmap, LiesOverTheCallersPixels)
+{
+    BYTE pixels[2 * 12] = {};
+    Gdiplus::Bitmap bitmap(2, 2, 12, Gdiplus::PixelFormat32bppARGB, pixels);
+    ASSERT_EQ(bitmap.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(bitmap.GetWidth(), 2u);
+    EXPECT_EQ(bitmap.GetHeight(), 2u);
+    EXPECT_EQ(bitmap.GetStride(), 12);
+    EXPECT_EQ(bitmap.GetScan0(), pixels);
+    const BYTE bgra[4] = {0x10, 0x20, 0x30, 0x40};
+    std::memcpy(pixels + 12 + 4, bgra, 4); // row 1, column 1
+    Gdiplus::Color c;
+    ASSERT_EQ(bitmap.GetPixel(1, 1, &c), Gdiplus::Ok);
+    EXPECT_EQ(c.GetValue(), 0x40302010u);
+    EXPECT_EQ(c.GetA(), 0x40);
+    EXPECT_EQ(c.GetR(), 0x30);
+    EXPECT_EQ(c.GetB(), 0x10);
+    ASSERT_EQ(bitmap.GetPixel(0, 0, &c), Gdiplus::Ok);
+    EXPECT_EQ(c.GetValue(), 0u);
+    EXPECT_EQ(bitmap.GetPixel(2, 0, &c), Gdiplus::InvalidParameter);
+    EXPECT_EQ(bitmap.GetPixel(0, -1, &c), Gdiplus::InvalidParameter);
+    EXPECT_EQ(bitmap.GetPixel(0, 0, nullptr), Gdiplus::InvalidParameter);
+    EXPECT_EQ(Gdiplus::Color(1, 2, 3, 4).GetValue(), 0x01020304u);
+}
+
+TEST(GdiPlusBitmap, RefusesWhatIsNoThirtyTwoBitBuffer)
+{
+    BYTE pixels[64] = {};
+    struct Case {
+        Gdiplus::INT width, height, stride;
+        Gdiplus::PixelFormat format;
+        BYTE* scan0;
+    };
+    const Case cases[] = {
+        {0, 2, 8, Gdiplus::PixelFormat32bppARGB, pixels},  {2, -1, 8, Gdiplus::PixelFormat32bppARGB, pixels},
+        {2, 2, 6, Gdiplus::PixelFormat32bppARGB, pixels},  {2, 2, 10, Gdiplus::PixelFormat32bppARGB, pixels},
+        {2, 2, 8, 0x21808, pixels},                        {2, 2, 8, Gdiplus::PixelFormat32bppARGB, nullptr},
+    };
+    for (const Case& k : cases) {
+        Gdiplus::Bitmap bitmap(k.width, k.height, k.stride, k.format, k.scan0);
+        EXPECT_EQ(bitmap.GetLastStatus(), Gdiplus::InvalidParameter);
+        EXPECT_EQ(bitmap.GetWidth(), 0u);
+        Gdiplus::Color c;
+        EXPECT_EQ(bitmap.GetPixel(0, 0, &c), Gdiplus::InvalidParameter);
+    }
+}
+
 } // namespace

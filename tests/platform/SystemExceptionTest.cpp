@@ -21,3 +21,15 @@ TEST(SystemException, CarriesMessageAndInnerException)
     }
     EXPECT_FALSE(System::Exception().Message().empty());
 }
+
+TEST(SystemException, OutOfMemoryBelongsToTheSystemFamily)
+{
+    try {
+        throw System::OutOfMemoryException();
+    } catch (const System::SystemException& e) {
+        EXPECT_EQ(e.Message(), L"Insufficient memory to continue the execution of the program.");
+    }
+    System::OutOfMemoryException told(L"no room");
+    EXPECT_STREQ(told.what(), "no room");
+    EXPECT_NE(dynamic_cast<const System::Exception*>(&told), nullptr);
+}

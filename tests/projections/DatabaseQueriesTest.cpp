@@ -434,7 +434,7 @@ TEST_F(DatabaseTest, AddingProjectedSystems)
     EXPECT_EQ(row->parameters[2], 30.0);
     EXPECT_EQ(row->parameters[3], 0.0); // beyond the count
     EXPECT_EQ(row->lunit, 3);
-    EXPECT_TRUE(db->getLinearUnit(3)->isCustom);
+    EXPECT_FALSE(db->getLinearUnit(3)->isCustom); // a projection's unit is not marked custom
 
     // Changing keeps the parameters beyond the count; at most 8 are stored.
     GeoCoorSys geo;
