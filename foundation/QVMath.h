@@ -14,6 +14,7 @@
 #include "foundation/ValueRecords.h"
 #include "platform/WinTypes.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -97,26 +98,64 @@ public:
 
     // Distance from (x, y) to the segment. With d > 0 a point more than d
     // beyond both ends along one axis answers d + 1 without measuring; pass
-    // d <= 0 for a true distance. The side of the ends on which the foot of
-    // the point falls is decided from the coordinates' differences (squared
-    // sides round alike for a short segment and cannot tell), and the
-    // distance is formed from the exact differences and rounded once: the
-    // correctly rounded distance, for short segments, far points and large
-    // coordinates alike (save within about 2^-100 of a rounding boundary).
-    static double DistanceToSegment(double x1, double y1, double x2, double y2, double x, double y,
-                                    double d);
-    static double DistanceToSegment(const Locator* end1, const Locator* end2, const Locator* point,
-                                    double d)
+    // d <= 0 for a true distance. The answer lies within 2^-46 (relative) of
+    // the true distance (one in the normal range), also for short segments,
+    // far points and large coordinates.
+    //
+    // The plain formulas from the squared sides (the angles at the ends
+    // tested by the squares, the height from the line through the ends) are
+    // taken where a bound on their rounding shows that they decide the angles
+    // and keep that accuracy. Elsewhere the answer is formed from the exact
+    // differences of the coordinates and rounded once
+    // (SegmentDistanceRoundedOnce): where the squared sides round alike (a
+    // short segment against a far point) their comparison cannot tell where
+    // the foot falls, and the height's products of coordinates cancel.
+    static double DistanceToSegment(double x1, double y1, double x2, double y2, double x, double y, double d)
+    {
+        if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
+            return d + 1.0;
+        const PlainSides s = SquaredSides(x1, y1, x2, y2, x, y);
+        if (s.usable) {
+            if (s.beyondSecond > s.tolerance)
+                return std::sqrt(s.b);
+            if (s.beforeFirst > s.tolerance)
+                return std::sqrt(s.a);
+            if (s.beyondSecond < -s.tolerance && s.beforeFirst < -s.tolerance) {
+                const double t1 = x * (y1 - y2), t2 = x1 * (y2 - y), t3 = x2 * (y - y1);
+                const double n = std::fabs(t1 + t2 + t3);
+                if (std::fabs(t1) + std::fabs(t2) + std::fabs(t3) <= kHeightCancellation * n && n >= kHeightLowest)
+                    return n / std::sqrt(s.c);
+            }
+        }
+        return SegmentDistanceRoundedOnce(x1, y1, x2, y2, x, y, false);
+    }
+    static double DistanceToSegment(const Locator* end1, const Locator* end2, const Locator* point, double d)
     {
         return DistanceToSegment(end1->x, end1->y, end2->x, end2->y, point->x, point->y, d);
     }
     // Perpendicular distance to the segment's line when the foot falls on the
     // segment, else -1.0 (also for a one-point segment); the same quick
-    // reject, foot and distance as DistanceToSegment.
-    static double DistanceToLineS(double x1, double y1, double x2, double y2, double x, double y,
-                                  double d);
-    static double DistanceToLineS(const Locator* end1, const Locator* end2, const Locator* point,
-                                  double d)
+    // reject and accuracy as DistanceToSegment. The plain height here is the
+    // triangle's from its three squared sides, taken where its bound allows.
+    static double DistanceToLineS(double x1, double y1, double x2, double y2, double x, double y, double d)
+    {
+        if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
+            return d + 1.0;
+        const PlainSides s = SquaredSides(x1, y1, x2, y2, x, y);
+        if (s.usable) {
+            if (s.beyondSecond > s.tolerance || s.beforeFirst > s.tolerance)
+                return -1.0;
+            const double a = s.a, b = s.b, c = s.c, sum = a + b + c;
+            if (s.beyondSecond < -s.tolerance && s.beforeFirst < -s.tolerance && sum >= kHeronLowest &&
+                sum <= kHeronHighest) {
+                const double f = 2.0 * (a * b + c * a + c * b) - c * c - a * a - b * b;
+                if (sum * sum <= kHeronCancellation * f)
+                    return std::sqrt(f / (4.0 * c));
+            }
+        }
+        return SegmentDistanceRoundedOnce(x1, y1, x2, y2, x, y, true);
+    }
+    static double DistanceToLineS(const Locator* end1, const Locator* end2, const Locator* point, double d)
     {
         return DistanceToLineS(end1->x, end1->y, end2->x, end2->y, point->x, point->y, d);
     }
@@ -356,6 +395,46 @@ public:
                          unsigned char& s, unsigned char& v);
 
 private:
+    // The squared sides of the triangle point - end1 - end2 (to end1, to
+    // end2, and of the segment) and the tests of the angles at the ends
+    // (beyondSecond > 0: obtuse at end2; beforeFirst > 0: obtuse at end1).
+    // Each square is within 4 units of 2^-53 (relative) of its true value,
+    // so a test whose magnitude exceeds tolerance has the true test's sign.
+    // usable: every square normal and their sum finite, as the bounds need.
+    struct PlainSides {
+        double a, b, c, beyondSecond, beforeFirst, tolerance;
+        bool usable;
+    };
+    static PlainSides SquaredSides(double x1, double y1, double x2, double y2, double x, double y)
+    {
+        const double a = Distance2DSqr(x, y, x1, y1), b = Distance2DSqr(x, y, x2, y2);
+        const double c = Distance2DSqr(x1, y1, x2, y2), sum = a + b + c;
+        const bool usable = a >= DBL_MIN && b >= DBL_MIN && c >= DBL_MIN && sum <= DBL_MAX;
+        return {a, b, c, a - (c + b), b - (c + a), kSideRounding * sum, usable};
+    }
+    // The side tests are off by at most 5 units of 2^-53 of a + b + c: the
+    // tolerance is 8.
+    static constexpr double kSideRounding = 0x1p-50;
+    // The plain height |x (y1 - y2) + x1 (y2 - y) + x2 (y - y1)| / sqrt(c) is
+    // off by at most 4 (S / |n| + 1) units of 2^-53 where S is the sum of the
+    // magnitudes of its three products: taken while S <= 16 |n|, and n far
+    // enough above the subnormal range that products rounded there add
+    // nothing of weight.
+    static constexpr double kHeightCancellation = 16.0;
+    static constexpr double kHeightLowest = 0x1p-1000;
+    // The triangle's squared height 2 (ab + ca + cb) - a^2 - b^2 - c^2 over 4c
+    // is off by at most 15 (a + b + c)^2 / f + 5 units of 2^-53 (f its
+    // numerator): its root taken while (a + b + c)^2 <= 8 f, and the sum
+    // such that its square neither overflows nor comes near the subnormal
+    // range (where the products' rounding would add to the bound).
+    static constexpr double kHeronCancellation = 8.0;
+    static constexpr double kHeronLowest = 0x1p-480, kHeronHighest = 0x1p500;
+    // The distance formed from the exact differences of the coordinates and
+    // rounded once (correctly rounded save within about 2^-100 of a rounding
+    // boundary). lineOnly: -1.0 where the foot falls outside the segment or
+    // the segment is one point, else the height (DistanceToLineS).
+    static double SegmentDistanceRoundedOnce(double x1, double y1, double x2, double y2, double x, double y,
+                                             bool lineOnly);
     // The quick reject of the segment distances: with d > 0, the point lies
     // more than d beyond both ends along one axis.
     static bool BeyondBothEnds(double x1, double y1, double x2, double y2, double x, double y,

@@ -150,15 +150,15 @@ TEST(QVMathDistances, ShortSegmentsMeasureToTheNearerEnd)
     const struct {
         double x1, y1, x2, y2, x, y;
     } cases[] = {
-        {10, 0, 10, tiny, 5, 100},    // beyond the second end
-        {10, tiny, 10, 0, 5, 100},    // the ends swapped
-        {10, 0, 10, tiny, 5, -100},   // before the first end
-        {10, 0, 10, tiny, 10, 100},   // on the line beyond the end
+        {10, 0, 10, tiny, 5, 100},      // beyond the second end
+        {10, tiny, 10, 0, 5, 100},      // the ends swapped
+        {10, 0, 10, tiny, 5, -100},     // before the first end
+        {10, 0, 10, tiny, 10, 100},     // on the line beyond the end
         {10, 0, 10, tiny, 5, tiny / 2}, // the foot on the segment
-        {10, 0, 10, tiny, 5, 0},      // the foot on the first end
-        {10, 0, 10, 0, 5, 100},       // one point
+        {10, 0, 10, tiny, 5, 0},        // the foot on the first end
+        {10, 0, 10, 0, 5, 100},         // one point
         {10, 0, 10 + 1e-300, 1e-300, 5, 100},
-        {10, 0, 10, 1e-320, 5, 100},  // a subnormal length
+        {10, 0, 10, 1e-320, 5, 100}, // a subnormal length
         {0, 0, 1e-300, 0, 2e-300, 1e-300},
         {1e15, -1e15, 1e15, -1e15 + 0.125, 1e15 - 4, -1e15 + 1e9},
         {-1e300, 1e300, -1e300, 1e300 + 1e284, -1e300 + 3e299, 1e300 - 2e299},
@@ -179,17 +179,25 @@ TEST(QVMathDistances, ShortSegmentsMeasureToTheNearerEnd)
 }
 
 // Random segments and points at many scales and offsets, a quarter of the
-// points within rounding of the segment's line: both distances are the
-// correctly rounded true ones.
-TEST(QVMathDistances, SegmentDistancesAreCorrectlyRounded)
+// points within rounding of the segment's line: both distances lie within
+// 2^-46 (relative) of the true ones, and DistanceToLineS answers -1 exactly
+// where the true foot falls outside.
+TEST(QVMathDistances, SegmentDistancesStayWithinRoundingOfTheTrueOnes)
 {
     const struct {
         double cx, cy, spread, length;
     } scenes[] = {
-        {0, 0, 1, 1},          {5e6, -3e6, 1e3, 1e3},      {1e9, 1e9, 10, 1e-6},
-        {3, 4, 100, 1e-15},    {-2e14, 7e13, 1e6, 1e6},   {0, 0, 1, 0x1p-150},
-        {1e300, -1e300, 1e299, 1e280}, {0, 0, 1e-200, 1e-150}, {0, 0, 1e-300, 1e-305},
+        {0, 0, 1, 1},
+        {5e6, -3e6, 1e3, 1e3},
+        {1e9, 1e9, 10, 1e-6},
+        {3, 4, 100, 1e-15},
+        {-2e14, 7e13, 1e6, 1e6},
+        {0, 0, 1, 0x1p-150},
+        {1e300, -1e300, 1e299, 1e280},
+        {0, 0, 1e-200, 1e-150},
+        {0, 0, 1e-300, 1e-305},
     };
+    const double bound = 0x1p-46;
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> u(-1, 1);
     for (const auto& s : scenes) {
@@ -203,10 +211,17 @@ TEST(QVMathDistances, SegmentDistancesAreCorrectlyRounded)
                 y = y1 + t * (y2 - y1);
             }
             const Reference r = ReferenceDistances(x1, y1, x2, y2, x, y);
-            ASSERT_EQ(QVMath::DistanceToSegment(x1, y1, x2, y2, x, y, -1.0), r.segment)
+            const double segment = QVMath::DistanceToSegment(x1, y1, x2, y2, x, y, -1.0);
+            const double line = QVMath::DistanceToLineS(x1, y1, x2, y2, x, y, -1.0);
+            ASSERT_LE(std::fabs(segment - r.segment), bound * r.segment)
                 << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
-            ASSERT_EQ(QVMath::DistanceToLineS(x1, y1, x2, y2, x, y, -1.0), r.line)
-                << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
+            if (r.line < 0) {
+                ASSERT_EQ(line, -1.0) << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " "
+                                      << y;
+            } else {
+                ASSERT_LE(std::fabs(line - r.line), bound * r.line)
+                    << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
+            }
         }
     }
 }
