@@ -173,7 +173,8 @@ TEST(QVMathDistances, ShortSegmentsMeasureToTheNearerEnd)
     EXPECT_EQ(QVMath::DistanceToSegment(10, 0, 10, tiny, 5, 100, -1.0), std::sqrt(10025.0));
     EXPECT_EQ(QVMath::DistanceToLineS(10, 0, 10, tiny, 5, 100, -1.0), -1.0);
     EXPECT_EQ(QVMath::DistanceToSegment(10, 0, 10, tiny, 5, tiny / 2, -1.0), 5.0);
-    // Within the quick reject's bound the answer is the true distance.
+    // A point within d of an end along both axes is measured; one more than
+    // d beyond both ends along an axis answers d + 1.
     EXPECT_EQ(QVMath::DistanceToSegment(10, 0, 10, tiny, 5, 100, 101.0), std::sqrt(10025.0));
     EXPECT_EQ(QVMath::DistanceToSegment(10, 0, 10, tiny, 5, 100, 4.0), 5.0);
 }
