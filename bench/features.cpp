@@ -1,9 +1,11 @@
 // Features beside their peers in the same run: point-in-region for a million
-// points against a 10,000-vertex region with holes (GEOS prepared contains),
-// area and perimeter, distances (GEOS), the save and load of a million-vertex
-// polyline through a file (plain write and read of the same bytes), and the
-// convex hull of a million random points and of 100,000 points on a circle
-// (GEOS). Each ours row reports the counter ours/peer = our time / peer time.
+// points against a 10,000-vertex region with holes (GEOS prepared contains,
+// its points built before the timing), area and perimeter, distances to the
+// region and to a million-vertex polyline (GEOS prepared distance), the save
+// and load of that polyline through a file (plain write and read of the same
+// bytes), and the convex hull of a million random points and of 100,000
+// points on a circle (GEOS). Each ours row reports the counter ours/peer =
+// our time / peer time.
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "platform/File.h"
@@ -196,16 +198,37 @@ void Timed(benchmark::State& state, const std::string& name, bool peer, Work wor
 
 // ---- Ours
 
+// The first queries build the index over the edges, as the first query of a
+// prepared GEOS geometry builds its index: outside the timing.
+template <class Object, class Query>
+void WarmUp(const Object& object, Query query)
+{
+    for (const Locator& p : Queries(100))
+        benchmark::DoNotOptimize(query(object, p));
+}
+
+// The vertex counts of the parts, to build the index apart for its size.
+std::vector<int32_t> PartCounts(const PolyLine& object)
+{
+    std::vector<int32_t> parts;
+    for (int32_t p = 0; p < object.GetCountParts(); ++p)
+        parts.push_back(object.GetCountInPart(p));
+    return parts;
+}
+
 void OursContaining(benchmark::State& state)
 {
     const Region& r = TheRegion();
     const auto& q = Queries(kQueries);
+    WarmUp(r, [](const Region& o, const Locator& p) { return o.Containing(p.x, p.y); });
     Timed(state, "Containing 1M points", false, [&] {
         int64_t inside = 0;
         for (const Locator& p : q)
             inside += r.Containing(p.x, p.y);
         benchmark::DoNotOptimize(inside);
     });
+    if (const auto bands = edge_index::RingBands::Build(r.getLocators().begin(), PartCounts(r)))
+        state.counters["index B/vertex"] = double(bands->Bytes()) / r.GetCount();
 }
 
 void OursArea(benchmark::State& state)
@@ -220,16 +243,28 @@ void OursPerimeter(benchmark::State& state)
     Timed(state, "GetPerimeter", false, [&] { benchmark::DoNotOptimize(r.GetPerimeter()); });
 }
 
-void OursDistance(benchmark::State& state)
+// Distances of 2,000 points to the region (closed rings) or to the polyline.
+template <class Object>
+void OursDistanceTo(benchmark::State& state, const Object& object, bool closed, const std::string& name)
 {
-    const Region& r = TheRegion();
     const auto& q = Queries(kDistanceQueries);
-    Timed(state, "Distance 2,000 points", false, [&] {
+    WarmUp(object, [](const Object& o, const Locator& p) { return o.Distance(&p); });
+    Timed(state, name, false, [&] {
         double sum = 0;
         for (const Locator& p : q)
-            sum += r.Distance(&p);
+            sum += object.Distance(&p);
         benchmark::DoNotOptimize(sum);
     });
+    const Locator* v = object.getLocators().begin();
+    if (const auto tree = edge_index::RunTree::Build(v, object.GetCount(), PartCounts(object), closed))
+        state.counters["index B/vertex"] = double(tree->Bytes()) / object.GetCount();
+}
+
+void OursDistance(benchmark::State& state) { OursDistanceTo(state, TheRegion(), true, "Distance 2,000 points"); }
+
+void OursLineDistance(benchmark::State& state)
+{
+    OursDistanceTo(state, BigLine(), false, "Distance 2,000 points, polyline");
 }
 
 std::string ScratchPath(const char* name)
@@ -321,19 +356,21 @@ void GeosContaining(benchmark::State& state)
 {
     const GEOSPreparedGeometry* prepared = GEOSPrepare_r(Geos(), GeosPolygon());
     const auto& q = Queries(kQueries);
-    // Prepare once outside the timing, as a caller of the prepared form does.
-    GEOSGeometry* probe = GEOSGeom_createPointFromXY_r(Geos(), 0, 0);
-    benchmark::DoNotOptimize(GEOSPreparedContains_r(Geos(), prepared, probe));
-    GEOSGeom_destroy_r(Geos(), probe);
+    // The points are built before the timing (ours reads raw coordinates),
+    // and the first query builds the prepared polygon's index.
+    std::vector<GEOSGeometry*> points;
+    points.reserve(q.size());
+    for (const Locator& p : q)
+        points.push_back(GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y));
+    benchmark::DoNotOptimize(GEOSPreparedContains_r(Geos(), prepared, points[0]));
     Timed(state, "Containing 1M points", true, [&] {
         int64_t inside = 0;
-        for (const Locator& p : q) {
-            GEOSGeometry* point = GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y);
-            inside += GEOSPreparedContains_r(Geos(), prepared, point);
-            GEOSGeom_destroy_r(Geos(), point);
-        }
+        for (GEOSGeometry* point : points)
+            inside += GEOSPreparedContains_r(Geos(), prepared, point) == 1;
         benchmark::DoNotOptimize(inside);
     });
+    for (GEOSGeometry* point : points)
+        GEOSGeom_destroy_r(Geos(), point);
     GEOSPreparedGeom_destroy_r(Geos(), prepared);
 }
 
@@ -355,20 +392,48 @@ void GeosLength(benchmark::State& state)
     });
 }
 
-void GeosDistance(benchmark::State& state)
+GEOSGeometry* GeosLines()
 {
+    static GEOSGeometry* lines = [] {
+        const PolyLine& line = BigLine();
+        std::vector<GEOSGeometry*> parts;
+        for (int32_t part = 0; part < line.GetCountParts(); ++part) {
+            const Locator* v = line.GetLocators(part);
+            const int32_t n = line.GetCountInPart(part);
+            GEOSCoordSequence* s = GEOSCoordSeq_create_r(Geos(), unsigned(n), 2);
+            for (int32_t i = 0; i < n; ++i)
+                GEOSCoordSeq_setXY_r(Geos(), s, unsigned(i), v[i].x, v[i].y);
+            parts.push_back(GEOSGeom_createLineString_r(Geos(), s));
+        }
+        return GEOSGeom_createCollection_r(Geos(), GEOS_MULTILINESTRING, parts.data(), unsigned(parts.size()));
+    }();
+    return lines;
+}
+
+void GeosDistance(benchmark::State& state, GEOSGeometry* (*geometry)(), const char* name)
+{
+    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(Geos(), geometry());
     const auto& q = Queries(kDistanceQueries);
-    Timed(state, "Distance 2,000 points", true, [&] {
+    std::vector<GEOSGeometry*> points;
+    points.reserve(q.size());
+    for (const Locator& p : q)
+        points.push_back(GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y));
+    // The first query builds the prepared polygon's facet index.
+    double first = 0;
+    GEOSPreparedDistance_r(Geos(), prepared, points[0], &first);
+    benchmark::DoNotOptimize(first);
+    Timed(state, name, true, [&] {
         double sum = 0;
-        for (const Locator& p : q) {
-            GEOSGeometry* point = GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y);
+        for (GEOSGeometry* point : points) {
             double d = 0;
-            GEOSDistance_r(Geos(), point, GeosPolygon(), &d);
+            GEOSPreparedDistance_r(Geos(), prepared, point, &d);
             sum += d;
-            GEOSGeom_destroy_r(Geos(), point);
         }
         benchmark::DoNotOptimize(sum);
     });
+    for (GEOSGeometry* point : points)
+        GEOSGeom_destroy_r(Geos(), point);
+    GEOSPreparedGeom_destroy_r(Geos(), prepared);
 }
 
 void GeosHull(benchmark::State& state, PointSet set, const char* name)
@@ -398,9 +463,13 @@ BENCHMARK(GeosLength)->Name("GetPerimeter/GEOS")->UseManualTime()->Unit(benchmar
 #endif
 BENCHMARK(OursPerimeter)->Name("GetPerimeter/ours")->UseManualTime()->Unit(benchmark::kMicrosecond);
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK(GeosDistance)->Name("Distance/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GeosDistance, region, &GeosPolygon, "Distance 2,000 points")->Name("Distance/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 BENCHMARK(OursDistance)->Name("Distance/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#ifdef STRAKON_HAVE_GEOS
+BENCHMARK_CAPTURE(GeosDistance, polyline, &GeosLines, "Distance 2,000 points, polyline")->Name("LineDistance/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
+BENCHMARK(OursLineDistance)->Name("LineDistance/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainWriteRead)->Name("SaveLoad/plain-write-read")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OursSaveLoad)->Name("SaveLoad/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 #ifdef STRAKON_HAVE_GEOS

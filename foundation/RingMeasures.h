@@ -10,6 +10,7 @@
 //   SecondMoments    the second moments about a point
 //   InsideByCrossings<Abscissa>  the plain crossing rule, vertices inside
 //   CrossingsRight   the crossing walk of the regions, boundary detected
+//   EdgeCrossingRight  one edge of that walk, for an index over the edges
 //   Orientation      the exact side of a point against a line
 #pragma once
 
@@ -363,6 +364,34 @@ template <PlaneLocator L>
 int32_t CrossingsRight(const LocatorArrayOf<L>& ring, double x, double y)
 {
     return ring.GetCount() < 3 ? 0 : CrossingsRight(ring.begin(), ring.GetCount(), x, y);
+}
+
+// One edge a -> b of a ring against the point, decided on its own: OnBoundary
+// when the point lies on the edge, 1 when the edge crosses the horizontal
+// line through the point right of it, 0 otherwise. An edge crosses when one
+// end lies above the line and the other on it or below, as if every vertex on
+// the line lay just below it; that changes no crossing's side of a point off
+// the ring, so the crossings of a ring's edges have the parity of
+// CrossingsRight's count, and the point lies on the ring exactly when one of
+// its edges answers OnBoundary. An index that tests only the edges near the
+// line answers as the walk does. Exact where CrossingsRight is.
+inline int32_t EdgeCrossingRight(double ax, double ay, double bx, double by, double x, double y)
+{
+    const bool aAbove = ay > y, bAbove = by > y;
+    if (aAbove != bAbove) {
+        if (ax < x && bx < x)
+            return 0;
+        if (ax > x && bx > x)
+            return 1;
+        const int32_t side = detail::AgainstCrossing(ax, ay, bx, by, x, y);
+        return side == 0 ? OnBoundary : int32_t(side < 0);
+    }
+    // Both ends above the line, or below it, or one on it and one below.
+    if (aAbove || (ay < y && by < y))
+        return 0;
+    if (ay == y && by == y)
+        return detail::Between(x, ax, bx) ? OnBoundary : 0;
+    return (ay == y ? ax : bx) == x ? OnBoundary : 0;
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon::ring_measures

@@ -68,6 +68,10 @@ double ObjectMultiPoint::DistanceToSegment(const Locator*, Locator*, Locator*, L
 // ---- ObjectParts ----
 
 ObjectParts::~ObjectParts() = default;
-void ObjectParts::ClearSpatial() { parts.assign(1, 0); }
+void ObjectParts::ClearSpatial()
+{
+    edgeIndex.Drop();
+    parts.assign(1, 0);
+}
 
 } // namespace Quorvane::Telvix::Core::Strakon

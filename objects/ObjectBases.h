@@ -7,6 +7,7 @@
 #pragma once
 
 #include "objects/BaseObject.h"
+#include "objects/EdgeIndex.h"
 
 #include <vector>
 
@@ -130,7 +131,8 @@ public:
 };
 
 // The division of a vertex list into parts: one vertex count per part,
-// starting as one part of 0 vertices.
+// starting as one part of 0 vertices. Beside it the index over the edges
+// (EdgeIndex.h), which every change of the vertices or parts drops.
 class ObjectParts {
 public:
     ObjectParts() : parts{0} {}
@@ -156,8 +158,13 @@ public:
     // Neighbours within a part, cyclic; -1 for a bad part or index.
     int32_t GetPreviousIndex(int32_t part, int32_t index) const;
     int32_t GetNextIndex(int32_t part, int32_t index) const;
-    // The counts as bytes, for storing; null when there is no part.
-    BYTE* GetDataParts() { return parts.empty() ? nullptr : reinterpret_cast<BYTE*>(parts.data()); }
+    // The counts as bytes, for storing; null when there is no part. The
+    // writable form drops the index.
+    BYTE* GetDataParts()
+    {
+        edgeIndex.Drop();
+        return parts.empty() ? nullptr : reinterpret_cast<BYTE*>(parts.data());
+    }
     const BYTE* GetDataParts() const
     {
         return parts.empty() ? nullptr : reinterpret_cast<const BYTE*>(parts.data());
@@ -165,6 +172,7 @@ public:
 
 protected:
     std::vector<int32_t> parts;
+    EdgeIndexCache edgeIndex;
 };
 
 // The part operations of the polyline classes.

@@ -36,6 +36,7 @@ void PolyLineOf<B>::CopySpatialData(const BaseObject* object)
     if (!object || object == this || object->getType() != this->getType())
         return;
     if (const auto* source = dynamic_cast<const PolyLineOf*>(object)) {
+        edgeIndex.Drop();
         B::CopySpatialData(object);
         parts = source->parts;
     }
@@ -46,6 +47,7 @@ void PolyLineOf<B>::CopySpatialData(const BaseObject* object)
 template <class B>
 int32_t PolyLineOf<B>::AddLocator(int32_t part, const L& locator)
 {
+    edgeIndex.Drop();
     if (part < 0 || part >= GetCountParts()) {
         parts.push_back(1);
         return B::AddLocator(locator);
@@ -64,6 +66,7 @@ int32_t PolyLineOf<B>::AddLocator(int32_t part, const L& locator)
 template <class B>
 bool PolyLineOf<B>::InsertLocator(int32_t part, int32_t index, const L& locator)
 {
+    edgeIndex.Drop();
     if (part < 0 || part >= GetCountParts())
         return AddLocator(part, locator) >= 0;
     const int32_t at = WholeIndex(part, index);
@@ -76,6 +79,7 @@ bool PolyLineOf<B>::InsertLocator(int32_t part, int32_t index, const L& locator)
 template <class B>
 bool PolyLineOf<B>::DeleteLocator(int32_t part, int32_t index)
 {
+    edgeIndex.Drop();
     const int32_t at = WholeIndex(part, index);
     if (at < 0 || !this->vertices.Delete(at))
         return false;
@@ -98,6 +102,7 @@ bool PolyLineOf<B>::DeleteLocatorMP(int32_t index)
 template <class B>
 bool PolyLineOf<B>::DeletePart(int32_t part)
 {
+    edgeIndex.Drop();
     const int32_t start = GetPartIndex(part);
     if (start < 0 || !this->vertices.DeleteRange(start, parts[size_t(part)]))
         return false;
@@ -110,6 +115,7 @@ bool PolyLineOf<B>::DeletePart(int32_t part)
 template <class B>
 void PolyLineOf<B>::Resize(int32_t size)
 {
+    edgeIndex.Drop();
     size = size > 0 ? size : 0;
     int32_t change = size - GetCount();
     if (change > 0) {
@@ -140,6 +146,7 @@ auto PolyLineOf<B>::GetLocator(int32_t part, int32_t index) const -> const L*
 template <class B>
 auto PolyLineOf<B>::GetLocator(int32_t part, int32_t index) -> L*
 {
+    edgeIndex.Drop(); // the caller may change the vertex
     return this->vertices.Get(WholeIndex(part, index));
 }
 
@@ -187,6 +194,7 @@ bool PolyLineOf<B>::GetPartExtent(int32_t part, Box2D& extent) const
 template <class B>
 void PolyLineOf<B>::Screening(int32_t part, double maxDist)
 {
+    edgeIndex.Drop();
     const int32_t start = GetPartIndex(part);
     if (start < 0)
         return;
@@ -216,9 +224,28 @@ double PolyLineOf<B>::GetPerimeter() const
 }
 
 template <class B>
+bool PolyLineOf<B>::DistanceByIndex(const Locator& p, bool closed, double& d) const
+{
+    if (GetCount() == 0 || !edge_index::Indexable(p.x) || !edge_index::Indexable(p.y))
+        return false;
+    const L* v = this->vertices.begin();
+    const edge_index::RunTree* tree =
+        edgeIndex.Tree([&] { return edge_index::RunTree::Build(v, GetCount(), parts, closed); });
+    if (!tree)
+        return false;
+    // The walk's steps, the edges far from the point passed over.
+    d = std::sqrt(tree->NearestVertexSqr(v, p));
+    tree->LowerByEdges(v, p, d);
+    return true;
+}
+
+template <class B>
 double PolyLineOf<B>::Distance(const Locator* locator) const
 {
-    double d = B::Distance(locator);
+    double d = 0.0;
+    if (locator && DistanceByIndex(*locator, false, d))
+        return d;
+    d = B::Distance(locator);
     if (d < 0.0)
         return d;
     ForEachPart([&](int32_t first, int32_t last) { fg::NearestSegment(this->vertices.begin(), first, last, *locator, d); });
@@ -276,6 +303,13 @@ template <class B>
 bool PolyLineOf<B>::PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const
 {
     return objectList && GetCount() > 0;
+}
+
+template <class B>
+int PolyLineOf<B>::Reproject(ReprojectionPoints* reprojectionForward)
+{
+    edgeIndex.Drop();
+    return B::Reproject(reprojectionForward);
 }
 
 template <class B>

@@ -26,7 +26,11 @@ public:
     int32_t GetCount() const override { return B::GetCount(); }
     void ClearSpatial() override;
     const L* GetLocatorMP(int32_t index) const override { return B::GetLocatorMP(index); }
-    L* GetLocatorMP(int32_t index) override { return B::GetLocatorMP(index); }
+    L* GetLocatorMP(int32_t index) override
+    {
+        edgeIndex.Drop();
+        return B::GetLocatorMP(index);
+    }
 
     void CopySpatialData(const BaseObject* object) override;
     void Load(const void* pointer, int64_t key, bool optimization) override;
@@ -40,6 +44,7 @@ public:
     bool Containing(const LocatorZ* locator, double distance, QVSystem::Normal normal) const override;
     bool Intersect(const Box2D* box) const override;
     bool PartObjectByLastMeridian(std::vector<BaseObject*>* objectList) const override;
+    int Reproject(ReprojectionPoints* reprojectionForward) override;
 
     // ---- Editing in the last part (multipoint slots)
     int32_t AddLocator(const L& locator) override { return AddLocator(LastPart(), locator); }
@@ -111,6 +116,8 @@ public:
     bool DeletePart(int32_t part) override;
 
     // ---- Access by part
+    // The writable forms (here and of the whole list) drop the edge index:
+    // write through them before the next query.
     const L* GetLocator(int32_t part, int32_t index) const override;
     L* GetLocator(int32_t part, int32_t index) override;
     const L* GetLocators(int32_t part) const override { return GetLocator(part, 0); }
@@ -163,6 +170,11 @@ public:
 
 protected:
     explicit PolyLineOf(QVSystem::ObjectsEnum type) : B(type) {}
+
+    // The distance as the walk over the vertices and then the edges of the
+    // parts (closed: of the rings, closing edges included) answers it, found
+    // through the index; false while the walk is to answer.
+    bool DistanceByIndex(const Locator& p, bool closed, double& d) const;
 
     int32_t LastPart() const { return GetCountParts() - 1; }
     // The whole-list index of vertex index of part, -1 when there is none.

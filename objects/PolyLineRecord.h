@@ -16,6 +16,7 @@ template <class Stored, class Source>
 void PolyLineOf<B>::LoadRecord(Source in, int64_t key)
 {
     using feature_record::MaxCount;
+    this->edgeIndex.Drop();
     int32_t p = 0, n = 0;
     // Refused, the object staying as it was: counts cut short, negative or
     // too large for one run, vertices without a part, runs beyond the bytes

@@ -63,6 +63,10 @@ bool Region::Containing(double x, double y) const
 {
     if (!extent.PtIn2DBox(x, y))
         return false;
+    if (edge_index::Indexable(x) && edge_index::Indexable(y))
+        if (const edge_index::RingBands* bands = edgeIndex.Bands(
+                [&] { return edge_index::RingBands::Build(vertices.begin(), parts); }))
+            return bands->Containing(vertices.begin(), x, y);
     const Locator* v = vertices.begin();
     int32_t crossings = 0;
     bool onBoundary = false;
@@ -112,7 +116,10 @@ double Region::Distance(const Locator* locator) const
         return -1.0;
     if (Containing(locator->x, locator->y))
         return 0.0;
-    double d = MultiPoint::Distance(locator);
+    double d = 0.0;
+    if (DistanceByIndex(*locator, true, d))
+        return d;
+    d = MultiPoint::Distance(locator);
     const Locator* v = vertices.begin();
     ForEachPart([&](int32_t first, int32_t last) {
         if (last - first < 1)

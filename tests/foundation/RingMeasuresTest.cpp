@@ -291,3 +291,70 @@ TEST(RingMeasures, OrientationIsExact)
     EXPECT_EQ(rm::Orientation(0.0, 0.0, 1.0, 0.0, std::nan(""), 1.0), 0);
     EXPECT_EQ(rm::Orientation(0.0, 0.0, 1e300, 1e300, 1.0, 1.0 + 1e-15), 1); // beyond the exact range: rounded
 }
+
+TEST(RingMeasures, EdgeByEdgeCrossingsAnswerAsTheWalk)
+{
+    // Single edges: crossing right, left and beside the point, through it,
+    // ending on its line (the end counts as below it), lying on it.
+    struct Case {
+        double ax, ay, bx, by, x, y;
+        int32_t expected;
+    };
+    const int32_t on = rm::OnBoundary;
+    for (const Case& c : {Case{5, -1, 5, 1, 0, 0, 1}, Case{5, 1, 5, -1, 0, 0, 1}, Case{-5, -1, -5, 1, 0, 0, 0},
+                          Case{-1, -1, 1, 1, 0.5, 0, 0}, Case{-1, -1, 1, 1, -0.5, 0, 1}, Case{-1, -1, 1, 1, 0, 0, on},
+                          Case{3, 0, 4, 5, 0, 0, 1}, Case{3, 5, 3, 0, 0, 0, 1}, Case{3, 0, 4, -5, 0, 0, 0},
+                          Case{3, 0, 3, 5, 3, 0, on}, Case{3, 0, 4, -5, 3, 0, on}, Case{3, 0, 4, -5, 2, 0, 0},
+                          Case{0, 0, 4, 0, 2, 0, on}, Case{4, 0, 0, 0, 4, 0, on}, Case{0, 0, 4, 0, 5, 0, 0},
+                          Case{0, 1, 4, 2, 2, 0, 0}, Case{0, -1, 4, -2, 2, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.ax << "," << c.ay << " -> " << c.bx << "," << c.by << " at " << c.x
+                                        << "," << c.y);
+        EXPECT_EQ(rm::EdgeCrossingRight(c.ax, c.ay, c.bx, c.by, c.x, c.y), c.expected);
+    }
+
+    // Rings on a half-unit grid (many vertices on a query's line, runs of
+    // them, repeated vertices, self-crossings) and exact points on edges:
+    // the edges' crossings have the parity of the walk's count, and one edge
+    // holds the point exactly when the walk finds it on the ring.
+    std::mt19937_64 draw(6151);
+    std::uniform_int_distribution<int> grid(-12, 12);
+    int onRing = 0, inside = 0, probes = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const int n = 3 + k % 11;
+        std::vector<Locator> ring;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && k % 5 == 0 && i % 3 == 0)
+                ring.push_back(Locator(grid(draw) / 2.0, ring.back().y)); // a run on one line
+            else if (i > 0 && k % 7 == 0 && i % 4 == 0)
+                ring.push_back(ring.back()); // a repeated vertex
+            else
+                ring.emplace_back(grid(draw) / 2.0, grid(draw) / 2.0);
+        }
+        for (int q = 0; q < 40; ++q) {
+            const Locator& a = ring[size_t(q % n)];
+            const Locator& b = ring[size_t((q + 1) % n)];
+            const Locator p = q % 4 == 0   ? a
+                              : q % 4 == 1 ? Locator((a.x + b.x) / 2, (a.y + b.y) / 2)
+                                           : Locator(grid(draw) / 4.0, q % 2 ? a.y : grid(draw) / 4.0);
+            const int32_t walk = rm::CrossingsRight(ring.data(), n, p.x, p.y);
+            int32_t sum = 0;
+            bool boundary = false;
+            for (int i = 0; i < n; ++i) {
+                const Locator& e0 = ring[size_t(i)];
+                const Locator& e1 = ring[size_t((i + 1) % n)];
+                const int32_t c = rm::EdgeCrossingRight(e0.x, e0.y, e1.x, e1.y, p.x, p.y);
+                boundary |= c == on;
+                sum += c == 1;
+            }
+            ASSERT_EQ(boundary, walk == on) << "ring " << k << " probe " << q;
+            if (!boundary) {
+                ASSERT_EQ(sum % 2, walk % 2) << "ring " << k << " probe " << q;
+            }
+            onRing += boundary;
+            inside += !boundary && sum % 2 == 1;
+            ++probes;
+        }
+    }
+    EXPECT_GT(onRing, probes / 5);
+    EXPECT_GT(inside, probes / 10);
+}

@@ -2,6 +2,7 @@
 // included), boxes and lines, the nearest element, the moments and the axis.
 #include "objects/Region.h"
 #include "tests/ExactArithmetic.h"
+#include "tests/objects/GridRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -237,41 +238,10 @@ TEST(Region, FastWalkAnswersAsTheStepByStepRule)
     // a ring of scattered points or a vertex that is not finite.
     std::mt19937 draw(7151);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    auto grid = [](double v) { return std::round(v * 2.0) / 2.0; };
+    auto grid = testing_support::OnHalfGrid;
     int checked = 0, inside = 0, boundary = 0;
     for (int region = 0; region < 150; ++region) {
-        Region r;
-        const int rings = 1 + region % 4;
-        for (int ring = 0; ring < rings; ++ring) {
-            const bool hole = ring > 0;
-            const double cx = hole ? grid(40.0 * unit(draw) - 20.0) : 0.0;
-            const double cy = hole ? grid(40.0 * unit(draw) - 20.0) : 0.0;
-            const double radius = hole ? 6.0 : 40.0;
-            const int n = 3 + int(unit(draw) * (region % 3 == 0 ? 12 : 300));
-            const bool scattered = region % 11 == 5 && ring == 0;
-            double flatY = 0.0;
-            int flatLeft = 0;
-            for (int i = 0; i < n; ++i) {
-                const double a = (hole ? -6.283185307179586 : 6.283185307179586) * i / n;
-                const double rr = radius * (0.5 + 0.5 * unit(draw));
-                double x = grid(scattered ? 80.0 * unit(draw) - 40.0 : cx + rr * std::cos(a));
-                double y = grid(scattered ? 80.0 * unit(draw) - 40.0 : cy + rr * std::sin(a));
-                if (flatLeft == 0 && unit(draw) < 0.03) {
-                    flatLeft = 2 + int(unit(draw) * 10);
-                    flatY = y;
-                }
-                if (flatLeft > 0) {
-                    y = flatY;
-                    --flatLeft;
-                }
-                if (region % 13 == 12 && i == n / 2)
-                    (i % 2 ? x : y) = i % 3 ? std::numeric_limits<double>::quiet_NaN()
-                                            : std::numeric_limits<double>::infinity();
-                r.AddLocator(ring, x, y);
-            }
-        }
-        if (region % 13 == 12) // an extent that the non-finite vertex does not spoil
-            r.putExtent(Box2D(-60.0, -60.0, 60.0, 60.0));
+        const Region r = testing_support::GridRegion(draw, region);
         // Queries: the vertices, the edge midpoints, grid points on the
         // vertices' lines and points anywhere in and around the extent.
         const LocatorArray& v = r.getLocators();
