@@ -14,6 +14,7 @@
 #include "foundation/ValueRecords.h"
 #include "platform/WinTypes.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -98,18 +99,24 @@ public:
 
     // Distance from (x, y) to the segment. With d > 0 a point more than d
     // beyond both ends along one axis answers d + 1 without measuring; pass
-    // d <= 0 for a true distance. The answer lies within 2^-46 (relative) of
-    // the true distance (one in the normal range), also for short segments,
-    // far points and large coordinates.
+    // d <= 0 for a true distance.
     //
-    // The plain formulas from the squared sides (the angles at the ends
-    // tested by the squares, the height from the line through the ends) are
-    // taken where a bound on their rounding shows that they decide the angles
-    // and keep that accuracy. Elsewhere the answer is formed from the exact
-    // differences of the coordinates and rounded once
-    // (SegmentDistanceRoundedOnce): where the squared sides round alike (a
-    // short segment against a far point) their comparison cannot tell where
-    // the foot falls, and the height's products of coordinates cancel.
+    // The plain formulas from the squared sides a (to end1), b (to end2) and
+    // c (of the segment) are taken where a bound on their rounding shows
+    // that they decide the angles at the ends and keep the answer: the
+    // distance to an end when an angle is decidedly obtuse (within 2^-51,
+    // relative), else the height |x (y1 - y2) + x1 (y2 - y) + x2 (y - y1)| /
+    // sqrt(c) from the line through the ends when the foot decidedly falls
+    // on the segment and the products do not lose the answer. That height
+    // is within 2^-46 of the segment's length (absolute) where the point is
+    // not far against the segment (a + b + c <= 16 c), else within 2^-46
+    // (relative).
+    // Elsewhere the answer is formed from the exact differences of the
+    // coordinates and rounded once (SegmentDistanceRoundedOnce), within
+    // 2^-46 (relative) of the true distance, one in the normal range: where
+    // the squared sides round alike (a short segment against a far point)
+    // their comparison cannot tell where the foot falls, and the height's
+    // products of coordinates cancel to nothing.
     static double DistanceToSegment(double x1, double y1, double x2, double y2, double x, double y, double d)
     {
         if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
@@ -123,7 +130,9 @@ public:
             if (s.beyondSecond < -s.tolerance && s.beforeFirst < -s.tolerance) {
                 const double t1 = x * (y1 - y2), t2 = x1 * (y2 - y), t3 = x2 * (y - y1);
                 const double n = std::fabs(t1 + t2 + t3);
-                if (std::fabs(t1) + std::fabs(t2) + std::fabs(t3) <= kHeightCancellation * n && n >= kHeightLowest)
+                const double magnitudes = std::fabs(t1) + std::fabs(t2) + std::fabs(t3);
+                if (magnitudes <= kHeightNear * s.c ||
+                    (magnitudes <= kHeightCancellation * n && n >= kHeightLowest))
                     return n / std::sqrt(s.c);
             }
         }
@@ -135,22 +144,35 @@ public:
     }
     // Perpendicular distance to the segment's line when the foot falls on the
     // segment, else -1.0 (also for a one-point segment); the same quick
-    // reject and accuracy as DistanceToSegment. The plain height here is the
-    // triangle's from its three squared sides, taken where its bound allows.
+    // reject as DistanceToSegment, and -1.0 exactly where the true foot falls
+    // outside. The plain height here is the triangle's from its three squared
+    // sides, sqrt((2 (ab + ca + cb) - a^2 - b^2 - c^2) / 4c), taken as 0
+    // where rounding brings the square below zero (a point on the line). It
+    // is taken where the point is not far against the segment (a + b + c <=
+    // 16 c): there its square is within 2^-46 (a + b + c) of the true
+    // square (so within 2^-23 sqrt(a + b + c) for a point on the line, the
+    // form's own rounding), and where its terms do not cancel: there it is
+    // within 2^-46 (relative). Elsewhere the answer is rounded once from
+    // exact differences, as in DistanceToSegment.
     static double DistanceToLineS(double x1, double y1, double x2, double y2, double x, double y, double d)
     {
         if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
             return d + 1.0;
-        const PlainSides s = SquaredSides(x1, y1, x2, y2, x, y);
-        if (s.usable) {
-            if (s.beyondSecond > s.tolerance || s.beforeFirst > s.tolerance)
+        // The side tests as in SquaredSides, the larger one deciding: within
+        // the Heron range the squares' rounding in the subnormal range is far
+        // below the tolerance, so they need no test of their own.
+        const double a = Distance2DSqr(x, y, x1, y1), b = Distance2DSqr(x, y, x2, y2);
+        const double c = Distance2DSqr(x1, y1, x2, y2), cb = c + b, ca = c + a, sum = cb + a;
+        if (sum >= kHeronLowest && sum <= kHeronHighest) {
+            const double test = std::max(a - cb, b - ca), tolerance = kSideRounding * sum;
+            if (test > tolerance)
                 return -1.0;
-            const double a = s.a, b = s.b, c = s.c, sum = a + b + c;
-            if (s.beyondSecond < -s.tolerance && s.beforeFirst < -s.tolerance && sum >= kHeronLowest &&
-                sum <= kHeronHighest) {
+            if (test < -tolerance) {
                 const double f = 2.0 * (a * b + c * a + c * b) - c * c - a * a - b * b;
-                if (sum * sum <= kHeronCancellation * f)
-                    return std::sqrt(f / (4.0 * c));
+                if (sum <= kHeronNear * c || sum * sum <= kHeronCancellation * f) {
+                    const double h2 = f / (4.0 * c);
+                    return std::sqrt(h2 < 0.0 ? 0.0 : h2);
+                }
             }
         }
         return SegmentDistanceRoundedOnce(x1, y1, x2, y2, x, y, true);
@@ -416,17 +438,29 @@ private:
     // tolerance is 8.
     static constexpr double kSideRounding = 0x1p-50;
     // The plain height |x (y1 - y2) + x1 (y2 - y) + x2 (y - y1)| / sqrt(c) is
-    // off by at most 4 (S / |n| + 1) units of 2^-53 where S is the sum of the
-    // magnitudes of its three products: taken while S <= 16 |n|, and n far
-    // enough above the subnormal range that products rounded there add
-    // nothing of weight.
+    // off by at most 4 S / sqrt(c) + 4 h units of 2^-53 where S is the sum
+    // of the magnitudes of its three products (h <= S / sqrt(c)). It is taken
+    // while S <= 8 c: then both terms are at most 32 units of 2^-53 of the
+    // segment's length sqrt(c) (products rounded in the subnormal range add
+    // nothing of weight, c being normal). That holds where the point lies
+    // near the segment against its length and the coordinates are not far
+    // larger than the segment; where a + b + c > 16 c besides, the height
+    // exceeds 2.6 sqrt(c) and the bound is 25 units of it. It is also taken while S <=
+    // 16 |n| (n the sum of the products), within 68 units (relative), with n
+    // far enough above the subnormal range.
+    static constexpr double kHeightNear = 8.0;
     static constexpr double kHeightCancellation = 16.0;
     static constexpr double kHeightLowest = 0x1p-1000;
-    // The triangle's squared height 2 (ab + ca + cb) - a^2 - b^2 - c^2 over 4c
-    // is off by at most 15 (a + b + c)^2 / f + 5 units of 2^-53 (f its
-    // numerator): its root taken while (a + b + c)^2 <= 8 f, and the sum
-    // such that its square neither overflows nor comes near the subnormal
-    // range (where the products' rounding would add to the bound).
+    // The triangle's numerator f = 2 (ab + ca + cb) - a^2 - b^2 - c^2 is off by
+    // at most 15 (a + b + c)^2 + 5 |f| units of 2^-53, so its squared height
+    // f / 4c by at most 15 (a + b + c)^2 / 4c + 10 h^2 units. While a + b + c
+    // <= 16 c that is at most 65 units of a + b + c (h^2 <= (a + b + c) / 2);
+    // while (a + b + c)^2 <= 8 f the height is within about 65 units
+    // (relative).
+    // The sum is bounded such that its square neither overflows nor comes
+    // near the subnormal range (where the products' rounding would add to
+    // the bound).
+    static constexpr double kHeronNear = 16.0;
     static constexpr double kHeronCancellation = 8.0;
     static constexpr double kHeronLowest = 0x1p-480, kHeronHighest = 0x1p500;
     // The distance formed from the exact differences of the coordinates and

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <iterator>
@@ -121,23 +122,26 @@ Quad QuadRoot(Quad v)
 
 struct Reference {
     double segment, line;
+    double length, sides; // sqrt(c) and a + b + c
 };
 
 Reference ReferenceDistances(double x1, double y1, double x2, double y2, double x, double y)
 {
     const Quad dx = Quad(x2) - x1, dy = Quad(y2) - y1, px = Quad(x) - x1, py = Quad(y) - y1;
     const Quad qx = Quad(x) - x2, qy = Quad(y) - y2;
+    const Quad a = px * px + py * py, b = qx * qx + qy * qy;
     const Quad c = dx * dx + dy * dy, t = px * dx + py * dy;
-    const double toFirst = double(QuadRoot(px * px + py * py));
+    const double length = double(QuadRoot(c)), sides = double(a + b + c);
+    const double toFirst = double(QuadRoot(a));
     if (c == 0)
-        return {toFirst, -1.0};
+        return {toFirst, -1.0, length, sides};
     if (t < 0)
-        return {toFirst, -1.0};
+        return {toFirst, -1.0, length, sides};
     if (t > c)
-        return {double(QuadRoot(qx * qx + qy * qy)), -1.0};
+        return {double(QuadRoot(b)), -1.0, length, sides};
     const Quad cross = dx * py - dy * px;
     const double height = double((cross < 0 ? -cross : cross) / QuadRoot(c));
-    return {height, height};
+    return {height, height, length, sides};
 }
 
 // A segment far shorter than the point's distance: the squared sides to its
@@ -180,9 +184,12 @@ TEST(QVMathDistances, ShortSegmentsMeasureToTheNearerEnd)
 }
 
 // Random segments and points at many scales and offsets, a quarter of the
-// points within rounding of the segment's line: both distances lie within
-// 2^-46 (relative) of the true ones, and DistanceToLineS answers -1 exactly
-// where the true foot falls outside.
+// points within rounding of the segment's line. Both distances lie within
+// 2^-46 (relative) of the true ones, save the plain heights taken for a foot
+// on the segment with the point not far against it (a + b + c <= 16 c): a
+// DistanceToSegment within 2^-46 of the segment's length, the square of a
+// DistanceToLineS within 2^-46 (a + b + c) of the true square. DistanceToLineS
+// answers -1 exactly where the true foot falls outside.
 TEST(QVMathDistances, SegmentDistancesStayWithinRoundingOfTheTrueOnes)
 {
     const struct {
@@ -197,10 +204,12 @@ TEST(QVMathDistances, SegmentDistancesStayWithinRoundingOfTheTrueOnes)
         {1e300, -1e300, 1e299, 1e280},
         {0, 0, 1e-200, 1e-150},
         {0, 0, 1e-300, 1e-305},
+        {0, 0, 100, 1000}, // long segments, points near them
     };
     const double bound = 0x1p-46;
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> u(-1, 1);
+    int absolute = 0;
     for (const auto& s : scenes) {
         for (int i = 0; i < 4000; ++i) {
             const double x1 = s.cx + u(rng) * s.spread, y1 = s.cy + u(rng) * s.spread;
@@ -214,17 +223,33 @@ TEST(QVMathDistances, SegmentDistancesStayWithinRoundingOfTheTrueOnes)
             const Reference r = ReferenceDistances(x1, y1, x2, y2, x, y);
             const double segment = QVMath::DistanceToSegment(x1, y1, x2, y2, x, y, -1.0);
             const double line = QVMath::DistanceToLineS(x1, y1, x2, y2, x, y, -1.0);
-            ASSERT_LE(std::fabs(segment - r.segment), bound * r.segment)
-                << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
+            // The true sides decide near 16 c as the rounded ones do, save
+            // in a band of a few units of 2^-53 that a small margin covers.
+            const bool near = r.line >= 0 && r.sides <= 16.001 * r.length * r.length;
+            absolute += near;
+            const double segmentError = std::fabs(segment - r.segment);
+            if (near)
+                ASSERT_LE(segmentError, bound * std::max(r.segment, r.length))
+                    << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
+            else
+                ASSERT_LE(segmentError, bound * r.segment)
+                    << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
             if (r.line < 0) {
                 ASSERT_EQ(line, -1.0) << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " "
                                       << y;
+            } else if (near && std::fabs(line - r.line) > bound * r.line) {
+                // Squares in binary128: the difference of the two squares.
+                const Quad square = Quad(line) * line, trueSquare = Quad(r.line) * r.line;
+                const Quad off = square > trueSquare ? square - trueSquare : trueSquare - square;
+                ASSERT_LE(double(off), bound * r.sides)
+                    << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
             } else {
                 ASSERT_LE(std::fabs(line - r.line), bound * r.line)
                     << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
             }
         }
     }
+    EXPECT_GT(absolute, 4000); // the plain heights near the segment were tried
 }
 
 TEST(QVMathAreas, TrianglesRingsAndSides)
