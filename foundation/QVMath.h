@@ -158,24 +158,43 @@ public:
     {
         if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
             return d + 1.0;
-        // The side tests as in SquaredSides, the larger one deciding: within
-        // the Heron range the squares' rounding in the subnormal range is far
-        // below the tolerance, so they need no test of their own.
-        const double a = Distance2DSqr(x, y, x1, y1), b = Distance2DSqr(x, y, x2, y2);
-        const double c = Distance2DSqr(x1, y1, x2, y2), cb = c + b, ca = c + a, sum = cb + a;
-        if (sum >= kHeronLowest && sum <= kHeronHighest) {
-            const double test = std::max(a - cb, b - ca), tolerance = kSideRounding * sum;
-            if (test > tolerance)
-                return -1.0;
-            if (test < -tolerance) {
+        const PlainLineHeight p = PlainHeightToLine(x1, y1, x2, y2, x, y);
+        if (p.foot == LineFoot::Outside)
+            return -1.0;
+        if (p.foot == LineFoot::Height)
+            return HeightOf(p);
+        return SegmentDistanceRoundedOnce(x1, y1, x2, y2, x, y, true);
+    }
+    // The plain part of DistanceToLineS (without the quick reject), for scans
+    // of many points against one line: Outside where the foot decidedly
+    // falls outside the segment (-1.0), Height where the triangle's height
+    // is taken (HeightOf: for one line it never falls as the numerator
+    // grows), else Undecided (DistanceToLineS takes the rounded-once path).
+    enum class LineFoot { Outside, Height, Undecided };
+    struct PlainLineHeight {
+        LineFoot foot;
+        double numerator, c; // 2 (ab + ca + cb) - a^2 - b^2 - c^2, and c
+    };
+    static PlainLineHeight PlainHeightToLine(double x1, double y1, double x2, double y2, double x, double y)
+    {
+        const PlainSides s = SquaredSides(x1, y1, x2, y2, x, y);
+        if (s.usable) {
+            if (s.beyondSecond > s.tolerance || s.beforeFirst > s.tolerance)
+                return {LineFoot::Outside, 0.0, s.c};
+            const double a = s.a, b = s.b, c = s.c, sum = a + b + c;
+            if (s.beyondSecond < -s.tolerance && s.beforeFirst < -s.tolerance && sum >= kHeronLowest &&
+                sum <= kHeronHighest) {
                 const double f = 2.0 * (a * b + c * a + c * b) - c * c - a * a - b * b;
-                if (sum <= kHeronNear * c || sum * sum <= kHeronCancellation * f) {
-                    const double h2 = f / (4.0 * c);
-                    return std::sqrt(h2 < 0.0 ? 0.0 : h2);
-                }
+                if (sum <= kHeronNear * c || sum * sum <= kHeronCancellation * f)
+                    return {LineFoot::Height, f, c};
             }
         }
-        return SegmentDistanceRoundedOnce(x1, y1, x2, y2, x, y, true);
+        return {LineFoot::Undecided, 0.0, s.c};
+    }
+    static double HeightOf(const PlainLineHeight& p)
+    {
+        const double h2 = p.numerator / (4.0 * p.c);
+        return std::sqrt(h2 < 0.0 ? 0.0 : h2);
     }
     static double DistanceToLineS(const Locator* end1, const Locator* end2, const Locator* point, double d)
     {
