@@ -175,7 +175,7 @@ public:
         LineFoot foot;
         double numerator, c; // 2 (ab + ca + cb) - a^2 - b^2 - c^2, and c
     };
-    static PlainLineHeight PlainHeightToLine(double x1, double y1, double x2, double y2, double x, double y)
+    [[gnu::always_inline]] static PlainLineHeight PlainHeightToLine(double x1, double y1, double x2, double y2, double x, double y)
     {
         const PlainSides s = SquaredSides(x1, y1, x2, y2, x, y);
         if (s.usable) {
