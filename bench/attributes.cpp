@@ -1,20 +1,22 @@
 // Attribute records through a file: SaveSemantic + LoadSemantic of 1,000,000
 // records of a 10-field schema (integers, doubles, strings, an array), with
 // and without a key, against plain Write + Read of the same bytes through
-// the same file class. The ratio printed at the end is ours / plain in
-// throughput (plain time / our time); the goal is at least 0.5. The same
-// pair also runs over a memory file, which shows the cost of the records
-// apart from that of the file's position queries.
+// the same file class. Goal: at least half the plain throughput, a time
+// ratio ours / plain of at most 2. The same pair also runs over a memory
+// file, which shows the cost of the records apart from that of the file's
+// position queries.
+#include "bench/FileRows.h"
+#include "bench/RatioReporter.h"
 #include "foundation/FieldDescription.h"
 #include "objects/Unmapped.h"
 #include "platform/File.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,16 +72,6 @@ void Fill(Unmapped& object, const QVFieldDescriptionList& fdl, int i)
         object.AddNoData(&fdl, 5);
 }
 
-std::map<std::string, double> bestSeconds;
-
-void Record(benchmark::State& state, const std::string& name, double seconds)
-{
-    state.SetIterationTime(seconds);
-    auto it = bestSeconds.find(name);
-    if (it == bestSeconds.end() || seconds < it->second)
-        bestSeconds[name] = seconds;
-}
-
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -97,8 +89,13 @@ struct FileOf {
         memory.assign(kStart + size_t(kRecords) * blockSize, 0);
         return std::make_unique<CMemFile>(memory.data(), UINT(memory.size()));
     }
+    // Outside the timing: the written file on the device, out of the cache.
+    void Settle() const
+    {
+        if (onDisk)
+            bench_support::SettleFile(path);
+    }
     std::vector<uint8_t> memory;
-    const char* Suffix() const { return onDisk ? "" : ", memory"; }
 };
 
 void Ours(benchmark::State& state, int64_t key, bool onDisk)
@@ -107,7 +104,7 @@ void Ours(benchmark::State& state, int64_t key, bool onDisk)
     const uint32_t blockSize = BaseObject::GetTotalDataSize(fdl);
     Unmapped object;
     Fill(object, fdl, 1);
-    FileOf where{onDisk, FilePath()};
+    FileOf where{onDisk, FilePath(), {}};
     for (auto _ : state) {
         double start = Now();
         {
@@ -131,7 +128,8 @@ void Ours(benchmark::State& state, int64_t key, bool onDisk)
             }
             benchmark::DoNotOptimize(sum);
         }
-        Record(state, std::string(key ? "ours, keyed" : "ours, key 0") + where.Suffix(), Now() - start);
+        state.SetIterationTime(Now() - start);
+        where.Settle();
     }
     std::remove(where.path.c_str());
     state.SetBytesProcessed(int64_t(state.iterations()) * kRecords * blockSize * 2);
@@ -145,7 +143,7 @@ void Plain(benchmark::State& state, bool onDisk)
     Fill(object, fdl, 1);
     std::vector<uint8_t> block(blockSize);
     object.SaveSemantic(block.data(), 0);
-    FileOf where{onDisk, FilePath()};
+    FileOf where{onDisk, FilePath(), {}};
     for (auto _ : state) {
         double start = Now();
         {
@@ -167,35 +165,31 @@ void Plain(benchmark::State& state, bool onDisk)
             }
             benchmark::DoNotOptimize(sum);
         }
-        Record(state, std::string("plain") + where.Suffix(), Now() - start);
+        state.SetIterationTime(Now() - start);
+        where.Settle();
     }
     std::remove(where.path.c_str());
     state.SetBytesProcessed(int64_t(state.iterations()) * kRecords * blockSize * 2);
 }
 
 constexpr int64_t kKey = 0x5A17C3E9013B7D24;
-BENCHMARK_CAPTURE(Ours, key0, int64_t(0), true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Ours, keyed, kKey, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Plain, file, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Ours, key0_memory, int64_t(0), false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Ours, keyed_memory, kKey, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Plain, memory, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Ours, key0, int64_t(0), true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(Ours, keyed, kKey, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(Plain, file, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(Ours, key0_memory, int64_t(0), false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(Ours, keyed_memory, kKey, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(Plain, memory, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nthroughput ratio ours / plain write+read (best of runs; goal >= 0.5)\n");
-    for (std::string suffix : {"", ", memory"}) {
-        if (!bestSeconds.count("plain" + suffix))
-            continue;
-        for (std::string name : {"ours, key 0", "ours, keyed"})
-            if (bestSeconds.count(name + suffix))
-                std::printf("  %-22s %.2f\n", (name + suffix).c_str(),
-                            bestSeconds["plain" + suffix] / bestSeconds[name + suffix]);
-    }
-    return 0;
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"key 0 vs plain write+read", "Ours/key0", "Plain/file", 2.0},
+            {"keyed vs plain write+read", "Ours/keyed", "Plain/file", 2.0},
+            {"key 0 vs plain, memory file", "Ours/key0_memory", "Plain/memory", bench_support::kNoGoal},
+            {"keyed vs plain, memory file", "Ours/keyed_memory", "Plain/memory", bench_support::kNoGoal},
+        });
 }

@@ -5,7 +5,8 @@
 // query) against a brute-force scan and a GEOS STRtree over the same points
 // (envelope query, then the same distance test). Each search row answers
 // 1,000 queries per iteration, walking through a set of 100,000, with a new
-// result vector per query on every side.
+// result vector per query on every side. Goal: the search at least as fast
+// as the STRtree (a time ratio of at most 1).
 #include "bench/RatioReporter.h"
 #include "objects/Point.h"
 #include "objects/PolyLine.h"

@@ -9,7 +9,7 @@
 //                    the call of a colour slot alone costs.
 // Each row writes one 32-bit colour per value and counts the allocations made
 // while it runs ("allocs", which must stay 0). The table at the end gives
-// table time / our time; the goal is within 4x of the table (>= 0.25).
+// our time / table time; the goal is within 4x of the table (at most 4).
 #include "styles/Incremental.h"
 #include "styles/QVClassifier.h"
 #include "styles/QVGradient.h"
@@ -40,8 +40,13 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// GCC sees the replaced operator new inlined as its own and warns that free
+// does not match it; here free matches the malloc above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -226,10 +231,10 @@ int main(int argc, char** argv)
     Ranges();
     return bench_support::RunWithRatios(argc, argv,
                                         {
-                                            {"16-stop gradient vs table", "Gradient16", "TableLookup", 0.25},
-                                            {"64-class classifier vs table", "Classifier64", "TableLookup", 0.25},
-                                            {"32-range incremental vs table", "Incremental32", "TableLookup", 0.25},
-                                            {"the slot call alone vs table", "SlotCall", "TableLookup", 0.25},
+                                            {"16-stop gradient vs table", "Gradient16", "TableLookup", 4.0},
+                                            {"64-class classifier vs table", "Classifier64", "TableLookup", 4.0},
+                                            {"32-range incremental vs table", "Incremental32", "TableLookup", 4.0},
+                                            {"the slot call alone vs table", "SlotCall", "TableLookup", 4.0},
                                         },
                                         5);
 }

@@ -1,9 +1,10 @@
 // The coordinate-system database: opening the shipped database (unscramble,
 // split, parse the 13 tables, index) against bare pugixml parsing the same
-// 13 XML files (goal: within 3x, ratio >= 0.33); loading every geographic
-// and projected system by id, with the indexes (nothing handed out, and every
-// row handed out) against plain scans of the same tables; and a lookup's
-// cost in a table eight times larger (goal: about the same, O(1)).
+// 13 XML files (goal: within 3x, a time ratio of at most 3); loading every
+// geographic and projected system by id, with the indexes (nothing handed
+// out, and every row handed out) against plain scans of the same tables;
+// and a lookup's cost in a table eight times larger (goal: about the same,
+// O(1): a time ratio of at most 1.25).
 #include "platform/TextConvert.h"
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjBase.h"
@@ -358,12 +359,12 @@ BENCHMARK(OneLoadEightTimes);
 
 int main(int argc, char** argv)
 {
-    return bench_support::RunWithRatios(argc, argv,
-                                        {{"open / bare pugixml parse", "OursOpen", "PeerParse", 0.33},
-                                         {"open / pugixml into records", "OursOpen", "PeerRead", 0.33},
-                                         {"loads by id / plain scans", "OursLoadById", "PlainScanLoadById", 1.0},
-                                         {"loads, every row handed out / plain scans", "OursLoadByIdAllHandedOut",
-                                          "PlainScanLoadById", 1.0},
-                                         {"one load: 8x table / shipped", "OneLoadEightTimes", "OneLoadShipped", 0.8}},
-                                        5);
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {{"open vs bare pugixml parse", "OursOpen", "PeerParse", 3.0},
+         {"open vs pugixml into records", "OursOpen", "PeerRead", 3.0},
+         {"loads by id vs plain scans", "OursLoadById", "PlainScanLoadById", 1.0},
+         {"loads, every row handed out, vs plain scans", "OursLoadByIdAllHandedOut", "PlainScanLoadById", 1.0},
+         {"one load: 8x table vs shipped", "OneLoadEightTimes", "OneLoadShipped", 1.25}},
+        5);
 }

@@ -4,7 +4,8 @@
 // 16-byte String field, back to back (30 bytes), all present. The logical
 // loop is written twice: as it reads, which compiles to branches that the
 // random data mispredicts, and without branches, the compiler's best and
-// the limit the goal is against.
+// the limit the goal is against. Goals (time ratios): at most 1 / 1.5 of
+// muparser's time, at most 10 times the hand loops'.
 // Parse of texts that grow from 64 KB to 4 MB: the time per byte stays flat
 // (bytes_per_second, and the fitted complexity printed after each family).
 #include "bench/RatioReporter.h"
@@ -308,12 +309,12 @@ int main(int argc, char** argv)
     return bench_support::RunWithRatios(
         argc, argv,
         {
-            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.5},
-            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic", 1.5},
-            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 0.1},
-            {"logical vs branch-free loop", "BM_OursLogical", "BM_HandLogicalBranchFree", 0.1},
-            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 0.1},
-            {"string vs hand loop", "BM_OursString", "BM_HandString", 0.1},
+            {"logical vs muparser", "BM_OursLogical", "BM_MuparserLogical", 1.0 / 1.5},
+            {"arithmetic vs muparser", "BM_OursArithmetic", "BM_MuparserArithmetic", 1.0 / 1.5},
+            {"logical vs hand loop", "BM_OursLogical", "BM_HandLogical", 10.0},
+            {"logical vs branch-free loop", "BM_OursLogical", "BM_HandLogicalBranchFree", 10.0},
+            {"arithmetic vs hand loop", "BM_OursArithmetic", "BM_HandArithmetic", 10.0},
+            {"string vs hand loop", "BM_OursString", "BM_HandString", 10.0},
         },
         3);
 }

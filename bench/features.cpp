@@ -4,8 +4,12 @@
 // region and to a million-vertex polyline (GEOS prepared distance), the save
 // and load of that polyline through a file (plain write and read of the same
 // bytes), and the convex hull of a million random points and of 100,000
-// points on a circle (GEOS). Each ours row reports the counter ours/peer =
-// our time / peer time.
+// points on a circle (GEOS). Goals (time ratios ours / peer): point-in-region
+// and distance to the region at most half of GEOS's prepared forms, the other
+// GEOS rows at most 1, the save and load at most twice the plain write and
+// read; the distance to the polyline is printed beside its peer.
+#include "bench/FileRows.h"
+#include "bench/RatioReporter.h"
 #include "objects/PolyLine.h"
 #include "objects/Region.h"
 #include "platform/File.h"
@@ -144,55 +148,18 @@ const PolyLine& BigLine()
     return line;
 }
 
-// ---- Timing and the ratios
+// ---- Timing
 
-std::map<std::string, double>& PeerTimes()
+// Runs work once per iteration under a manual timer; then, outside the
+// timing, settle (what a row that writes a file does with it).
+template <class Work, class Settle = void (*)()>
+void Timed(benchmark::State& state, Work work, Settle settle = [] {})
 {
-    static std::map<std::string, double> times;
-    return times;
-}
-
-// Filed in the order of the rows; a row run again replaces its ratio.
-std::vector<std::pair<std::string, double>>& Ratios()
-{
-    static std::vector<std::pair<std::string, double>> ratios;
-    return ratios;
-}
-
-void FileRatio(const std::string& name, double ratio)
-{
-    for (auto& [filed, value] : Ratios())
-        if (filed == name) {
-            value = ratio;
-            return;
-        }
-    Ratios().emplace_back(name, ratio);
-}
-
-// Runs work once per iteration under a manual timer and files its time as
-// the peer's, or reports ours against it.
-template <class Work>
-void Timed(benchmark::State& state, const std::string& name, bool peer, Work work)
-{
-    double total = 0.0;
-    int64_t runs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         work();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-    }
-    const double mean = total / double(runs);
-    if (peer) {
-        PeerTimes()[name] = mean;
-        return;
-    }
-    const auto it = PeerTimes().find(name);
-    if (it != PeerTimes().end() && it->second > 0) {
-        state.counters["ours/peer"] = mean / it->second;
-        FileRatio(name, mean / it->second);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        settle();
     }
 }
 
@@ -221,7 +188,7 @@ void OursContaining(benchmark::State& state)
     const Region& r = TheRegion();
     const auto& q = Queries(kQueries);
     WarmUp(r, [](const Region& o, const Locator& p) { return o.Containing(p.x, p.y); });
-    Timed(state, "Containing 1M points", false, [&] {
+    Timed(state, [&] {
         int64_t inside = 0;
         for (const Locator& p : q)
             inside += r.Containing(p.x, p.y);
@@ -234,22 +201,22 @@ void OursContaining(benchmark::State& state)
 void OursArea(benchmark::State& state)
 {
     const Region& r = TheRegion();
-    Timed(state, "GetArea", false, [&] { benchmark::DoNotOptimize(r.GetArea()); });
+    Timed(state, [&] { benchmark::DoNotOptimize(r.GetArea()); });
 }
 
 void OursPerimeter(benchmark::State& state)
 {
     const Region& r = TheRegion();
-    Timed(state, "GetPerimeter", false, [&] { benchmark::DoNotOptimize(r.GetPerimeter()); });
+    Timed(state, [&] { benchmark::DoNotOptimize(r.GetPerimeter()); });
 }
 
 // Distances of 2,000 points to the region (closed rings) or to the polyline.
 template <class Object>
-void OursDistanceTo(benchmark::State& state, const Object& object, bool closed, const std::string& name)
+void OursDistanceTo(benchmark::State& state, const Object& object, bool closed)
 {
     const auto& q = Queries(kDistanceQueries);
     WarmUp(object, [](const Object& o, const Locator& p) { return o.Distance(&p); });
-    Timed(state, name, false, [&] {
+    Timed(state, [&] {
         double sum = 0;
         for (const Locator& p : q)
             sum += object.Distance(&p);
@@ -260,12 +227,9 @@ void OursDistanceTo(benchmark::State& state, const Object& object, bool closed, 
         state.counters["index B/vertex"] = double(tree->Bytes()) / object.GetCount();
 }
 
-void OursDistance(benchmark::State& state) { OursDistanceTo(state, TheRegion(), true, "Distance 2,000 points"); }
+void OursDistance(benchmark::State& state) { OursDistanceTo(state, TheRegion(), true); }
 
-void OursLineDistance(benchmark::State& state)
-{
-    OursDistanceTo(state, BigLine(), false, "Distance 2,000 points, polyline");
-}
+void OursLineDistance(benchmark::State& state) { OursDistanceTo(state, BigLine(), false); }
 
 std::string ScratchPath(const char* name)
 {
@@ -277,7 +241,7 @@ void OursSaveLoad(benchmark::State& state)
     PolyLine line = BigLine();
     const std::string path = ScratchPath("strakon-bench-features-ours.bin");
     const int64_t key = 0x5A17C3E9013B7D24;
-    Timed(state, "Save+Load 1M-vertex polyline", false, [&] {
+    Timed(state, [&] {
         CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
         const uint32_t n = line.Save(&file, key, false);
         file.SeekToBegin();
@@ -285,16 +249,16 @@ void OursSaveLoad(benchmark::State& state)
         back.Load(&file, key, false);
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(back.GetCount());
-    });
+    }, [&] { bench_support::SettleFile(path); });
     std::filesystem::remove(path);
 }
 
 using PointSet = const MultiPoint& (*)();
 
-void OursHull(benchmark::State& state, PointSet set, const char* name)
+void OursHull(benchmark::State& state, PointSet set)
 {
     MultiPoint points = set();
-    Timed(state, name, false, [&] {
+    Timed(state, [&] {
         ConvexHullMaker maker;
         std::unique_ptr<Line> hull(maker.CreateConvexBound(&points));
         benchmark::DoNotOptimize(hull.get());
@@ -309,12 +273,12 @@ void PlainWriteRead(benchmark::State& state)
     const size_t bytes = 8 + 4 * size_t(line.GetCountParts()) + sizeof(Locator) * size_t(line.GetCount());
     std::vector<uint8_t> out(bytes, 0x5A), in(bytes);
     const std::string path = ScratchPath("strakon-bench-features-plain.bin");
-    Timed(state, "Save+Load 1M-vertex polyline", true, [&] {
+    Timed(state, [&] {
         CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
         file.Write(out.data(), UINT(bytes));
         file.SeekToBegin();
         benchmark::DoNotOptimize(file.Read(in.data(), UINT(bytes)));
-    });
+    }, [&] { bench_support::SettleFile(path); });
     std::filesystem::remove(path);
 }
 
@@ -363,7 +327,7 @@ void GeosContaining(benchmark::State& state)
     for (const Locator& p : q)
         points.push_back(GEOSGeom_createPointFromXY_r(Geos(), p.x, p.y));
     benchmark::DoNotOptimize(GEOSPreparedContains_r(Geos(), prepared, points[0]));
-    Timed(state, "Containing 1M points", true, [&] {
+    Timed(state, [&] {
         int64_t inside = 0;
         for (GEOSGeometry* point : points)
             inside += GEOSPreparedContains_r(Geos(), prepared, point) == 1;
@@ -376,7 +340,7 @@ void GeosContaining(benchmark::State& state)
 
 void GeosArea(benchmark::State& state)
 {
-    Timed(state, "GetArea", true, [&] {
+    Timed(state, [&] {
         double a = 0;
         GEOSArea_r(Geos(), GeosPolygon(), &a);
         benchmark::DoNotOptimize(a);
@@ -385,7 +349,7 @@ void GeosArea(benchmark::State& state)
 
 void GeosLength(benchmark::State& state)
 {
-    Timed(state, "GetPerimeter", true, [&] {
+    Timed(state, [&] {
         double l = 0;
         GEOSLength_r(Geos(), GeosPolygon(), &l);
         benchmark::DoNotOptimize(l);
@@ -410,7 +374,7 @@ GEOSGeometry* GeosLines()
     return lines;
 }
 
-void GeosDistance(benchmark::State& state, GEOSGeometry* (*geometry)(), const char* name)
+void GeosDistance(benchmark::State& state, GEOSGeometry* (*geometry)())
 {
     const GEOSPreparedGeometry* prepared = GEOSPrepare_r(Geos(), geometry());
     const auto& q = Queries(kDistanceQueries);
@@ -422,7 +386,7 @@ void GeosDistance(benchmark::State& state, GEOSGeometry* (*geometry)(), const ch
     double first = 0;
     GEOSPreparedDistance_r(Geos(), prepared, points[0], &first);
     benchmark::DoNotOptimize(first);
-    Timed(state, name, true, [&] {
+    Timed(state, [&] {
         double sum = 0;
         for (GEOSGeometry* point : points) {
             double d = 0;
@@ -436,10 +400,10 @@ void GeosDistance(benchmark::State& state, GEOSGeometry* (*geometry)(), const ch
     GEOSPreparedGeom_destroy_r(Geos(), prepared);
 }
 
-void GeosHull(benchmark::State& state, PointSet set, const char* name)
+void GeosHull(benchmark::State& state, PointSet set)
 {
     GEOSGeometry* multi = GeosMultiPoint(set());
-    Timed(state, name, true, [&] {
+    Timed(state, [&] {
         GEOSGeometry* hull = GEOSConvexHull_r(Geos(), multi);
         benchmark::DoNotOptimize(hull);
         GEOSGeom_destroy_r(Geos(), hull);
@@ -463,34 +427,40 @@ BENCHMARK(GeosLength)->Name("GetPerimeter/GEOS")->UseManualTime()->Unit(benchmar
 #endif
 BENCHMARK(OursPerimeter)->Name("GetPerimeter/ours")->UseManualTime()->Unit(benchmark::kMicrosecond);
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosDistance, region, &GeosPolygon, "Distance 2,000 points")->Name("Distance/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GeosDistance, region, &GeosPolygon)->Name("Distance/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 BENCHMARK(OursDistance)->Name("Distance/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosDistance, polyline, &GeosLines, "Distance 2,000 points, polyline")->Name("LineDistance/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GeosDistance, polyline, &GeosLines)->Name("LineDistance/GEOS-prepared")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 BENCHMARK(OursLineDistance)->Name("LineDistance/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlainWriteRead)->Name("SaveLoad/plain-write-read")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OursSaveLoad)->Name("SaveLoad/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosHull, random, &RandomPoints, "Hull 1M random points")->Name("HullRandom/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GeosHull, random, &RandomPoints)->Name("HullRandom/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
-BENCHMARK_CAPTURE(OursHull, random, &RandomPoints, "Hull 1M random points")->Name("HullRandom/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursHull, random, &RandomPoints)->Name("HullRandom/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosHull, circle, &CirclePoints, "Hull 100k points on a circle")->Name("HullCircle/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GeosHull, circle, &CirclePoints)->Name("HullCircle/GEOS")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
-BENCHMARK_CAPTURE(OursHull, circle, &CirclePoints, "Hull 100k points on a circle")->Name("HullCircle/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OursHull, circle, &CirclePoints)->Name("HullCircle/ours")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
 #ifndef STRAKON_HAVE_GEOS
     std::puts("GEOS not found: the GEOS rows and their ratios are left out.");
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\ntime ours / time peer (below 1 is faster than the peer):\n");
-    for (const auto& [name, ratio] : Ratios())
-        std::printf("  %-32s %8.3f\n", name.c_str(), ratio);
-    return 0;
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"Containing 1M points", "Containing/ours", "Containing/GEOS-prepared", 0.5},
+            {"GetArea", "GetArea/ours", "GetArea/GEOS", 1.0},
+            {"GetPerimeter", "GetPerimeter/ours", "GetPerimeter/GEOS", 1.0},
+            {"Distance 2,000 points", "Distance/ours", "Distance/GEOS-prepared", 0.5},
+            {"Distance 2,000 points, polyline", "LineDistance/ours", "LineDistance/GEOS-prepared",
+             bench_support::kNoGoal},
+            {"Save+Load 1M-vertex polyline", "SaveLoad/ours", "SaveLoad/plain-write-read", 2.0},
+            {"Hull 1M random points", "HullRandom/ours", "HullRandom/GEOS", 1.0},
+            {"Hull 100k points on a circle", "HullCircle/ours", "HullCircle/GEOS", 1.0},
+        });
 }

@@ -1,8 +1,12 @@
 // File services against plain copies of the same bytes: CopyFile of 1 GiB
 // (chunked with progress, and in one call) against /bin/cp, and SplitFile /
 // CombineFiles of a 256 MiB container against a plain read/write copy of the
-// same byte ranges. Large files live in a folder under $TMPDIR (or /tmp),
+// same byte ranges. Goal: at least 0.9 of the plain throughput, a time ratio
+// of at most 1 / 0.9. Large files live in a folder under $TMPDIR (or /tmp),
 // removed at exit; TMPDIR=/dev/shm measures the copies without the disk.
+// The files a row writes are synced and dropped from the cache after each
+// iteration, outside the timing.
+#include "bench/FileRows.h"
 #include "bench/RatioReporter.h"
 #include "foundation/QVSystem.h"
 #include "platform/TextConvert.h"
@@ -91,6 +95,24 @@ void PlainCopy(int from, int to, uint64_t count)
 
 void Remove(const std::string& path) { ::unlink(path.c_str()); }
 
+// Outside the timing: the files just written go to the device and leave the
+// cache.
+void Settle(benchmark::State& state, const std::vector<std::string>& paths)
+{
+    state.PauseTiming();
+    for (const std::string& path : paths)
+        bench_support::SettleFile(path);
+    state.ResumeTiming();
+}
+
+std::vector<std::string> PathsOf(const char* stem)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < kParts; ++i)
+        paths.push_back(Files().file(stem + std::to_string(i)));
+    return paths;
+}
+
 void BM_CopyFileChunked(benchmark::State& state)
 {
     MakeFile(Files().file("big"), kCopySize, 1);
@@ -103,6 +125,7 @@ void BM_CopyFileChunked(benchmark::State& state)
         if (!QVSystem::CopyFile(Files().wfile("big").c_str(), Files().wfile("big.copy").c_str(), false, &stop,
                                 &progress, nullptr))
             state.SkipWithError("CopyFile failed");
+        Settle(state, {Files().file("big.copy")});
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCopySize));
 }
@@ -117,6 +140,7 @@ void BM_CopyFileOneCall(benchmark::State& state)
         if (!QVSystem::CopyFile(Files().wfile("big").c_str(), Files().wfile("big.copy").c_str(), false, nullptr,
                                 nullptr, nullptr))
             state.SkipWithError("CopyFile failed");
+        Settle(state, {Files().file("big.copy")});
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCopySize));
 }
@@ -136,6 +160,7 @@ void BM_Cp(benchmark::State& state)
         if (::posix_spawn(&pid, cp, nullptr, nullptr, argv, environ) != 0 || ::waitpid(pid, &status, 0) != pid ||
             !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             state.SkipWithError("cp failed");
+        Settle(state, {to});
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCopySize));
 }
@@ -143,8 +168,8 @@ void BM_Cp(benchmark::State& state)
 std::vector<CStringW> PartNames(const char* stem)
 {
     std::vector<CStringW> names;
-    for (int i = 0; i < kParts; ++i)
-        names.emplace_back(Files().wfile(stem + std::to_string(i)).c_str());
+    for (const std::string& path : PathsOf(stem))
+        names.emplace_back(platform::Utf8ToWide(path).c_str());
     return names;
 }
 
@@ -163,6 +188,7 @@ void BM_CombineFiles(benchmark::State& state)
         Remove(Files().file("box"));
         state.ResumeTiming();
         QVSystem::CombineFiles(names, Files().wfile("box").c_str());
+        Settle(state, {Files().file("box")});
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kParts * int64_t(kPartSize));
 }
@@ -185,6 +211,7 @@ void BM_PlainConcatenate(benchmark::State& state)
         }
         ::pwrite(out, header, sizeof header, 0);
         ::close(out);
+        Settle(state, {Files().file("box.plain")});
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kParts * int64_t(kPartSize));
 }
@@ -206,6 +233,7 @@ void BM_SplitFile(benchmark::State& state)
             Remove(platform::WideToUtf8(n.view()));
         state.ResumeTiming();
         QVSystem::SplitFile(Files().wfile("box.src").c_str(), names);
+        Settle(state, PathsOf("split"));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kParts * int64_t(kPartSize));
 }
@@ -229,6 +257,7 @@ void BM_PlainSplit(benchmark::State& state)
             ::close(out);
         }
         ::close(in);
+        Settle(state, PathsOf("plain"));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kParts * int64_t(kPartSize));
 }
@@ -245,12 +274,12 @@ BENCHMARK(BM_PlainSplit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 
 int main(int argc, char** argv)
 {
-    return bench_support::RunWithRatios(argc, argv,
-                                          {
-                                              {"CopyFile chunked vs cp", "BM_CopyFileChunked", "BM_Cp", 0.9},
-                                              {"CopyFile one call vs cp", "BM_CopyFileOneCall", "BM_Cp", 0.9},
-                                              {"CombineFiles vs plain copy", "BM_CombineFiles", "BM_PlainConcatenate", 0.9},
-                                              {"SplitFile vs plain copy", "BM_SplitFile", "BM_PlainSplit", 0.9},
-                                          },
-                                          5);
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"CopyFile chunked vs cp", "BM_CopyFileChunked", "BM_Cp", 1.0 / 0.9},
+            {"CopyFile one call vs cp", "BM_CopyFileOneCall", "BM_Cp", 1.0 / 0.9},
+            {"CombineFiles vs plain copy", "BM_CombineFiles", "BM_PlainConcatenate", 1.0 / 0.9},
+            {"SplitFile vs plain copy", "BM_SplitFile", "BM_PlainSplit", 1.0 / 0.9},
+        });
 }

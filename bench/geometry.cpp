@@ -1,7 +1,8 @@
 // Plane measures side by side with GEOS doing the same work in its fastest
 // fair form: point-in-ring against a prepared polygon (points built before
 // the timing), segment distance, ring area and Douglas-Peucker thinning.
-// Each "ours" row carries the ratio ours / GEOS of the matching peer row.
+// Goal: at least as fast as GEOS on every row (a time ratio of at most 1).
+#include "bench/RatioReporter.h"
 #include "foundation/QVMath.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,38 +120,16 @@ const LocatorArray& Straight()
 
 constexpr double kTolerance = 5.0;
 
-// Seconds per iteration of the peer rows, by the name of the work, so that
-// the ours rows (registered after them) can report the ratio.
-std::map<std::string, double>& PeerTimes()
-{
-    static std::map<std::string, double> times;
-    return times;
-}
-
-void Report(benchmark::State& state, const std::string& work, bool peer, double seconds)
-{
-    if (peer) {
-        PeerTimes()[work] = seconds;
-        return;
-    }
-    const auto it = PeerTimes().find(work);
-    if (it != PeerTimes().end() && it->second > 0)
-        state.counters["ours/GEOS"] = seconds / it->second;
-}
-
-// Runs the timed body and records its mean wall time per iteration.
+// Runs the timed body once per iteration and reports its wall time as the
+// iteration's (rows registered with UseManualTime).
 template <class Body>
-void Timed(benchmark::State& state, const std::string& work, bool peer, Body body)
+void Timed(benchmark::State& state, Body body)
 {
-    double total = 0;
-    int64_t iterations = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++iterations;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    Report(state, work, peer, iterations ? total / double(iterations) : 0);
 }
 
 // ---- ours
@@ -160,7 +138,7 @@ void OursPointInPolygon(benchmark::State& state)
 {
     const LocatorArray& ring = Ring();
     const auto& points = Queries();
-    Timed(state, "PointInPolygon", false, [&] {
+    Timed(state, [&] {
         int inside = 0;
         for (const Locator& p : points)
             inside += QVMath::PointInPolygon(p, ring);
@@ -172,7 +150,7 @@ void OursPointInPolygon(benchmark::State& state)
 void OursDistanceToSegment(benchmark::State& state)
 {
     const auto& c = SegmentCases();
-    Timed(state, "DistanceToSegment", false, [&] {
+    Timed(state, [&] {
         double sum = 0;
         for (size_t i = 0; i < c.size(); i += 3)
             sum += QVMath::DistanceToSegment(&c[i], &c[i + 1], &c[i + 2], -1.0);
@@ -184,8 +162,7 @@ void OursDistanceToSegment(benchmark::State& state)
 void OursArea(benchmark::State& state)
 {
     const LocatorZArray& ring = AreaRing();
-    Timed(state, "GetAreaOfPolygon", false,
-          [&] { benchmark::DoNotOptimize(QVMath::GetAreaOfPolygon(ring)); });
+    Timed(state, [&] { benchmark::DoNotOptimize(QVMath::GetAreaOfPolygon(ring)); });
 }
 
 #ifdef STRAKON_HAVE_GEOS
@@ -220,7 +197,7 @@ void GeosPointInPolygon(benchmark::State& state)
         points.push_back(GEOSGeom_createPointFromXY_r(ctx, p.x, p.y));
     // The first query builds the prepared polygon's index: outside the timing.
     GEOSPreparedContains_r(ctx, prepared, points[0]);
-    Timed(state, "PointInPolygon", true, [&] {
+    Timed(state, [&] {
         int inside = 0;
         for (GEOSGeometry* p : points)
             inside += GEOSPreparedContains_r(ctx, prepared, p) == 1;
@@ -244,7 +221,7 @@ void GeosDistanceToSegment(benchmark::State& state)
             GEOSGeom_createLineString_r(ctx, GEOSCoordSeq_copyFromBuffer_r(ctx, xy, 2, 0, 0)));
         points.push_back(GEOSGeom_createPointFromXY_r(ctx, c[i + 2].x, c[i + 2].y));
     }
-    Timed(state, "DistanceToSegment", true, [&] {
+    Timed(state, [&] {
         double sum = 0, d = 0;
         for (size_t i = 0; i < segments.size(); ++i) {
             GEOSDistance_r(ctx, segments[i], points[i], &d);
@@ -266,7 +243,7 @@ void GeosArea(benchmark::State& state)
     plane = AreaRing();
     GEOSGeometry* polygon = GEOSGeom_createPolygon_r(
         ctx, GEOSGeom_createLinearRing_r(ctx, Sequence(plane, true)), nullptr, 0);
-    Timed(state, "GetAreaOfPolygon", true, [&] {
+    Timed(state, [&] {
         double area = 0;
         GEOSArea_r(ctx, polygon, &area);
         benchmark::DoNotOptimize(area);
@@ -274,22 +251,18 @@ void GeosArea(benchmark::State& state)
     GEOSGeom_destroy_r(ctx, polygon);
 }
 
-void GeosSimplify(benchmark::State& state, const LocatorArray& line, const char* work)
+void GeosSimplify(benchmark::State& state, const LocatorArray& line)
 {
     GEOSContextHandle_t ctx = Geos();
     GEOSGeometry* geometry = GEOSGeom_createLineString_r(ctx, Sequence(line, false));
     unsigned kept = 0;
-    double total = 0;
-    int64_t iterations = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         GEOSGeometry* simplified = GEOSSimplify_r(ctx, geometry, kTolerance);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++iterations;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         kept = unsigned(GEOSGetNumCoordinates_r(ctx, simplified));
         GEOSGeom_destroy_r(ctx, simplified);
     }
-    Report(state, work, true, total / double(iterations));
     state.counters["kept"] = kept;
     GEOSGeom_destroy_r(ctx, geometry);
 }
@@ -297,54 +270,67 @@ void GeosSimplify(benchmark::State& state, const LocatorArray& line, const char*
 #endif
 
 // The ours row of thinning measures only the thinning, not the copy made
-// before it, and compares with the peer row of the same work.
-void OursScreeningTimed(benchmark::State& state, const LocatorArray& line, const char* work)
+// before it.
+void OursScreeningTimed(benchmark::State& state, const LocatorArray& line)
 {
     LocatorArray copy;
-    double total = 0;
-    int64_t iterations = 0;
     for (auto _ : state) {
         copy = line;
         const auto start = std::chrono::steady_clock::now();
         copy.Screening(kTolerance);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++iterations;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(copy.GetCount());
     }
-    Report(state, work, false, total / double(iterations));
     state.counters["kept"] = copy.GetCount();
 }
 
 } // namespace
 
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK(GeosPointInPolygon)->Name("PointInPolygon/GEOS")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GeosPointInPolygon)->Name("PointInPolygon/GEOS")->Unit(benchmark::kMillisecond)->UseManualTime();
 #endif
-BENCHMARK(OursPointInPolygon)->Name("PointInPolygon/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OursPointInPolygon)->Name("PointInPolygon/ours")->Unit(benchmark::kMillisecond)->UseManualTime();
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK(GeosDistanceToSegment)->Name("DistanceToSegment/GEOS")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GeosDistanceToSegment)->Name("DistanceToSegment/GEOS")->Unit(benchmark::kMillisecond)->UseManualTime();
 #endif
-BENCHMARK(OursDistanceToSegment)->Name("DistanceToSegment/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OursDistanceToSegment)->Name("DistanceToSegment/ours")->Unit(benchmark::kMillisecond)->UseManualTime();
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK(GeosArea)->Name("GetAreaOfPolygon/GEOS")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(GeosArea)->Name("GetAreaOfPolygon/GEOS")->Unit(benchmark::kMicrosecond)->UseManualTime();
 #endif
-BENCHMARK(OursArea)->Name("GetAreaOfPolygon/ours")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(OursArea)->Name("GetAreaOfPolygon/ours")->Unit(benchmark::kMicrosecond)->UseManualTime();
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosSimplify, walk, Walk(), "ScreeningWalk")->Name("ScreeningWalk/GEOS")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(GeosSimplify, walk, Walk())
+    ->Name("ScreeningWalk/GEOS")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 #endif
-BENCHMARK_CAPTURE(OursScreeningTimed, walk, Walk(), "ScreeningWalk")->Name("ScreeningWalk/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(OursScreeningTimed, walk, Walk())
+    ->Name("ScreeningWalk/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 #ifdef STRAKON_HAVE_GEOS
-BENCHMARK_CAPTURE(GeosSimplify, straight, Straight(), "ScreeningStraight")->Name("ScreeningStraight/GEOS")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(GeosSimplify, straight, Straight())
+    ->Name("ScreeningStraight/GEOS")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 #endif
-BENCHMARK_CAPTURE(OursScreeningTimed, straight, Straight(), "ScreeningStraight")->Name("ScreeningStraight/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(OursScreeningTimed, straight, Straight())
+    ->Name("ScreeningStraight/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {
 #ifndef STRAKON_HAVE_GEOS
     std::puts("GEOS not found: the peer rows and ratios are left out.");
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"PointInPolygon", "PointInPolygon/ours", "PointInPolygon/GEOS", 1.0},
+            {"DistanceToSegment", "DistanceToSegment/ours", "DistanceToSegment/GEOS", 1.0},
+            {"GetAreaOfPolygon", "GetAreaOfPolygon/ours", "GetAreaOfPolygon/GEOS", 1.0},
+            {"Screening of a random walk", "ScreeningWalk/ours", "ScreeningWalk/GEOS", 1.0},
+            {"Screening of a straight line", "ScreeningStraight/ours", "ScreeningStraight/GEOS", 1.0},
+        });
 }

@@ -8,7 +8,7 @@
 // GeoTIFF, run as programs as a user would run them (their start, the
 // reading of the DEM and the writing of the results included; on a memory
 // file system where there is one). gdaldem makes 16 million pixels of each;
-// the ratios compare pixels per second.
+// the ratios compare the times a pixel.
 #include "bench/RatioReporter.h"
 #include "platform/GdiPlus.h"
 #include "styles/QVDCPresentation.h"
@@ -200,14 +200,15 @@ int main(int argc, char** argv)
     } else {
         std::printf("gdaldem not found (Debian's gdal-bin, installed by tools/deps): no peer rows\n");
     }
-    // gdaldem makes 4 times the pixels of a 2,000 x 2,000 patch.
+    // gdaldem makes 4 times the pixels of a 2,000 x 2,000 patch; the goal is
+    // twice its pixels a second, half its time a pixel.
     const int result = bench_support::RunWithRatios(
         argc, argv,
         {
-            {"shaded 2000^2 vs gdaldem (pixels/s)", "BM_Shaded2000", "BM_GdalDem", 2.0, 0.25},
-            {"bilinear 2000^2 vs gdaldem (pixels/s)", "BM_Bilinear2000", "BM_GdalDem", 2.0, 0.25},
-            {"nearest 2000^2 vs gdaldem (pixels/s)", "BM_Nearest2000", "BM_GdalDem", 2.0, 0.25},
-            {"shaded 4000^2 vs gdaldem (pixels/s)", "BM_Shaded4000", "BM_GdalDem", 2.0},
+            {"shaded 2000^2 vs gdaldem (time a pixel)", "BM_Shaded2000", "BM_GdalDem", 0.5, 0.25},
+            {"bilinear 2000^2 vs gdaldem (time a pixel)", "BM_Bilinear2000", "BM_GdalDem", 0.5, 0.25},
+            {"nearest 2000^2 vs gdaldem (time a pixel)", "BM_Nearest2000", "BM_GdalDem", 0.5, 0.25},
+            {"shaded 4000^2 vs gdaldem (time a pixel)", "BM_Shaded4000", "BM_GdalDem", 0.5},
         },
         3);
     if (gdal)

@@ -204,8 +204,8 @@ int main(int argc, char** argv)
 {
     return bench_support::RunWithRatios(
         argc, argv,
-        {{"net build without / with control", "BM_Net3DWithControl", "BM_Net3DWithoutControl", 1.0 / 3},
-         {"graph build without / with control", "BM_Graph3DWithControl", "BM_Graph3DWithoutControl", 1.0 / 3},
-         {"nearest node: scan / index (200 q)", "BM_NearestNodeFew", "BM_NearestNodeScan", 1.0}},
+        {{"net build with / without control", "BM_Net3DWithControl", "BM_Net3DWithoutControl", 3.0},
+         {"graph build with / without control", "BM_Graph3DWithControl", "BM_Graph3DWithoutControl", 3.0},
+         {"nearest node: index / scan (200 q)", "BM_NearestNodeFew", "BM_NearestNodeScan", 1.0}},
         3);
 }

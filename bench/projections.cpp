@@ -1,6 +1,9 @@
 // Forward and inverse of 1,000,000 points per projection, ours beside PROJ's
-// proj_trans_generic on the same arrays in the same run. After the runs a
-// table gives points per second and the ratio ours / PROJ for each row.
+// proj_trans_generic on the same arrays in the same run. Goal: at least 1.5x
+// PROJ's points per second on every row, a time ratio ours / PROJ of at most
+// 1 / 1.5. A row's time (milliseconds for the million points) is nanoseconds
+// per point.
+#include "bench/RatioReporter.h"
 #include "projections/QVLambertConformalConic.h"
 #include "projections/QVMercator.h"
 #include "projections/QVMollweide.h"
@@ -18,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <initializer_list>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,26 +100,21 @@ Data MakeData(const Row& row)
     return d;
 }
 
-std::map<std::string, double> gSeconds; // seconds per run, by benchmark name
-
-void Record(benchmark::State& state, const std::string& name, double seconds)
+// Each iteration times only the projection of the points, not the copy of
+// the input made before it.
+double Seconds(std::chrono::steady_clock::time_point start)
 {
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPoints));
-    gSeconds[name] = seconds / double(state.iterations());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Ours(benchmark::State& state, const Row* row, Data* d, bool forward)
 {
-    double seconds = 0.0;
     for (auto _ : state) {
-        state.PauseTiming();
         d->work = forward ? d->geographic : d->projected;
-        state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(row->run(&d->geo, &d->prj, d->work, forward));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(Seconds(start));
     }
-    Record(state, std::string(row->name) + (forward ? "/forward/ours" : "/inverse/ours"), seconds);
 }
 
 #ifdef STRAKON_HAVE_PROJ
@@ -131,41 +128,18 @@ void Peer(benchmark::State& state, const Row* row, Data* d, bool forward)
         proj_context_destroy(ctx);
         return;
     }
-    double seconds = 0.0;
     const size_t stride = sizeof(LocatorZ);
     for (auto _ : state) {
-        state.PauseTiming();
         d->work = forward ? d->geographic : d->projected;
-        state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(proj_trans_generic(pj, forward ? PJ_FWD : PJ_INV, &d->work[0].x, stride, kPoints,
                                                     &d->work[0].y, stride, kPoints, nullptr, 0, 0, nullptr, 0, 0));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(Seconds(start));
     }
-    Record(state, std::string(row->name) + (forward ? "/forward/PROJ" : "/inverse/PROJ"), seconds);
     proj_destroy(pj);
     proj_context_destroy(ctx);
 }
 #endif
-
-void PrintRatios()
-{
-    std::printf("\n%-28s %-8s %14s %14s %8s\n", "projection", "way", "ours Mpt/s", "PROJ Mpt/s", "ratio");
-    for (const Row& row : kRows)
-        for (const char* way : {"forward", "inverse"}) {
-            std::string base = std::string(row.name) + "/" + way;
-            auto ours = gSeconds.find(base + "/ours"), peer = gSeconds.find(base + "/PROJ");
-            if (ours == gSeconds.end())
-                continue;
-            double oursRate = kPoints / ours->second / 1e6;
-            if (peer == gSeconds.end()) {
-                std::printf("%-28s %-8s %14.2f %14s %8s\n", row.name, way, oursRate, "-", "-");
-                continue;
-            }
-            double peerRate = kPoints / peer->second / 1e6;
-            std::printf("%-28s %-8s %14.2f %14.2f %7.2fx\n", row.name, way, oursRate, peerRate, oursRate / peerRate);
-        }
-}
 
 } // namespace
 
@@ -175,22 +149,23 @@ int main(int argc, char** argv)
     data.reserve(std::size(kRows));
     for (const Row& row : kRows)
         data.push_back(MakeData(row));
+    std::vector<bench_support::RatioRow> ratios;
     for (size_t i = 0; i < std::size(kRows); ++i)
         for (bool forward : {true, false}) {
-            std::string name = std::string(kRows[i].name) + (forward ? "/forward" : "/inverse");
+            const std::string way = forward ? "forward" : "inverse";
+            const std::string name = std::string(kRows[i].name) + "/" + way;
             benchmark::RegisterBenchmark((name + "/ours").c_str(), Ours, &kRows[i], &data[i], forward)
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
 #ifdef STRAKON_HAVE_PROJ
             benchmark::RegisterBenchmark((name + "/PROJ").c_str(), Peer, &kRows[i], &data[i], forward)
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
 #endif
+            ratios.push_back({std::string(kRows[i].name) + " " + way, name + "/ours", name + "/PROJ", 1.0 / 1.5});
         }
 #ifndef STRAKON_HAVE_PROJ
     std::printf("PROJ not found: only our rows are run\n");
 #endif
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintRatios();
-    return 0;
+    return bench_support::RunWithRatios(argc, argv, std::move(ratios));
 }

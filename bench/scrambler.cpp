@@ -1,7 +1,9 @@
 // The record transform against memcpy of the same buffer, and a scrambled
 // write and read of a 64 MiB record against the plain write and read of the
-// same bytes through the same file class. Prints ours / peer as bandwidth
-// ratios (peer time / our time) after the rows.
+// same bytes through the same file class. Goals: the transform at least half
+// of memcpy's bandwidth (a time ratio of at most 2), the file round trip at
+// least 0.8 of the plain one (at most 1 / 0.8).
+#include "bench/FileRows.h"
 #include "bench/RatioReporter.h"
 #include "foundation/QVSystem.h"
 #include "platform/File.h"
@@ -78,6 +80,9 @@ void fileRoundTrip(benchmark::State& state)
             file.Read(back.data(), kSize);
         file.Close();
         benchmark::DoNotOptimize(back.data());
+        state.PauseTiming();
+        bench_support::SettleFile(path);
+        state.ResumeTiming();
     }
     std::remove(path.c_str());
     if (back != record)
@@ -97,10 +102,10 @@ BENCHMARK(BM_FilePlain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return bench_support::RunWithRatios(argc, argv,
-                                        {
-                                            {"transform vs memcpy", "BM_Transform", "BM_Memcpy", 0.5},
-                                            {"scrambled file I/O vs plain", "BM_FileScrambled", "BM_FilePlain", 0.8},
-                                        },
-                                        5);
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"transform vs memcpy", "BM_Transform", "BM_Memcpy", 2.0},
+            {"scrambled file I/O vs plain", "BM_FileScrambled", "BM_FilePlain", 1.0 / 0.8},
+        });
 }

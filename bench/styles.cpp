@@ -6,7 +6,9 @@
 //   MarkerRegion/N    the outline of shape N at every size 4..256 (outlines/s).
 //   CircleOutline     shape 0 (the circle) at sizes 4..256; with GEOS, its
 //                     buffer of a point with as many vertices, side by side.
-// The table at the end gives ours / peer.
+// The table at the end gives the time ratios ours / peer (no goals: the
+// figures asked for are the adds and outlines per second).
+#include "bench/RatioReporter.h"
 #include "styles/QVBrush.h"
 #include "styles/QVFont.h"
 #include "styles/QVPen.h"
@@ -22,7 +24,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -196,66 +197,34 @@ BENCHMARK(PlainFirstMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(MarkerRegion)->DenseRange(0, 31)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CircleOutline)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's items per second so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                rates[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Rate(const std::string& name) const
-    {
-        const auto it = rates.find(name);
-        return it == rates.end() ? 0.0 : it->second;
-    }
-    // Items per second over every run whose name starts with prefix, each
-    // run counted with equal weight.
-    double CombinedRate(const std::string& prefix) const
-    {
-        double seconds = 0;
-        int runs = 0;
-        for (const auto& [name, rate] : rates) {
-            if (name.rfind(prefix, 0) == 0 && rate > 0) {
-                seconds += 1 / rate;
-                ++runs;
-            }
-        }
-        return runs ? runs / seconds : 0.0;
-    }
-
-private:
-    std::map<std::string, double> rates;
-};
-
-void PrintRatio(const RatioReporter& r, const char* ours, const char* peer)
-{
-    const double a = r.Rate(ours), b = r.Rate(peer);
-    if (a > 0 && b > 0)
-        std::printf("  %-16s / %-18s %.2f  (%.0f vs %.0f items/s)\n", ours, peer, b / a, a, b);
-    else
-        std::printf("  %-16s / %-18s not measured\n", ours, peer);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nours / peer, time per item (below 1: ours is faster):\n");
-    PrintRatio(reporter, "StyleListAdd", "PlainFirstMatch");
-#ifdef STRAKON_HAVE_GEOS
-    PrintRatio(reporter, "CircleOutline", "CircleOutlineGeos");
-#else
-    std::printf("  CircleOutline: GEOS not found, no peer\n");
+#ifndef STRAKON_HAVE_GEOS
+    std::printf("GEOS not found: CircleOutline has no peer\n");
 #endif
-    std::printf("  all marker shapes: %.0f outlines/s\n", reporter.CombinedRate("MarkerRegion/"));
-    benchmark::Shutdown();
-    return 0;
+    using bench_support::kNoGoal;
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"StyleListAdd vs PlainFirstMatch", "StyleListAdd", "PlainFirstMatch", kNoGoal},
+            {"CircleOutline vs GEOS buffer", "CircleOutline", "CircleOutlineGeos", kNoGoal},
+        },
+        5, [](const bench_support::RatioReporter& reporter) {
+            // Outlines per second over every shape, each shape's 253 sizes
+            // counted with equal weight.
+            double seconds = 0;
+            int shapes = 0;
+            for (int shape = 0; shape <= 31; ++shape) {
+                const double s = reporter.Seconds("MarkerRegion/" + std::to_string(shape));
+                if (s > 0)
+                    seconds += s, ++shapes;
+            }
+            if (shapes > 0)
+                std::printf("  all marker shapes: %.0f outlines/s\n", shapes * 253 / seconds);
+            const double add = reporter.Seconds("StyleListAdd");
+            if (add > 0)
+                std::printf("  StyleListAdd: %.0f adds/s\n", StyleCount / add);
+        });
 }

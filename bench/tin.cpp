@@ -4,11 +4,11 @@
 // previous one found, as a caller sampling a surface does) and the height of
 // the facet's plane there. The peer is the plain search on a model of
 // 10,000 facets: every facet tested in turn until one holds the point. Each
-// row answers 1,000 queries per iteration, walking through the set; the
-// ratio compares queries per second. A random query lies some 370 units
-// from the one before, so the walk on the large model takes about a
-// thousand steps, each a handful of scattered reads, where the plain search
-// reads its arrays in order: the goals say so.
+// row answers 1,000 queries per iteration, walking through the set, so the
+// time ratios compare the same number of queries. A random query lies some
+// 370 units from the one before, so the walk on the large model takes about
+// a thousand steps, each a handful of scattered reads, where the plain
+// search reads its arrays in order: the goals say so.
 #include "bench/RatioReporter.h"
 #include "topology/surfaces/TINModel.h"
 
@@ -168,9 +168,8 @@ int main(int argc, char** argv)
     return bench_support::RunWithRatios(
         argc, argv,
         {
-            {"walk (1M facets) vs plain (10k)", "BM_WalkMillionFacets", "BM_PlainSearchTenThousandFacets", 0.3},
-            {"walk (10k facets) vs plain (10k)", "BM_WalkTenThousandFacets", "BM_PlainSearchTenThousandFacets",
-             10.0},
+            {"walk (1M facets) vs plain (10k)", "BM_WalkMillionFacets", "BM_PlainSearchTenThousandFacets", 1.0 / 0.3},
+            {"walk (10k facets) vs plain (10k)", "BM_WalkTenThousandFacets", "BM_PlainSearchTenThousandFacets", 0.1},
         },
         5);
 }

@@ -121,6 +121,5 @@ BENCHMARK(BM_MapView)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     return bench_support::RunWithRatios(
-        argc, argv, {{"build without / with control", "BM_BuildWithControl", "BM_BuildWithoutControl", 1.0 / 3}},
-        3);
+        argc, argv, {{"build with vs without control", "BM_BuildWithControl", "BM_BuildWithoutControl", 3.0}}, 3);
 }

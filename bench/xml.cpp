@@ -1,20 +1,21 @@
 // Xml::Load and Xml::Save of 20,000 records of 8 fields against pugixml
-// reading the same file into the same records and writing them by hand.
-// Prints the time ratios ours / peer after the run (goal: at most 2).
+// reading the same file into the same records and writing the same bytes
+// from them by hand (goal: at most 1.5 times the peer's time), and against
+// pugixml's bare parse and bare write of that file (the limits). The files
+// the save rows write are synced and dropped outside the timing.
+#include "bench/FileRows.h"
+#include "bench/RatioReporter.h"
 #include "xml/Serializer.h"
 #include "xml/XmlStorage.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <unistd.h>
-
 #include <malloc.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ void EnsureFile()
 
 // ---- the peer: pugixml by hand --------------------------------------------
 
+// pugixml parses with the options our document parses with, and expands
+// references itself where ours checks and expands them after the parse (the
+// file holds none, so both do the same work).
+constexpr unsigned kPeerParse = platform::msxml::kParseOptions | pugi::parse_escapes;
+// Each node on a line of its own without indentation: the bytes Xml::Save
+// writes for these records but for an empty element, which pugixml writes
+// as "<comment />" for "<comment/>" (checked before the rows run).
+constexpr unsigned kPeerFormat = pugi::format_indent;
+
 template <class I>
 I ReadInteger(const char* text)
 {
@@ -106,9 +116,10 @@ double ReadDouble(const char* text)
 std::vector<Unit> PeerLoad(const std::string& path)
 {
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str(), pugi::parse_default | pugi::parse_ws_pcdata))
+    if (!doc.load_file(path.c_str(), kPeerParse))
         std::abort();
     std::vector<Unit> units;
+    units.reserve(kRecords);
     for (pugi::xml_node record : doc.document_element().children("spheroid")) {
         Unit u;
         for (pugi::xml_node field : record.children()) {
@@ -128,9 +139,8 @@ std::vector<Unit> PeerLoad(const std::string& path)
     return units;
 }
 
-void PeerSave(const std::string& path, const std::vector<Unit>& units)
+void PeerBuild(pugi::xml_document& doc, const std::vector<Unit>& units)
 {
-    pugi::xml_document doc;
     pugi::xml_node declaration = doc.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "utf-8";
@@ -150,10 +160,83 @@ void PeerSave(const std::string& path, const std::vector<Unit>& units)
         text(r, "flattening", u.flattening);
         text(r, "scale", u.scale);
         r.append_child("isCustom").text().set(u.isCustom ? "true" : "false");
-        r.append_child("comment").text().set(u.comment.GetString());
+        pugi::xml_node comment = r.append_child("comment");
+        if (!u.comment.IsEmpty())  // an empty element, as ours writes it
+            comment.text().set(u.comment.GetString());
     }
-    if (!doc.save_file(path.c_str(), "", pugi::format_indent_attributes | pugi::format_raw))
+}
+
+void PeerWrite(const pugi::xml_document& doc, const std::string& path)
+{
+    if (!doc.save_file(path.c_str(), "", kPeerFormat))
         std::abort();
+}
+
+void PeerSave(const std::string& path, const std::vector<Unit>& units)
+{
+    pugi::xml_document doc;
+    PeerBuild(doc, units);
+    PeerWrite(doc, path);
+}
+
+// ---- fairness checks --------------------------------------------------------
+
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+            bytes.append(chunk, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+bool SameRecord(const Unit& a, const Unit& b)
+{
+    return a.id == b.id && a.kind == b.kind && a.name == b.name && a.semiMajor == b.semiMajor &&
+           a.flattening == b.flattening && a.scale == b.scale && a.isCustom == b.isCustom && a.comment == b.comment;
+}
+
+// Both sides read the same records from the file and write the same bytes;
+// otherwise the rows would not compare the same work.
+void CheckPeersDoTheSameWork()
+{
+    EnsureFile();
+    std::vector<Unit> ours;
+    Q::Xml::Load(platform::Utf8ToWide(FilePath()), "dataroot", &ours, Meta());
+    std::vector<Unit> peer = PeerLoad(FilePath());
+    bool same = ours.size() == peer.size() && ours.size() == Records().size();
+    for (size_t i = 0; same && i < ours.size(); ++i)
+        same = SameRecord(ours[i], peer[i]) && SameRecord(ours[i], Records()[i]);
+    const std::string peerPath = FilePath() + ".peer";
+    PeerSave(peerPath, Records());
+    std::string written;
+    {
+        const std::string bytes = FileBytes(peerPath);
+        written.reserve(bytes.size());
+        for (size_t from = 0;;) {
+            size_t at = bytes.find(" />", from);
+            written.append(bytes, from, at == std::string::npos ? std::string::npos : at - from);
+            if (at == std::string::npos)
+                break;
+            from = at + 1;  // the blank dropped
+        }
+    }
+    if (!same || written != FileBytes(FilePath())) {
+        std::fprintf(stderr, "the peer does not read or write what Xml::Load and Xml::Save do\n");
+        std::exit(1);
+    }
+}
+
+// A written file goes to the disk outside the timing and leaves the cache,
+// so that its writeback does not fall into the next row.
+void SyncAndDrop(benchmark::State& state, const std::string& path)
+{
+    state.PauseTiming();
+    bench_support::SettleFile(path);
+    state.ResumeTiming();
 }
 
 // ---- rows -----------------------------------------------------------------
@@ -171,7 +254,7 @@ void OursLoad(benchmark::State& state)
     }
 }
 
-void PeerLoadRow(benchmark::State& state)
+void PeerLoadRecords(benchmark::State& state)
 {
     EnsureFile();
     for (auto _ : state) {
@@ -182,63 +265,53 @@ void PeerLoadRow(benchmark::State& state)
     }
 }
 
-void PeerParseOnly(benchmark::State& state)
+// The limit: pugixml's parse of the file alone, no records made.
+void PeerParse(benchmark::State& state)
 {
     EnsureFile();
     for (auto _ : state) {
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_file(FilePath().c_str(), pugi::parse_default | pugi::parse_ws_pcdata));
+        benchmark::DoNotOptimize(doc.load_file(FilePath().c_str(), kPeerParse));
     }
 }
 
 void OursSave(benchmark::State& state)
 {
-    std::wstring path = platform::Utf8ToWide(FilePath() + ".ours");
-    for (auto _ : state)
+    const std::string file = FilePath() + ".ours";
+    std::wstring path = platform::Utf8ToWide(file);
+    for (auto _ : state) {
         Q::Xml::Save(path, "dataroot", Records(), Meta());
+        SyncAndDrop(state, file);
+    }
 }
 
-void PeerSaveRow(benchmark::State& state)
+void PeerSaveRecords(benchmark::State& state)
 {
     std::string path = FilePath() + ".peer";
-    for (auto _ : state)
+    for (auto _ : state) {
         PeerSave(path, Records());
+        SyncAndDrop(state, path);
+    }
+}
+
+// The limit: pugixml's write of the same file from a document built before.
+void PeerWriteRow(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    PeerBuild(doc, Records());
+    std::string path = FilePath() + ".peer";
+    for (auto _ : state) {
+        PeerWrite(doc, path);
+        SyncAndDrop(state, path);
+    }
 }
 
 BENCHMARK(OursLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerLoadRow)->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerLoadRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerSaveRow)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        struct Row { const char* label; const char* ours; const char* peer; };
-        const Row rows[] = {
-            {"Xml::Load / pugixml read into records", "OursLoad", "PeerLoadRow"},
-            {"Xml::Load / pugixml parse alone", "OursLoad", "PeerParseOnly"},
-            {"Xml::Save / pugixml build and write", "OursSave", "PeerSaveRow"},
-        };
-        std::printf("\ntime ours / peer (goal <= 2.0 against the records peers):\n");
-        for (const Row& row : rows) {
-            auto o = seconds_.find(row.ours), p = seconds_.find(row.peer);
-            if (o != seconds_.end() && p != seconds_.end() && p->second > 0)
-                std::printf("  %-40s %6.2f\n", row.label, o->second / p->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
+BENCHMARK(PeerSaveRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerWriteRow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -250,26 +323,16 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, 1 << 28);
-    // The median of interleaved repetitions, unless the command line says.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (char* a : args)
-        given |= std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-    if (!given) {
-        args.push_back(repetitions.data());
-        args.push_back(interleave.data());
-        args.push_back(aggregates.data());
-    }
-    argc = int(args.size());
-    benchmark::Initialize(&argc, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
+    CheckPeersDoTheSameWork();
+    const int status = bench_support::RunWithRatios(
+        argc, argv,
+        {
+            {"Xml::Load vs pugixml read into records", "OursLoad", "PeerLoadRecords", 1.5},
+            {"Xml::Load vs pugixml parse alone", "OursLoad", "PeerParse", bench_support::kNoGoal},
+            {"Xml::Save vs pugixml build and write", "OursSave", "PeerSaveRecords", 1.5},
+            {"Xml::Save vs pugixml write alone", "OursSave", "PeerWriteRow", bench_support::kNoGoal},
+        });
     for (const char* suffix : {"", ".ours", ".peer"})
         std::remove((FilePath() + suffix).c_str());
-    return 0;
+    return status;
 }

@@ -379,8 +379,12 @@ const FieldDescription* QVFieldDescriptionList::GetFieldByID(int32_t id) const
 uint32_t QVFieldDescriptionList::RecomputeSize() const
 {
     uint32_t size = 0;
-    for (const FieldDescription& field : *fields_)
+    arrayFields_.clear();
+    for (const FieldDescription& field : *fields_) {
+        if (field.type_ == QVSystem::TypeArray)
+            arrayFields_.push_back(int32_t(&field - fields_->data()));
         size += field.size_;
+    }
     size_ = size;
     sizeValid_ = true;
     return size_;

@@ -143,6 +143,14 @@ public:
     // The record size: the sum of the field sizes, kept from one change to
     // the next rather than summed per call.
     uint32_t GetSize() const { return sizeValid_ ? size_ : RecomputeSize(); }
+    // The indices of the Array fields in order, kept like the record size
+    // (records walk them on every save and load).
+    const std::vector<int32_t>& ArrayFieldIndices() const
+    {
+        if (!sizeValid_)
+            RecomputeSize();
+        return arrayFields_;
+    }
 
     // Appends after the last field and answers the new index; -1 when the
     // field cannot be held: a String larger than 255 bytes, an offset beyond
@@ -180,6 +188,7 @@ private:
     // longer than its stored form and is appended, not rewritten.
     size_t loadedCount_ = 0;
     mutable uint32_t size_ = 0;
+    mutable std::vector<int32_t> arrayFields_;
     mutable bool sizeValid_ = true;
 };
 

@@ -33,11 +33,9 @@ void ReadExact(CFile* file, void* buffer, size_t count)
 
 void CopyScrambled(uint8_t* to, const uint8_t* from, uint64_t count, int64_t key)
 {
-    if (count == 0)
-        return;
-    std::memcpy(to, from, size_t(count));
+    // The transform reads from one buffer and writes the other: one pass.
     for (uint64_t done = 0; done < count; done += kPiece)
-        QVSystem::Encrypt(to + done, int32_t(std::min(kPiece, count - done)), key, 0u);
+        QVSystem::ReadEncrypt(from + done, to + done, int32_t(std::min(kPiece, count - done)), key);
 }
 
 void WriteScrambled(CFile* file, const uint8_t* from, uint64_t count, int64_t key)

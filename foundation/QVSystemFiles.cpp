@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -56,10 +57,9 @@ void RefuseSameFile(const wchar_t* source, const wchar_t* target)
 }
 
 // Copies `count` bytes from one file to another through the file layer,
-// which moves them in large blocks, so that the 200-byte and 64 KiB chunks
-// of the container and copy formats cost no system call each. A source that
-// ends early is a short read; errors become QFileExceptionW* with the path
-// concerned.
+// which moves them in large blocks, so that the 200-byte chunks of the
+// container format cost no system call each. A source that ends early is a
+// short read; errors become QFileExceptionW* with the path concerned.
 void Transfer(QFileW& from, QFileW& to, uint64_t count)
 {
     uint64_t moved;
@@ -75,6 +75,19 @@ void Transfer(QFileW& from, QFileW& to, uint64_t count)
     }
     if (moved < count)
         throw new QFileExceptionW("Read fewer bytes than requested", from.GetFilePathW());
+}
+
+// Copies one chunk of CopyFile through its buffer; a source that ends early
+// is a short read.
+void CopyChunk(QFileW& from, QFileW& to, unsigned char* buffer, UINT count)
+{
+    for (UINT got = 0; got < count;) {
+        const UINT n = from.Read(buffer + got, count - got);
+        if (n == 0)
+            throw new QFileExceptionW("Read fewer bytes than requested", from.GetFilePathW());
+        got += n;
+    }
+    to.Write(buffer, count);
 }
 
 void PutLE32(unsigned char* at, uint32_t v)
@@ -141,6 +154,9 @@ bool QVSystem::CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool
         destOpened = ::fstat(dest.GetHandle(), &opened) == 0 && S_ISREG(opened.st_mode);
         uint64_t length = source.GetLength();
         uint64_t chunks = length > 0 ? (length - 1) / kCopyChunk + 1 : 0;
+        // One buffer for every chunk. (Out of memory, std::bad_alloc goes
+        // to the caller and the destination stays.)
+        std::unique_ptr<unsigned char[]> buffer(chunks > 0 ? new unsigned char[kCopyChunk] : nullptr);
         for (uint64_t i = 0; i < chunks; ++i) {
             if (terminate && *terminate) {
                 CStringA message;
@@ -149,7 +165,7 @@ bool QVSystem::CopyFile(const wchar_t* sourceName, const wchar_t* destName, bool
                                platform::WideToUtf8(View(destName)).c_str());
                 throw ProcessTerminatedException(message, kCopyFunction);
             }
-            Transfer(source, dest, std::min<uint64_t>(kCopyChunk, length - i * kCopyChunk));
+            CopyChunk(source, dest, buffer.get(), UINT(std::min<uint64_t>(kCopyChunk, length - i * kCopyChunk)));
             if (progress)
                 *progress = double(i) * 100.0 / double(chunks);
         }
@@ -233,9 +249,11 @@ void QVSystem::DeleteFiles(const wchar_t* filePathMask)
     std::string directory = platform::HostPath(folder);
     if (directory.empty())
         directory.assign(1, '.');
+    // Each file by the bytes of its listed name: a name that is not UTF-8
+    // would not survive the way through wide text.
     for (const std::string& name : platform::ListFiles(directory, pattern)) {
         std::string path = directory + (directory.back() == '/' ? "" : "/") + name;
-        if (int err = platform::DeleteFileW(platform::Utf8ToWide(path).c_str())) {
+        if (int err = platform::DeleteHostFile(path)) {
             std::wstring wide = platform::Utf8ToWide(path);
             if (err == EACCES || err == EPERM || err == EROFS)
                 throw System::UnauthorizedAccessException(L"Access to the path '" + wide + L"' is denied.");

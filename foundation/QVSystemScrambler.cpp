@@ -11,6 +11,7 @@
 #include "platform/WinFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <random>
 
@@ -29,13 +30,14 @@ constexpr uint8_t transformByte(uint8_t b, uint8_t k)
 }
 
 // The same rule on 16 bytes at once, branch-free: lane compares give 0 or
-// all ones per byte.
+// all ones per byte. The bytes that stay are marked, so that the key is
+// masked by one and-not (two compares, or, and-not, xor a lane).
 typedef uint8_t Lanes __attribute__((vector_size(16)));
 
 inline Lanes transformLanes(Lanes x, Lanes k)
 {
-    const Lanes change = reinterpret_cast<Lanes>((x != 0) & (x != k));
-    return x ^ (k & change);
+    const Lanes stay = reinterpret_cast<Lanes>((x == 0) | (x == k));
+    return x ^ (k & ~stay);
 }
 
 uint8_t keyByte(int64_t key, uint32_t index)
@@ -49,10 +51,12 @@ void transformInto(uint8_t* to, const uint8_t* from, size_t count, int64_t key, 
 {
     // Position j uses key byte (j + offset) % 8; blocks start at multiples
     // of the block size, a multiple of 8, so one block of key bytes serves
-    // every block.
+    // every block: twice the key turned by the offset (byte i of the key is
+    // bits 8i to 8i + 7).
+    const uint64_t turned = std::rotr(static_cast<uint64_t>(key), static_cast<int>(8 * (offset % 8)));
     uint8_t keyBytes[sizeof(Lanes)];
-    for (uint32_t j = 0; j < sizeof(Lanes); ++j)
-        keyBytes[j] = keyByte(key, j + offset);
+    std::memcpy(keyBytes, &turned, 8);
+    std::memcpy(keyBytes + 8, &turned, 8);
     Lanes k;
     std::memcpy(&k, keyBytes, sizeof k);
 

@@ -30,15 +30,16 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-// A line of the input as a name: no separators, no zero bytes, valid UTF-8
-// (the system's names are UTF-8), at most 64 bytes.
+// A line of the input as a name: no separators and no zero bytes, at most
+// 64 bytes, otherwise as it stands (a folder may hold names that are not
+// UTF-8; the mask matches them as their text decodes).
 std::string Clean(std::string_view line)
 {
     std::string kept;
     for (char c : line.substr(0, 64))
         if (c != '/' && c != '\\' && c != '\0' && c != '\r')
             kept += c;
-    return platform::WideToUtf8(platform::Utf8ToWide(kept));
+    return kept;
 }
 
 bool Ascii(std::string_view text)

@@ -1,7 +1,9 @@
-// Loads a vector of records of every stored type from arbitrary bytes. A file
-// that loads is saved and loaded again: the second save writes the bytes of
-// the first, and the first writes what saving step by step writes (or fails
-// as it does).
+// Loads a vector of records of every stored type from arbitrary bytes, and
+// the same records through the node interface's own answers (GenericNode.h):
+// both read the same records or fail alike. A file that loads is saved and
+// loaded again: the second save writes the bytes of the first, and the first
+// writes what saving step by step writes (or fails as it does).
+#include "tests/xml/GenericNode.h"
 #include "tests/xml/SaveStepByStep.h"
 #include "xml/Serializer.h"
 #include "xml/XmlStorage.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,6 +52,12 @@ struct ScratchFiles {
     }
 };
 
+bool Same(const Row& a, const Row& b)
+{
+    return a.id == b.id && a.code == b.code && a.name == b.name && std::memcmp(&a.value, &b.value, sizeof a.value) == 0 &&
+           a.flag == b.flag;
+}
+
 std::string TempName(const char* suffix)
 {
     return "/tmp/strakon-fuzz-records-" + std::to_string(::getpid()) + suffix;
@@ -66,12 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     const auto& meta = S::DefaultVectorMetaClass<Row>("row");
-    std::vector<Row> rows;
+    std::vector<Row> rows, generic;
+    std::string failure, genericFailure;
     try {
         Q::Xml::Load(platform::Utf8ToWide(input), "dataroot", &rows, meta);
-    } catch (const Q::Exception&) {
-        return 0;
+    } catch (const Q::Exception& e) {
+        failure = std::string("failed: ") + e.what();
     }
+    const bool genericLoaded = xmltest::LoadGeneric(platform::Utf8ToWide(input), "dataroot", S::DefaultMetaClass<Row>(),
+                                                    "row", &generic, &genericFailure);
+    if (genericLoaded != failure.empty() || failure != genericFailure || rows.size() != generic.size())
+        std::abort();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!Same(rows[i], generic[i]))
+            std::abort();
+    if (!failure.empty())
+        return 0;
     std::string saved = xmltest::SaveAtOnce(first, "dataroot", rows, meta);
     if (saved != xmltest::SaveStepByStep(literal, "dataroot", rows, meta))
         std::abort();

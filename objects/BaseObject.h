@@ -228,6 +228,10 @@ public:
 protected:
     using DataArrays = std::map<int32_t, TDataArraysItem>;
 
+    // The header of the array field at index of a record that matches the
+    // field's schema; false for a field of another type, one without a
+    // value or one beyond the record.
+    bool ArrayHeader(const FieldDescription& field, int32_t index, SemanticArrayHeader& header) const;
     bool Matches(const QVFieldDescriptionList* fdl) const
     {
         return fdl && data && dataCount != 0 && dataSize != 0 && dataCount == fdl->GetCount() &&

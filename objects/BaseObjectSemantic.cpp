@@ -134,13 +134,15 @@ bool BaseObject::GetField(const QVFieldDescriptionList* fdl, int32_t index, cons
 
 bool BaseObject::GetField(const QVFieldDescriptionList* fdl, int32_t index, SemanticArrayHeader& header) const
 {
-    const void* value = nullptr;
-    if (!GetField(fdl, index, value))
+    return Matches(fdl) && index >= 0 && index < dataCount && ArrayHeader(*fdl->GetField(index), index, header);
+}
+
+bool BaseObject::ArrayHeader(const FieldDescription& field, int32_t index, SemanticArrayHeader& header) const
+{
+    if (field.getType() != QVSystem::TypeArray || field.getSize() < SemanticArrayHeader::ThisSize ||
+        DataCheckGet(index) || uint64_t(field.getOffset()) + field.getSize() > dataSize)
         return false;
-    const FieldDescription* field = fdl->GetField(index);
-    if (field->getType() != QVSystem::TypeArray || field->getSize() < SemanticArrayHeader::ThisSize)
-        return false;
-    header.Load(value);
+    header.Load(data.get() + field.getOffset());
     return true;
 }
 
@@ -409,10 +411,12 @@ bool BaseObject::SaveArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
     // Every array is tried; one whose items could not be written fails the
     // whole, since its header still announces items that no chain holds and
     // would reload as zeros. A header without item bytes loses nothing.
+    if (!Matches(fdl))
+        return true; // no record, so no array header either
     bool saved = true;
-    for (int32_t i = 0; i < fdl->GetCount(); ++i) {
+    for (int32_t i : fdl->ArrayFieldIndices()) {
         SemanticArrayHeader header;
-        if (fdl->GetField(i)->getType() != QVSystem::TypeArray || !GetField(fdl, i, header))
+        if (!ArrayHeader(*fdl->GetField(i), i, header))
             continue;
         // An empty array without items stays as it is: nothing to write.
         if (header.numberItems == 0 && header.firstBlock == 0 && !ExistArray(i))
@@ -505,12 +509,12 @@ bool BaseObject::LoadArrays(CFile* file, int64_t key, const QVFieldDescriptionLi
 {
     if (!file || !fdl)
         return false;
-    for (int32_t i = 0; i < fdl->GetCount(); ++i) {
-        if (fdl->GetField(i)->getType() != QVSystem::TypeArray)
-            continue;
+    const bool matches = Matches(fdl);
+    for (int32_t i : fdl->ArrayFieldIndices()) {
         // No header or no items: nothing to read, and no buffer either.
         SemanticArrayHeader header;
-        if (!GetField(fdl, i, header) || header.GetSizeInBytes() == 0 || !LoadArray(file, key, fdl, i))
+        if (!matches || !ArrayHeader(*fdl->GetField(i), i, header) || header.numberItems == 0 ||
+            header.GetSizeInBytes() == 0 || !LoadArray(file, key, fdl, i))
             ReleaseArray(i);
     }
     return true;

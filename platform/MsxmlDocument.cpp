@@ -4,7 +4,12 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,14 +48,22 @@ bool IsBlank(std::string_view text) { return std::all_of(text.begin(), text.end(
 // document's wide strings does; valid text is answered as it is.
 std::string_view ValidUtf8(std::string_view text, std::string& storage)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            storage = WideToUtf8(Utf8ToWide(text));
-            if (storage == text)
-                return text;
-            return storage;
-        }
-    return text;
+    // ASCII is valid: the high bits of all bytes, eight at a time.
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word;
+    }
+    for (; i < text.size(); ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    if ((high & 0x8080808080808080u) == 0)
+        return text;
+    storage = WideToUtf8(Utf8ToWide(text));
+    if (storage == text)
+        return text;
+    return storage;
 }
 
 bool IsXmlChar(uint32_t cp)
@@ -59,27 +72,93 @@ bool IsXmlChar(uint32_t cp)
            (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
+// Bytes checked at a time where a text is mostly plain ASCII.
+constexpr size_t kPlainBlock = 64;
+
+// What the character check saw of the two marks that tell whether a parsed
+// document needs a walk (NeedsWalk).
+struct Marks {
+    bool ampersand = false;
+    size_t lastEquals = std::string_view::npos;
+
+    void See(std::string_view text, size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i) {
+            ampersand |= text[i] == '&';
+            if (text[i] == '=')
+                lastEquals = i;
+        }
+    }
+};
+
+// Whether the block holds only bytes that are characters of their own which
+// XML allows: printable ASCII (as signed bytes, 0x20 and above), tab, line
+// feed, carriage return; *marked tells whether a '&' or '=' is among them.
+// Written without branches so that the compiler checks many bytes at once.
+template <bool kMarks>
+bool IsPlainBlock(const char* block, bool* marked)
+{
+    uint8_t plain = 1, mark = 0;
+    for (size_t i = 0; i < kPlainBlock; ++i) {
+        auto c = static_cast<int8_t>(block[i]);
+        plain &= uint8_t(c >= 0x20) | uint8_t(c == 0x9) | uint8_t(c == 0xA) | uint8_t(c == 0xD);
+        if constexpr (kMarks)
+            mark |= uint8_t(c == '&') | uint8_t(c == '=');
+    }
+    *marked = mark != 0;
+    return plain != 0;
+}
+
 // Why the text cannot be a document's: the first byte where no well-formed
 // UTF-8 sequence starts, or the first character that XML does not allow (a
 // control character, U+FFFE, U+FFFF); an empty text when there is neither.
-std::string CheckCharacters(std::string_view text)
+// With `marks`, also where the text holds '&' and '='. Checks from *position
+// (where a character starts) to `to`, or a little past it where a sequence
+// crosses it (text holds the whole of every sequence that starts before
+// `to`), and leaves *position where it stopped.
+std::string CheckCharacters(std::string_view text, size_t* position, size_t to, Marks* marks)
 {
-    for (size_t at = 0, length = 1; at < text.size(); at += length) {
-        auto c = static_cast<unsigned char>(text[at]);
-        if (c >= 0x20 && c < 0x80) {
-            length = 1;
+    size_t at = *position;
+    while (at < to) {
+        bool marked = false;
+        if (text.size() - at >= kPlainBlock && (marks ? IsPlainBlock<true>(text.data() + at, &marked)
+                                                      : IsPlainBlock<false>(text.data() + at, &marked))) {
+            if (marked && marks)
+                marks->See(text, at, at + kPlainBlock);
+            at += kPlainBlock;
             continue;
         }
-        uint32_t cp;
-        if (!DecodeUtf8(text, at, &cp, &length))
-            return "malformed UTF-8 at byte " + std::to_string(at);
-        if (!IsXmlChar(cp)) {
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
-            return std::string("character ") + code + " at byte " + std::to_string(at) + " is not allowed in XML";
+        const size_t end = std::min(to, at + kPlainBlock);
+        if (marks)
+            marks->See(text, at, end);
+        // Character by character to the end of the block (or a little past
+        // it, when a sequence crosses it).
+        while (at < end) {
+            auto c = static_cast<unsigned char>(text[at]);
+            if (c >= 0x20 && c < 0x80) {
+                ++at;
+                continue;
+            }
+            uint32_t cp;
+            size_t length;
+            if (!DecodeUtf8(text, at, &cp, &length))
+                return "malformed UTF-8 at byte " + std::to_string(at);
+            if (!IsXmlChar(cp)) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
+                return std::string("character ") + code + " at byte " + std::to_string(at) + " is not allowed in XML";
+            }
+            at += length;
         }
     }
+    *position = at;
     return {};
+}
+
+std::string CheckCharacters(std::string_view text, Marks* marks = nullptr)
+{
+    size_t at = 0;
+    return CheckCharacters(text, &at, text.size(), marks);
 }
 
 // Reads the XML declaration as XML 1.0 writes it:
@@ -245,20 +324,17 @@ bool ExpandReferences(std::string_view in, std::string& out)
     return true;
 }
 
-const unsigned kParseOptions = pugi::parse_fragment | pugi::parse_cdata | pugi::parse_eol |
-                               pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
-                               pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
-
 // Whether the parsed document needs a walk over its nodes: it has references
 // to expand or attributes to check (an '=' past the XML declaration).
-bool NeedsWalk(std::string_view source)
+bool NeedsWalk(std::string_view source, const Marks& marks)
 {
-    if (source.find('&') != std::string_view::npos)
+    if (marks.ampersand)
         return true;
     size_t start = 0;
     if (source.substr(0, 5) == "<?xml")
         start = source.find("?>");
-    return start == std::string_view::npos || source.find('=', start) != std::string_view::npos;
+    return start == std::string_view::npos ||
+           (marks.lastEquals != std::string_view::npos && marks.lastEquals >= start);
 }
 
 // The name of an attribute that an element has twice, or null. Sorted, so
@@ -383,26 +459,64 @@ public:
     virtual void Put(std::string_view text) = 0;
 };
 
+// Copies text to `out` with a line feed between every '>' and '<' that meet
+// in it, and answers the end of what it wrote. `out` has room for
+// text.size() + text.size() / 2 + 16 bytes: at most every other byte gets a
+// line feed, and sixteen bytes are written at a time.
+char* CopyWithLineFeeds(std::string_view text, char* out)
+{
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t from = 0;  // what is written of the text
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a bit of `pairs` is set where a '>' is
+    // followed by a '<'. Every piece copied is at most sixteen bytes long
+    // and lies within the next thirty-two.
+    const __m128i gt = _mm_set1_epi8('>'), lt = _mm_set1_epi8('<');
+    for (size_t i = 0; i + 32 <= n; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        auto pairs = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, gt), _mm_cmpeq_epi8(next, lt))));
+        for (; pairs; pairs &= pairs - 1) {
+            const size_t through = i + size_t(std::countr_zero(pairs)) + 1;  // up to and with the '>'
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
+            out += through - from;
+            *out++ = '\n';
+            from = through;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)));
+        out += i + 16 - from;
+        from = i + 16;
+    }
+#endif
+    for (size_t i = from; i < n; ++i) {
+        *out++ = p[i];
+        if (p[i] == '>' && i + 1 < n && p[i + 1] == '<')
+            *out++ = '\n';
+    }
+    return out;
+}
+
 struct StringWriter final : TextWriter {
     std::string* out;
     bool lineFeedBetweenTags;
     StringWriter(std::string* o, bool lineFeeds) : out(o), lineFeedBetweenTags(lineFeeds) {}
     void Put(std::string_view text) override
     {
-        if (!lineFeedBetweenTags) {
+        if (!lineFeedBetweenTags || text.empty()) {
             out->append(text);
             return;
         }
         // Pieces may end between the '>' and the '<'.
-        if (!text.empty() && text[0] == '<' && !out->empty() && out->back() == '>')
-            *out += '\n';
-        size_t from = 0;
-        for (size_t at = text.find("><"); at != std::string_view::npos; at = text.find("><", at + 2)) {
-            out->append(text.substr(from, at + 1 - from));
-            *out += '\n';
-            from = at + 1;
-        }
-        out->append(text.substr(from));
+        const bool meet = text[0] == '<' && !out->empty() && out->back() == '>';
+        const size_t size = out->size();
+        out->resize(size + meet + text.size() + text.size() / 2 + 16);
+        char* end = out->data() + size;
+        if (meet)
+            *end++ = '\n';
+        end = CopyWithLineFeeds(text, end);
+        out->resize(size_t(end - out->data()));
     }
 };
 
@@ -430,6 +544,20 @@ void Serialise(const DocumentData& data, TextWriter& writer)
     }
 }
 
+pugi::xml_node_struct* Raw(const pugi::xml_node& node) { return detail::NodePointer::Of(node); }
+
+// Names an element; the name holds no zero (it is an XML name).
+bool SetName(pugi::xml_node node, std::string_view name)
+{
+    char buffer[64];
+    if (name.size() < sizeof buffer) {
+        std::memcpy(buffer, name.data(), name.size());
+        buffer[name.size()] = 0;
+        return node.set_name(buffer);
+    }
+    return node.set_name(std::string(name).c_str());
+}
+
 std::string_view NameOf(pugi::xml_node node)
 {
     switch (node.type()) {
@@ -444,19 +572,31 @@ std::string_view NameOf(pugi::xml_node node)
     }
 }
 
+// For each byte: 1 where it may start a name (a letter, '_', ':' or a byte of
+// a non-ASCII character), 2 where it may only follow (a digit, '-', '.').
+struct NameBytes {
+    uint8_t kind[256] = {};
+    constexpr NameBytes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+            bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
+            kind[c] = letter ? 1 : other ? 2 : 0;
+        }
+    }
+};
+
+constexpr NameBytes kNameBytes;
+
 } // namespace
 
 bool IsXmlName(std::string_view text)
 {
-    if (text.empty())
+    if (text.empty() || kNameBytes.kind[static_cast<unsigned char>(text[0])] != 1)
         return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
-        bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
-        if (!letter && (i == 0 || !other))
+    for (size_t i = 1; i < text.size(); ++i)
+        if (kNameBytes.kind[static_cast<unsigned char>(text[i])] == 0)
             return false;
-    }
     return true;
 }
 
@@ -478,7 +618,7 @@ bool WrittenTextLoads(std::string_view text)
 // ---- Node -----------------------------------------------------------------
 
 Node::Node(DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute) noexcept
-    : data_(data), node_(node), attribute_(attribute)
+    : data_(data), node_(node), attribute_(attribute.internal_object())
 {
     AddRef(data_);
 }
@@ -505,38 +645,59 @@ std::string_view Node::Name() const
 {
     if (!data_)
         return {};
-    return attribute_ ? std::string_view(attribute_.name()) : NameOf(node_);
+    return attribute_ ? std::string_view(Attribute().name()) : NameOf(node_);
+}
+
+std::string_view Node::TextView(std::string* storage) const
+{
+    if (data_ && !attribute_) {
+        const pugi::xml_node_type type = node_.type();
+        if (type == pugi::node_element || type == pugi::node_document) {
+            pugi::xml_node only = node_.first_child();
+            if (!Raw(only))
+                return {};
+            if (only.type() == pugi::node_pcdata && !Raw(only.next_sibling()))
+                return only.value();
+        } else if (type == pugi::node_pi || type == pugi::node_pcdata || type == pugi::node_cdata ||
+                   type == pugi::node_comment) {
+            return node_.value();
+        }
+    }
+    *storage = Text();
+    return *storage;
 }
 
 std::string Node::Text() const
 {
-    switch (Type()) {
-    case NodeType::Attribute: return attribute_.value();
-    case NodeType::Element:
-    case NodeType::Document: {
+    if (!data_)
+        return {};
+    if (attribute_)
+        return Attribute().value();
+    switch (node_.type()) {
+    case pugi::node_element:
+    case pugi::node_document: {
         pugi::xml_node only = node_.first_child();
-        if (!only)
+        if (!Raw(only))
             return {};
-        if (only.type() == pugi::node_pcdata && !only.next_sibling())
+        if (only.type() == pugi::node_pcdata && !Raw(only.next_sibling()))
             return only.value();
         std::string text;
         AppendText(node_, text);
         return text;
     }
-    case NodeType::ProcessingInstruction:
-        if (node_.type() == pugi::node_declaration) {
-            std::string text;
-            for (pugi::xml_attribute a : node_.attributes()) {
-                if (!text.empty())
-                    text += ' ';
-                text.append(a.name()).append("=\"").append(a.value()).append("\"");
-            }
-            return text;
+    case pugi::node_declaration: {
+        std::string text;
+        for (pugi::xml_attribute a : node_.attributes()) {
+            if (!text.empty())
+                text += ' ';
+            text.append(a.name()).append("=\"").append(a.value()).append("\"");
         }
-        return node_.value();
-    case NodeType::Text:
-    case NodeType::CData:
-    case NodeType::Comment: return node_.value();
+        return text;
+    }
+    case pugi::node_pi:
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+    case pugi::node_comment: return node_.value();
     default: return {};
     }
 }
@@ -556,17 +717,17 @@ HRESULT Node::SetText(std::string_view text)
     bool ok = true;
     switch (Type()) {
     case NodeType::Attribute:
-        ok = attribute_.set_value(value.data(), value.size());
+        ok = Attribute().set_value(value.data(), value.size());
         break;
     case NodeType::Element: {
-        if (pugi::xml_node first = node_.first_child()) {
-            if (first.type() == pugi::node_pcdata && !first.next_sibling() && !value.empty()) {
+        if (pugi::xml_node first = node_.first_child(); Raw(first)) {
+            if (first.type() == pugi::node_pcdata && !Raw(first.next_sibling()) && !value.empty()) {
                 ok = first.set_value(value.data(), value.size());
                 break;
             }
             do
                 Retire(first);
-            while ((first = node_.first_child()));
+            while (Raw(first = node_.first_child()));
         }
         if (!value.empty())
         {
@@ -596,9 +757,9 @@ Node Node::FirstChild() const
     if (attribute_ || !data_)
         return Node();
     pugi::xml_node first = node_.first_child();
-    if (first && first == data_->graveyard)
+    if (Raw(first) && IsGraveyard(first))
         first = first.next_sibling();
-    return first ? Node(data_, first) : Node();
+    return Raw(first) ? Node(data_, first) : Node();
 }
 
 Node Node::NextSibling() const
@@ -606,9 +767,9 @@ Node Node::NextSibling() const
     if (attribute_ || !data_)
         return Node();
     pugi::xml_node next = node_.next_sibling();
-    if (next && next == data_->graveyard)
+    if (Raw(next) && IsGraveyard(next))
         next = next.next_sibling();
-    return next ? Node(data_, next) : Node();
+    return Raw(next) ? Node(data_, next) : Node();
 }
 
 Node Node::LastChild() const
@@ -616,9 +777,9 @@ Node Node::LastChild() const
     if (attribute_ || !data_)
         return Node();
     pugi::xml_node last = node_.last_child();
-    if (last && last == data_->graveyard)
+    if (Raw(last) && IsGraveyard(last))
         last = last.previous_sibling();
-    return last ? Node(data_, last) : Node();
+    return Raw(last) ? Node(data_, last) : Node();
 }
 
 Node Node::FindChildBackward(std::string_view name, const Node& from) const
@@ -626,8 +787,8 @@ Node Node::FindChildBackward(std::string_view name, const Node& from) const
     if (attribute_ || !data_)
         return Node();
     pugi::xml_node child = from.IsNull() ? node_.last_child() : from.node_;
-    for (; child; child = child.previous_sibling())
-        if (NameOf(child) == name && child != data_->graveyard)
+    for (; Raw(child); child = child.previous_sibling())
+        if (NameOf(child) == name && !IsGraveyard(child))
             return Node(data_, child);
     return Node();
 }
@@ -637,22 +798,37 @@ Node Node::CollectChildren(const Node& after, std::vector<NamedNode>* named, Nod
     if (attribute_ || !data_)
         return after;
     pugi::xml_node child = after.IsNull() ? node_.first_child() : after.node_.next_sibling();
-    if (!child)
+    if (!Raw(child))
         return after;  // mostly so: asked again with nothing appended
-    pugi::xml_node last = after.node_, text;
-    for (; child; child = child.next_sibling()) {
-        if (child == data_->graveyard)
+    pugi::xml_node last = after.node_, text = last;
+    bool texts = false;
+    // Only the document holds the nodes taken out of the tree.
+    const bool top = node_.type() == pugi::node_document;
+    for (; Raw(child); child = child.next_sibling()) {
+        if (top && IsGraveyard(child))
             continue;
         last = child;
         pugi::xml_node_type type = child.type();
-        if (type == pugi::node_pcdata)
+        if (type == pugi::node_pcdata) {
             text = child;
-        else
+            texts = true;
+        } else {
             named->push_back({type == pugi::node_element ? child.name() : NameOf(child), Node(data_, child)});
+        }
     }
-    if (text)
+    if (texts)
         *lastText = Node(data_, text);
-    return last == after.node_ ? after : Node(data_, last);
+    return Raw(last) == Raw(after.node_) ? after : Node(data_, last);
+}
+
+bool Node::IsLastChild(const Node& child) const
+{
+    if (attribute_ || !data_)
+        return child.IsNull();
+    pugi::xml_node last = node_.last_child();
+    if (Raw(last) && IsGraveyard(last))
+        last = last.previous_sibling();
+    return child.IsNull() ? !Raw(last) : child.data_ == data_ && !child.attribute_ && Raw(last) == Raw(child.node_);
 }
 
 std::vector<Node> Node::ChildNodes() const
@@ -661,8 +837,8 @@ std::vector<Node> Node::ChildNodes() const
     if (attribute_ || !data_)
         return nodes;
     nodes.reserve(16);
-    for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
-        if (child != data_->graveyard)
+    for (pugi::xml_node child = node_.first_child(); Raw(child); child = child.next_sibling())
+        if (!IsGraveyard(child))
             nodes.push_back(Node(data_, child));
     return nodes;
 }
@@ -675,7 +851,7 @@ HRESULT Node::SelectChildElements(std::string_view name, std::vector<Node>* elem
     if (attribute_ || !data_)
         return S_OK;
     const std::string key(name);  // an XML name holds no zero
-    for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
+    for (pugi::xml_node child = node_.first_child(); Raw(child); child = child.next_sibling())
         if (child.type() == pugi::node_element && std::strcmp(child.name(), key.c_str()) == 0)
             elements->push_back(Node(data_, child));
     return S_OK;
@@ -690,22 +866,46 @@ std::vector<Node> Node::Attributes() const
     return nodes;
 }
 
-HRESULT Node::AppendElement(std::string_view tag, Node* element)
+HRESULT Node::AppendElement(std::string_view tag, Node* element, std::string_view* name)
 {
-    NodeType type = Type();
-    if (type != NodeType::Element && type != NodeType::Document)
+    return AppendElement(tag, nullptr, element, name);
+}
+
+HRESULT Node::AppendElement(std::string_view tag, const char* terminated, Node* element, std::string_view* name)
+{
+    const pugi::xml_node_type type = data_ && !attribute_ ? node_.type() : pugi::node_null;
+    if (type != pugi::node_element && type != pugi::node_document)
         return Fail("an element cannot be appended to this node");
     if (!IsXmlName(tag))
         return Fail(Quoted(tag, " is not a valid element name"));
-    if (type == NodeType::Document)
+    if (type == pugi::node_document)
         for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element && child != data_->graveyard)
                 return Fail("the document has a document element already");
     ++data_->additions;
     pugi::xml_node created = node_.append_child(pugi::node_element);
-    if (!created || !created.set_name(std::string(tag).c_str()))
+    if (!Raw(created) || !(terminated ? created.set_name(terminated) : SetName(created, tag)))
         return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
     *element = Node(data_, created);
+    if (name)
+        *name = std::string_view(created.name(), tag.size());
+    return S_OK;
+}
+
+HRESULT Node::AppendTextElement(const std::string& tag, std::string_view text, Node* element, std::string_view* name)
+{
+    // The whole tag is checked to be a name, which holds no zero: its C
+    // string is the same name.
+    if (HRESULT hr = AppendElement(tag, tag.c_str(), element, name); FAILED(hr))
+        return hr;
+    // What SetText does for an element without children.
+    std::string storage;
+    std::string_view value = ValidUtf8(text, storage);
+    if (value.empty())
+        return S_OK;
+    ++data_->additions;
+    if (!element->node_.append_child(pugi::node_pcdata).set_value(value.data(), value.size()))
+        return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
     return S_OK;
 }
 
@@ -786,7 +986,18 @@ Document& Document::operator=(const Document& other) noexcept
 
 Document::~Document() { Release(data_); }
 
-HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
+namespace detail {
+
+// What checking the characters of a source found.
+struct CharacterCheck {
+    std::string reason;  // why it cannot be a document's, or empty
+    Marks marks;
+};
+
+} // namespace detail
+
+HRESULT Document::LoadBuffer(std::unique_ptr<char[]> source, size_t size, const detail::CharacterCheck* checked,
+                             bool* loaded)
 {
     if (data_->refs > 1) {
         // Handles to the old content may be alive: keep it, detached.
@@ -799,16 +1010,21 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
     ++data_->removals;
     data_->parseError.clear();
     data_->attributes = true;
-    data_->source = std::make_unique<std::string>(std::move(buffer));
-    std::string& source = *data_->source;
+    data_->source = source ? std::move(source) : std::make_unique<char[]>(1);
+    const std::string_view text(data_->source.get(), size);
     // Checked before parsing in place changes the text.
-    std::string reason = CheckCharacters(source);
+    detail::CharacterCheck check;
+    if (!checked) {
+        check.reason = CheckCharacters(text, &check.marks);
+        checked = &check;
+    }
+    std::string reason = checked->reason;
     if (reason.empty())
-        reason = CheckDeclaration(source);
+        reason = CheckDeclaration(text);
     if (reason.empty()) {
-        bool walk = NeedsWalk(source);
+        bool walk = NeedsWalk(text, checked->marks);
         pugi::xml_parse_result result =
-            data_->doc->load_buffer_inplace(source.data(), source.size(), kParseOptions, pugi::encoding_utf8);
+            data_->doc->load_buffer_inplace(data_->source.get(), size, kParseOptions, pugi::encoding_utf8);
         reason = result ? CheckDocument(*data_->doc, walk) : result.description();
     }
     *loaded = reason.empty();
@@ -820,10 +1036,38 @@ HRESULT Document::LoadBuffer(std::string buffer, bool* loaded)
     return S_OK;
 }
 
+namespace {
+
+// Bytes read at a time: each piece is checked while it is in the cache.
+constexpr size_t kReadPiece = size_t(1) << 18;
+
+// Reads the rest of a file (one that grew since its size was taken) after
+// the `size` bytes of `bytes`.
+void ReadRest(std::FILE* file, std::unique_ptr<char[]>& bytes, size_t& size)
+{
+    std::string rest;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        rest.append(chunk, n);
+    if (rest.empty())
+        return;
+    auto all = std::make_unique_for_overwrite<char[]>(size + rest.size());
+    std::memcpy(all.get(), bytes.get(), size);
+    std::memcpy(all.get() + size, rest.data(), rest.size());
+    bytes = std::move(all);
+    size += rest.size();
+}
+
+} // namespace
+
 HRESULT Document::Load(std::wstring_view path, bool* loaded)
 {
     std::string hostPath = HostPath(path);
-    std::string buffer;
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+    detail::CharacterCheck check;
+    bool checked = false;
     std::FILE* file = std::fopen(hostPath.c_str(), "rb");
     bool read = file != nullptr;
     if (file) {
@@ -837,29 +1081,50 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
             file = nullptr;
             read = false;
         } else {
-            buffer.reserve(size_t(info.st_size));
+            // Read in place by pieces, each checked as it comes (but for the
+            // last bytes of a piece, where a sequence may go on in the next).
+            const auto expected = size_t(info.st_size);
+            bytes = std::make_unique_for_overwrite<char[]>(expected);
+            size_t position = 0;
+            for (size_t n; size < expected; size += n) {
+                n = std::fread(bytes.get() + size, 1, std::min(kReadPiece, expected - size), file);
+                if (n == 0)
+                    break;
+                if (check.reason.empty() && size + n == expected)
+                    check.reason = CheckCharacters({bytes.get(), size + n}, &position, size + n, &check.marks);
+                else if (check.reason.empty() && size + n > 3)
+                    check.reason = CheckCharacters({bytes.get(), size + n}, &position, size + n - 3, &check.marks);
+            }
+            // A file that grew or shrank since is checked whole.
+            checked = size == expected;
+            if (!std::ferror(file)) {
+                size_t before = size;
+                ReadRest(file, bytes, size);
+                checked = checked && size == before;
+            }
         }
     }
     if (file) {
-        char chunk[65536];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            buffer.append(chunk, n);
         read = !std::ferror(file);
         std::fclose(file);
     }
     if (!read) {
         int error = errno;
         bool ignored;
-        LoadBuffer({}, &ignored);
+        LoadBuffer(nullptr, 0, nullptr, &ignored);
         data_->parseError = "cannot read " + Quoted(hostPath, ": ").append(std::strerror(error));
         *loaded = false;
         return S_FALSE;
     }
-    return LoadBuffer(std::move(buffer), loaded);
+    return LoadBuffer(std::move(bytes), size, checked ? &check : nullptr, loaded);
 }
 
-HRESULT Document::LoadXml(std::string text, bool* loaded) { return LoadBuffer(std::move(text), loaded); }
+HRESULT Document::LoadXml(std::string text, bool* loaded)
+{
+    auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
+    std::memcpy(bytes.get(), text.data(), text.size());
+    return LoadBuffer(std::move(bytes), text.size(), nullptr, loaded);
+}
 
 bool Document::HasAttributes() const { return data_->attributes; }
 
@@ -898,8 +1163,12 @@ HRESULT Document::AppendProcessingInstruction(std::string_view target, std::stri
     pugi::xml_node node = data_->doc->append_child(pugi::node_pi);
     if (!node || !node.set_name(std::string(target).c_str()) || !node.set_value(data.data(), data.size()))
         return RaiseComError(E_OUTOFMEMORY, kSource, L"out of memory");
-    if (declaration && data_->graveyard)
+    if (declaration && data_->graveyard) {
+        // Put before the nodes taken out of the tree: the document's
+        // children changed otherwise than by an append.
         data_->doc->prepend_move(node);
+        ++data_->removals;
+    }
     *created = Node(data_, node);
     return S_OK;
 }

@@ -42,16 +42,18 @@ enum class NodeType : int32_t {
 
 namespace detail {
 
+struct CharacterCheck;
+
 // What a document's handles share; one thread at a time.
 struct DocumentData {
     std::unique_ptr<pugi::xml_document> doc = std::make_unique<pugi::xml_document>();
     // Parsed in place: the document's texts point into it, so it never moves.
-    std::unique_ptr<std::string> source;
+    std::unique_ptr<char[]> source;
     // Nodes taken out of the tree live on below this element (not part of
     // the document's content) so that handles to them stay valid.
     pugi::xml_node graveyard;
     // Earlier content replaced by a load while handles to it were alive.
-    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<std::string>>> retired;
+    std::vector<std::pair<std::unique_ptr<pugi::xml_document>, std::unique_ptr<char[]>>> retired;
     std::string parseError;
     uint64_t removals = 0;   // nodes taken out of the tree so far (a load takes all)
     uint64_t additions = 0;  // children added so far
@@ -77,7 +79,20 @@ inline void Release(DocumentData* data) noexcept
         delete data;
 }
 
+// A pugixml node handle is the pointer it holds: read here, so that testing
+// and comparing handles on the hot paths needs no call into the library.
+struct NodePointer : pugi::xml_node {
+    static pugi::xml_node_struct* Of(const pugi::xml_node& node) noexcept { return node.*(&NodePointer::_root); }
+};
+
 } // namespace detail
+
+// The options a document is parsed with: every node kept, white space
+// included; references are left to the document, which expands them after
+// checking (pugixml would keep an undeclared entity as it stands).
+inline constexpr unsigned kParseOptions = pugi::parse_fragment | pugi::parse_cdata | pugi::parse_eol |
+                                          pugi::parse_wconv_attribute | pugi::parse_ws_pcdata |
+                                          pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments;
 
 class Document;
 struct NamedNode;
@@ -122,6 +137,9 @@ public:
     std::string_view Name() const;
     // The text of the node and its descendants.
     std::string Text() const;
+    // The same text: where the document keeps it in one piece, that piece
+    // (valid until the document changes), else *storage holding it.
+    std::string_view TextView(std::string* storage) const;
     // Replaces the text: an element's children become one text node (none
     // for an empty text). Invalid UTF-8 becomes U+FFFD.
     HRESULT SetText(std::string_view text);
@@ -140,6 +158,9 @@ public:
     // them (unchanged when there is none). Answers the last child walked, or
     // `after` when there is none after it.
     Node CollectChildren(const Node& after, std::vector<NamedNode>* named, Node* lastText) const;
+    // Whether `child` is this node's last child (for a null `child`:
+    // whether it has none).
+    bool IsLastChild(const Node& child) const;
     // How many nodes have been taken out of this node's document so far
     // (by SetText and Normalize): while it stays the same, the children a
     // node had at one time are still its first ones.
@@ -154,7 +175,12 @@ public:
 
     // Creates an element tagged `tag` and appends it as the last child (a
     // document takes one element only).
-    HRESULT AppendElement(std::string_view tag, Node* element);
+    HRESULT AppendElement(std::string_view tag, Node* element) { return AppendElement(tag, element, nullptr); }
+    // The same, answering in *name the element's name as Name() would.
+    HRESULT AppendElement(std::string_view tag, Node* element, std::string_view* name);
+    // AppendElement and the new element's SetText(text) in one; a failure
+    // of either is answered, *element set when the element was made.
+    HRESULT AppendTextElement(const std::string& tag, std::string_view text, Node* element, std::string_view* name);
     // Sets an attribute `name` with an empty value on an element and answers
     // it; an attribute of that name already there is emptied and answered.
     HRESULT SetAttribute(std::string_view name, Node* attribute);
@@ -176,17 +202,30 @@ public:
 
     friend bool operator==(const Node& a, const Node& b)
     {
-        return a.data_ == b.data_ && a.node_ == b.node_ && a.attribute_ == b.attribute_;
+        return a.data_ == b.data_ && detail::NodePointer::Of(a.node_) == detail::NodePointer::Of(b.node_) &&
+               a.attribute_ == b.attribute_;
     }
 
 private:
     friend class Document;
-    Node(detail::DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute = {}) noexcept;
+    Node(detail::DocumentData* data, pugi::xml_node node) noexcept : data_(data), node_(node)
+    {
+        detail::AddRef(data_);
+    }
+    Node(detail::DocumentData* data, pugi::xml_node node, pugi::xml_attribute attribute) noexcept;
+    pugi::xml_attribute Attribute() const { return pugi::xml_attribute(attribute_); }
+    // Whether `node` holds the nodes taken out of this node's document.
+    bool IsGraveyard(const pugi::xml_node& node) const
+    {
+        return detail::NodePointer::Of(node) == detail::NodePointer::Of(data_->graveyard);
+    }
     void Retire(pugi::xml_node node);
+    // AppendElement, with the tag as a C string too when the caller has one.
+    HRESULT AppendElement(std::string_view tag, const char* terminated, Node* element, std::string_view* name);
 
     detail::DocumentData* data_ = nullptr;
     pugi::xml_node node_;
-    pugi::xml_attribute attribute_;
+    pugi::xml_attribute_struct* attribute_ = nullptr;  // set for an attribute node
 };
 
 struct NamedNode {
@@ -233,7 +272,10 @@ public:
 private:
     friend class Node;
     explicit Document(detail::DocumentData* data) noexcept;
-    HRESULT LoadBuffer(std::string buffer, bool* loaded);
+    // Parses size bytes of source; `checked` holds what checking its
+    // characters found, or is null when they are still to be checked.
+    HRESULT LoadBuffer(std::unique_ptr<char[]> source, size_t size, const detail::CharacterCheck* checked,
+                       bool* loaded);
 
     detail::DocumentData* data_;
 };

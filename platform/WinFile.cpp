@@ -197,9 +197,10 @@ int MoveFileExW(const wchar_t* existingName, const wchar_t* newName, DWORD flags
     return ::unlink(from.c_str()) == 0 ? 0 : errno;
 }
 
-int DeleteFileW(const wchar_t* fileName)
+int DeleteFileW(const wchar_t* fileName) { return DeleteHostFile(Host(fileName)); }
+
+int DeleteHostFile(const std::string& path)
 {
-    std::string path = Host(fileName);
     if (path.empty())
         return ENOENT;
     struct stat st;

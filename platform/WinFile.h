@@ -50,6 +50,9 @@ int CopyFileW(const wchar_t* existingName, const wchar_t* newName);
 // the device before answering.
 int MoveFileExW(const wchar_t* existingName, const wchar_t* newName, DWORD flags);
 int DeleteFileW(const wchar_t* fileName);
+// The same for a host path, its bytes as they stand (a name listed from a
+// folder need not be UTF-8).
+int DeleteHostFile(const std::string& hostPath);
 // True when the name exists (a file or a directory).
 bool PathExistsW(const wchar_t* name);
 

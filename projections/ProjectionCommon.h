@@ -62,11 +62,19 @@ public:
     // sin 2x, sin 4x and sin 6x from sin x and cos x.
     static void multipleAngleSines(double s, double c, double& s2, double& s4, double& s6)
     {
+        double c2, c4, c6;
+        multipleAngles(s, c, s2, c2, s4, c4, s6, c6);
+    }
+    // The sines and cosines of 2x, 4x and 6x from sin x and cos x.
+    static void multipleAngles(double s, double c, double& s2, double& c2, double& s4, double& c4, double& s6,
+                               double& c6)
+    {
         s2 = 2.0 * s * c;
-        double c2 = (c - s) * (c + s);
+        c2 = (c - s) * (c + s);
         s4 = 2.0 * s2 * c2;
-        double c4 = (c2 - s2) * (c2 + s2);
+        c4 = (c2 - s2) * (c2 + s2);
         s6 = s4 * c2 + c4 * s2;
+        c6 = c4 * c2 - s4 * s2;
     }
     // Radius of the parallel, in units of a.
     double radiusOfParallel(double sinPhi, double cosPhi) const

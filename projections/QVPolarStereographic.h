@@ -27,10 +27,16 @@ private:
         if (e > 0.1)
             return std::pow((1.0 + x) / (1.0 - x), 0.5 * e);
         const double x2 = x * x;
-        const double tail = 1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 / 15));
+        // (The divisors as factors: a division takes far longer.)
+        const double tail = 1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 * (1.0 / 15)));
         const double atanh = x * (1.0 + x2 * (1.0 / 3 + x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * tail))));
         const double z = e * atanh;
-        return 1.0 + z * (1.0 + z / 2 * (1.0 + z / 3 * (1.0 + z / 4 * (1.0 + z / 5 * (1.0 + z / 6 * (1.0 + z / 7))))));
+        return 1.0 +
+               z * (1.0 +
+                    z * (1.0 / 2) *
+                        (1.0 + z * (1.0 / 3) *
+                                   (1.0 + z * (1.0 / 4) *
+                                              (1.0 + z * (1.0 / 5) * (1.0 + z * (1.0 / 6) * (1.0 + z * (1.0 / 7)))))));
     }
 
     double falseEasting;

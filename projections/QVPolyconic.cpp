@@ -28,57 +28,82 @@ int QVPolyconic::forward(LocatorZ& p)
     }
     double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
     double E = dl * sinPhi;
-    place(phi, sinPhi, cosPhi, std::sin(E), std::cos(E), p);
+    place(cosPhi / (sinPhi * std::sqrt(1.0 - es * sinPhi * sinPhi)),
+          meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0, std::sin(E), std::cos(E), p);
     return finish(p, status);
-}
-
-void QVPolyconic::place(double phi, double sinPhi, double cosPhi, double sinE, double cosE, LocatorZ& p) const
-{
-    double m = radiusOfParallel(sinPhi, cosPhi);
-    p.x = falseEasting + a * m * sinE / sinPhi;
-    p.y = falseNorthing +
-          a * (meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0 + m * (1.0 - cosE) / sinPhi);
 }
 
 int QVPolyconic::computeLatitude(double A, double B, double& c, double& phi) const
 {
-    // Newton's method; near the images of the poles it converges only
-    // linearly, so it is judged converged by the formula's own tolerance on
-    // its last step, while it goes on towards full precision while it can.
-    phi = A;
-    double step = HUGE_VAL;
-    for (int round = 0; round < Iterations; ++round) {
-        double sinPhi = std::sin(phi), sin2Phi = std::sin(2.0 * phi);
-        double C = std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
-        double ml = meridianLengthFromEquator(e0, e1, e2, e3, phi);
-        double c1 = circleEquation(A, B, C, ml);
-        double mlp = e0 - 2.0 * e1 * std::cos(2.0 * phi) + 4.0 * e2 * std::cos(4.0 * phi) - 6.0 * e3 * std::cos(6.0 * phi);
-        double c2 = es * sin2Phi * (ml * ml + B - 2.0 * A * ml) / (2.0 * C);
-        double c3 = 2.0 * (A - ml) * (C * mlp - 2.0 / sin2Phi) - 2.0 * mlp;
-        double d = c1 / (c2 + c3);
-        if (!std::isfinite(d))
-            break; // the step left the numbers: keep the last latitude
-        phi += d;
-        step = std::fabs(d);
-        if (step <= IterationStop)
-            break;
-    }
-    // Far from the central meridian Newton's method may settle on a root
-    // that is no latitude at all (beyond a pole, or tens of radians out):
-    // that is a failure too.
+    double sinPhi, cosPhi;
+    const double step = solveLatitude(A, std::max(B - A * A, 0.0), phi, sinPhi, cosPhi);
+    // Far from the central meridian Newton's method may also settle on a
+    // root that is no latitude at all (beyond a pole, or tens of radians out).
     if (!(step <= QVMath::ProjectPrecision) || !(std::fabs(phi) <= QVMath::PiHalf))
         return ConversionFailure;
-    c = circleFactor(phi);
+    c = circleFactor(sinPhi, cosPhi);
     return ConversionSuccess;
 }
 
-double QVPolyconic::circleFactor(double phi) const
+double QVPolyconic::solveLatitude(double A, double X2, double& phi, double& sinPhi, double& cosPhi) const
 {
-    double sinPhi = std::sin(phi);
-    return std::tan(phi) * std::sqrt(1.0 - es * sinPhi * sinPhi);
+    // Newton's method on the circle equation f = 2(ml - A) + C·Q with its
+    // exact derivative f' = 2ml'·(1 + C·(ml - A)) + C'·Q. (The textbook's
+    // denominator is off by terms of order e², which leaves the iteration
+    // linear, about three decimals a round.) Both are taken times cos²(phi)·W,
+    // W = sqrt(1 - e² sin² phi): a round costs one root and one division,
+    // nothing is divided by sin(phi) or cos(phi), and the sine and cosine
+    // come from the last round's turned by the step once it is small.
+    phi = A;
+    double s = std::sin(phi), co = std::cos(phi);
+    double left = HUGE_VAL, previous = 0.0, rate = HUGE_VAL;
+    for (int round = 0; round < Iterations && !(left <= IterationStop); ++round) {
+        double s2, c2, s4, c4, s6, c6;
+        multipleAngles(s, co, s2, c2, s4, c4, s6, c6);
+        const double W2 = 1.0 - es * s * s, W = std::sqrt(W2), co2W = co * co * W;
+        const double dm = e0 * phi - e1 * s2 + e2 * s4 - e3 * s6 - A; // ml - A
+        const double mlp = e0 - 2.0 * e1 * c2 + 4.0 * e2 * c4 - 6.0 * e3 * c6;
+        const double Q = dm * dm + X2;
+        const double f = 2.0 * dm * co2W + s * W2 * co * Q;
+        const double fp = 2.0 * mlp * (co2W + s * W2 * co * dm) + (1.0 - es * s * s * (1.0 + co * co)) * Q;
+        const double d = -f / fp;
+        if (!std::isfinite(d))
+            return HUGE_VAL; // the step left the numbers
+        phi += d;
+        const double step = std::fabs(d);
+        // Where the steps square (step = K·previous², the same K twice) the
+        // next one is K·step²; below the last bit of phi its round is spared.
+        const double K = step / (previous * previous);
+        const bool squaring = K <= 4.0 * rate && rate <= 4.0 * K;
+        left = step <= QuadraticSteps && squaring && K * step * step <= RoundingStep ? 0.0 : step;
+        rate = K;
+        previous = step;
+        if (step <= SmallStep) {
+            // sin(phi + d) and cos(phi + d) by the sum formulas, with sin d
+            // and cos d - 1 from their series (the terms left out are below
+            // 1e-20 for a step of 1/16).
+            const double d2 = d * d;
+            const double sinD =
+                d * (1.0 - d2 * (1.0 / 6.0) *
+                               (1.0 - d2 * (1.0 / 20.0) * (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
+            const double cosD1 =
+                -0.5 * d2 *
+                (1.0 -
+                 d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0) * (1.0 - d2 * (1.0 / 56.0) * (1.0 - d2 * (1.0 / 90.0)))));
+            const double turned = s + (s * cosD1 + co * sinD);
+            co += co * cosD1 - s * sinD;
+            s = turned;
+        } else {
+            s = std::sin(phi);
+            co = std::cos(phi);
+        }
+    }
+    sinPhi = s;
+    cosPhi = co;
+    return left;
 }
 
-void QVPolyconic::bisectLatitude(double A, double B, double& c, double& phi) const
+void QVPolyconic::bisectLatitude(double A, double X2, double& phi, double& sinPhi, double& cosPhi) const
 {
     // The equation is odd in (phi, A): it is solved for |A| on 0..pi/2, where
     // it runs from -2|A| at the equator to +inf at the pole, and the root
@@ -86,12 +111,13 @@ void QVPolyconic::bisectLatitude(double A, double B, double& c, double& phi) con
     const double sign = A < 0.0 ? -1.0 : 1.0;
     double lo = 0.0, hi = QVMath::PiHalf;
     while (hi - lo > IterationStop) {
-        const double mid = 0.5 * (lo + hi);
-        const double ml = meridianLengthFromEquator(e0, e1, e2, e3, mid);
-        (circleEquation(sign * A, B, circleFactor(mid), ml) < 0.0 ? lo : hi) = mid;
+        const double mid = 0.5 * (lo + hi), s = std::sin(mid), co = std::cos(mid);
+        const double ml = meridianLengthFromEquator(e0, e1, e2, e3, mid, s, co);
+        (circleEquation(sign * A, X2, circleFactor(s, co), ml) < 0.0 ? lo : hi) = mid;
     }
     phi = sign * 0.5 * (lo + hi);
-    c = circleFactor(phi);
+    sinPhi = std::sin(phi);
+    cosPhi = std::cos(phi);
 }
 
 int QVPolyconic::inverse(LocatorZ& p)
@@ -109,12 +135,14 @@ int QVPolyconic::inverse(LocatorZ& p)
             double scale = QVMath::Pi / std::sqrt(B);
             A *= scale;
             X *= scale;
-            B = QVMath::Pi * QVMath::Pi;
             status = ConversionClamped;
         }
-        double C = 0.0;
-        if (computeLatitude(A, B, C, phi) != ConversionSuccess)
-            bisectLatitude(A, B, C, phi);
+        // A latitude still moving after Newton's rounds (as near the images
+        // of the poles, where the equation flattens), or one beyond a pole,
+        // is left to the bisection, which is exact there.
+        double sinPhi, cosPhi;
+        if (!(solveLatitude(A, X * X, phi, sinPhi, cosPhi) <= IterationStop) || !(std::fabs(phi) <= QVMath::PiHalf))
+            bisectLatitude(A, X * X, phi, sinPhi, cosPhi);
         // X·C is sin E with E = dlambda·sin(phi). Past a quarter turn (near
         // the poles far from the central meridian) E is the supplement of
         // the principal arcsine, which alone brought the image of (95 degrees
@@ -123,27 +151,36 @@ int QVPolyconic::inverse(LocatorZ& p)
         // the iteration's own tolerance; a point neither reproduces has no
         // image. (On the equator's line the forward draws x = a·dlambda.)
         if (std::fabs(phi) > QVMath::Precision) {
-            const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+            const double C = circleFactor(sinPhi, cosPhi);
             const double sinE = std::clamp(X * C, -1.0, 1.0);
             const double cosE = std::sqrt((1.0 - sinE) * (1.0 + sinE));
             const double principal = std::asin(sinE);
             const double edge = QVMath::Pi * std::fabs(sinPhi); // |E| of the meridian opposite the centre
             const double x = falseEasting + a * X, y = falseNorthing + a * (A - ml0);
+            // The circle's radius (1 / C) and the meridian arc of the
+            // parallel serve both.
+            const double radius = 1.0 / C;
+            const double arc = meridianLengthFromEquator(e0, e1, e2, e3, phi, sinPhi, cosPhi) - ml0;
             double miss = HUGE_VAL;
             for (double side : {1.0, -1.0}) {
+                // The supplement must be nearer by more than rounding: where
+                // the two images meet (at the poles) the principal one stays,
+                // and one that reproduces the point to rounding is the answer.
+                if (miss <= TieDistance * a)
+                    break;
                 const double E = side > 0.0 ? principal : std::copysign(QVMath::Pi, principal) - principal;
                 LocatorZ image;
                 if (std::fabs(E) <= edge) {
-                    place(phi, sinPhi, cosPhi, sinE, side * cosE, image);
+                    place(radius, arc, sinE, side * cosE, image);
                 } else {
                     // Beyond the meridian opposite the centre (by a rounding
                     // step, or off the map): tested on that meridian, and
                     // answered there with status 2.
                     const double onEdge = std::copysign(edge, E);
-                    place(phi, sinPhi, cosPhi, std::sin(onEdge), std::cos(onEdge), image);
+                    place(radius, arc, std::sin(onEdge), std::cos(onEdge), image);
                 }
-                const double distance = std::hypot(image.x - x, image.y - y);
-                if (distance < miss) {
+                const double distance = std::sqrt((image.x - x) * (image.x - x) + (image.y - y) * (image.y - y));
+                if (distance < miss - TieDistance * a) {
                     miss = distance;
                     theta = E / sinPhi;
                 }

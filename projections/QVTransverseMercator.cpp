@@ -73,10 +73,16 @@ int QVTransverseMercator::inverse(LocatorZ& p)
     if (badInverseInput(p))
         return ConversionFailure;
     double x = p.x - falseEasting, y = p.y - falseNorthing;
-    double mu = (m0 + y * inverseK0) * inverseE0A;
-    double s2, s4, s6;
-    multipleAngleSines(std::sin(mu), std::cos(mu), s2, s4, s6);
-    double phi1 = mu + foot2 * s2 + foot4 * s4 + foot6 * s6;
+    if (y != footY) {
+        double mu = (m0 + y * inverseK0) * inverseE0A;
+        double s2, s4, s6;
+        multipleAngleSines(std::sin(mu), std::cos(mu), s2, s4, s6);
+        footPhi = mu + foot2 * s2 + foot4 * s4 + foot6 * s6;
+        footSin = std::sin(footPhi);
+        footCos = std::cos(footPhi);
+        footY = y;
+    }
+    const double phi1 = footPhi;
     if (std::fabs(phi1) >= QVMath::PiHalf - QVMath::Precision) {
         // The footpoint is the pole or lies past it: the answer is the pole,
         // on the central meridian, as the forward answers the pole.
@@ -84,7 +90,7 @@ int QVTransverseMercator::inverse(LocatorZ& p)
         p.y = std::copysign(QVMath::PiHalf, phi1);
         return ConversionClamped;
     }
-    double sinPhi = std::sin(phi1), cosPhi = std::cos(phi1);
+    double sinPhi = footSin, cosPhi = footCos;
     double secPhi = 1.0 / cosPhi;
     double tanPhi = sinPhi * secPhi;
     double C1 = esp * cosPhi * cosPhi, C12 = C1 * C1;

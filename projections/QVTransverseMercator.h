@@ -6,6 +6,8 @@
 
 #include "projections/ProjectionCommon.h"
 
+#include <limits>
+
 namespace Quorvane::Telvix::Core::Strakon {
 
 class QVTransverseMercator final : public ProjectionCommon {
@@ -26,6 +28,11 @@ private:
     double m0;           // a·M(phi0)
     double foot2, foot4, foot6; // coefficients of the footpoint latitude's series
     double inverseK0, inverseE0A, inverseAK0, inverseOneMinusEs; // 1/k0, 1/(e0 a), 1/(a k0), 1/(1 - e²)
+    // The footpoint latitude of the last inverse and the y it was taken for:
+    // the points of a raster row share it. The inverse therefore changes
+    // the projection, which serves one thread at a time.
+    double footY = std::numeric_limits<double>::quiet_NaN();
+    double footPhi = 0.0, footSin = 0.0, footCos = 1.0;
 };
 
 } // namespace Quorvane::Telvix::Core::Strakon

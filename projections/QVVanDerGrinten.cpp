@@ -3,7 +3,7 @@
 namespace Quorvane::Telvix::Core::Strakon {
 
 QVVanDerGrinten::QVVanDerGrinten(GeoCoorSys* baseDatum, PrjCoorSys* curProjection)
-    : WorldProjection(baseDatum, curProjection)
+    : WorldProjection(baseDatum, curProjection), perPiA(1.0 / (QVMath::Pi * a))
 {
 }
 
@@ -19,16 +19,19 @@ int QVVanDerGrinten::forward(LocatorZ& locator)
         locator.y = falseNorthing;
         return finish(locator, status);
     }
-    const double theta = QVMath::ASin(std::fabs(2.0 * phi / QVMath::Pi));
+    // theta = asin|2 phi / pi|, taken by its sine and cosine alone, which
+    // need no trigonometry (and keep their digits near the poles, where the
+    // arcsine loses half of them).
+    const double sinTheta = std::min(std::fabs(2.0 * phi / QVMath::Pi), 1.0);
+    const double cosTheta = std::sqrt((1.0 - sinTheta) * (1.0 + sinTheta));
     if (std::fabs(dl) < 1e-12) {
         locator.x = falseEasting;
-        locator.y = std::copysign(piA * std::tan(theta / 2.0), phi) + falseNorthing;
+        // tan(theta / 2)
+        locator.y = std::copysign(piA * sinTheta / (1.0 + cosTheta), phi) + falseNorthing;
         return finish(locator, status);
     }
     const double A = 0.5 * std::fabs(QVMath::Pi / dl - dl / QVMath::Pi);
     const double A2 = A * A;
-    const double sinTheta = std::sin(theta);
-    const double cosTheta = std::cos(theta);
     const double G = cosTheta / (sinTheta + cosTheta - 1.0);
     const double P = G * (2.0 / sinTheta - 1.0);
     const double P2 = P * P;
@@ -54,9 +57,8 @@ int QVVanDerGrinten::inverse(LocatorZ& locator)
 {
     if (badInverseInput(locator))
         return ConversionFailure;
-    const double piA = QVMath::Pi * a;
-    double X = (locator.x - falseEasting) / piA;
-    double Y = (locator.y - falseNorthing) / piA;
+    double X = (locator.x - falseEasting) * perPiA;
+    double Y = (locator.y - falseNorthing) * perPiA;
     // The centre; the formulas below would divide 0 by 0 there.
     if (X == 0.0 && Y == 0.0) {
         locator.x = centralMeridian;
@@ -82,26 +84,29 @@ int QVVanDerGrinten::inverse(LocatorZ& locator)
     const double c1 = -absY * (1.0 + r2);
     const double c2 = c1 - 2.0 * Y2 + X2;
     const double c3 = -2.0 * c1 + 1.0 + 2.0 * Y2 + r2 * r2;
-    const double d = Y2 / c3 + (2.0 * c2 * c2 * c2 / (c3 * c3 * c3) - 9.0 * c1 * c2 / (c3 * c3)) / 27.0;
-    const double a1 = (c1 - c2 * c2 / (3.0 * c3)) / c3; // negative
-    const double m1 = 2.0 * std::sqrt(-a1 / 3.0);
-    double w = 3.0 * d / (a1 * m1);
-    w = w > 1.0 ? 1.0 : (w < -1.0 ? -1.0 : w);
-    // acos w from its sine and cosine. Near the equator and near the rim w
-    // tends to -1 or 1, where acos w loses half the digits (6 cm on the
-    // ground). The sine comes without cancellation from the cubic's
-    // discriminant: 1 - w² = Y²(r² - 1)² Q / (4 c3⁴ (-a1)³) with
-    // Q = 4|Y|(1 - |Y|³)² + X⁴ + 4X⁶|Y| + 12X⁴|Y|³ + 12X²|Y|⁵ + 20X²Y², a sum
-    // of terms that are never negative.
+    const double i3 = 1.0 / c3;
+    const double a1 = (c1 - c2 * c2 * i3 * (1.0 / 3.0)) * i3; // negative
+    const double m1 = 2.0 * std::sqrt(-a1 * (1.0 / 3.0));
+    // The trigonometric root -m1 cos((angle + pi) / 3) - c2 / (3 c3), where
+    // cos(angle) = w = 3d / (a1 m1), d = Y²/c3 + (2c2³/c3³ - 9c1c2/c3²)/27,
+    // and angle lies in 0..pi. Near the
+    // equator and near the rim w tends to -1 or 1, where acos w loses half
+    // the digits (6 cm on the ground); its sine comes without cancellation
+    // from the cubic's discriminant: 1 - w² = Y²(r² - 1)² Q / (4 c3⁴ (-a1)³)
+    // with Q = 4|Y|(1 - |Y|³)² + X⁴ + 4X⁶|Y| + 12X⁴|Y|³ + 12X²|Y|⁵ + 20X²Y², a
+    // sum of terms that are never negative. With beta = pi/2 - angle =
+    // atan(w / sin(angle)) the cosine is sin(beta / 3), and in the quotient
+    // w / sin(angle) = -3 sqrt(3) (d / i3²) / (|Y| |r² - 1| sqrt(Q)) the
+    // factors of a1 cancel.
+    const double dPerI32 = Y2 * c3 + (2.0 * c2 * c2 * c2 * i3 - 9.0 * c1 * c2) * (1.0 / 27.0); // d / i3²
     const double Y3 = Y2 * absY;
     const double oneMinusY3 = 1.0 - Y3;
     const double X4 = X2 * X2;
     const double Q = 4.0 * absY * oneMinusY3 * oneMinusY3 + X4 + 4.0 * X4 * X2 * absY + 12.0 * X4 * Y3 +
                      12.0 * X2 * Y3 * Y2 + 20.0 * X2 * Y2;
-    const double sinAngle = absY * std::fabs((X - 1.0) * (X + 1.0) + Y2) * std::sqrt(Q) /
-                            (2.0 * c3 * c3 * std::sqrt(-a1 * -a1 * -a1));
-    const double angle = std::atan2(sinAngle, w);
-    const double root = -m1 * std::cos((angle + QVMath::Pi) / 3.0) - c2 / (3.0 * c3);
+    const double beta =
+        std::atan(-3.0 * std::sqrt(3.0) * dPerI32 / (absY * std::fabs((X - 1.0) * (X + 1.0) + Y2) * std::sqrt(Q)));
+    const double root = -m1 * std::sin(beta * (1.0 / 3.0)) - c2 * i3 * (1.0 / 3.0);
     const double phi = Y == 0.0 ? 0.0 : std::copysign(QVMath::Pi * root, Y);
     // The longitude pi (r² - 1 + √S)/(2X), S = 1 + 2(X² - Y²) + r⁴, in the
     // form without cancellation: the numerator is 2X² near the central

@@ -13,6 +13,9 @@ public:
 
     int inverse(LocatorZ& locator) override;
     int forward(LocatorZ& locator) override;
+
+private:
+    double perPiA; // 1 / (pi a): the disc's radius is pi a
 };
 
 } // namespace Quorvane::Telvix::Core::Strakon

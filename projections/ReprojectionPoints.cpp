@@ -254,7 +254,10 @@ void ReprojectionPoints::ShiftDatum(LocatorZ& p)
         }
         return;
     }
-    // Abridged Molodensky at height 0; the poles are left alone.
+    // Abridged Molodensky at height 0; the poles are left alone. Between
+    // two datums with no shift and one ellipsoid it changes nothing.
+    if (shift_.x == 0.0 && shift_.y == 0.0 && shift_.z == 0.0 && adfFda_ == 0.0)
+        return;
     const double sinLambda = std::sin(p.x), cosLambda = std::cos(p.x);
     const double sinPhi = std::sin(p.y), cosPhi = std::cos(p.y);
     if (!(cosPhi > QVMath::Precision))

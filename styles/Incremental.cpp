@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -157,6 +159,7 @@ int32_t ScanRanges(const std::vector<IncrementalDesc>& ranges, float value, cons
 void Incremental::IndexRanges() const
 {
     std::vector<float> ends;
+    std::vector<bool> plain(ranges.size(), false);
     colours.resize(ranges.size());
     for (size_t i = 0; i < ranges.size(); ++i) {
         const IncrementalDesc& d = ranges[i];
@@ -165,7 +168,7 @@ void Incremental::IndexRanges() const
         RangeColour& c = colours[i];
         c.lo = d.valueMin;
         c.span = d.valueMax - d.valueMin;
-        c.plain = std::isfinite(d.valueMin) && std::isfinite(d.valueMax) && std::isfinite(c.span) && c.span > Epsilon;
+        plain[i] = std::isfinite(d.valueMin) && std::isfinite(d.valueMax) && std::isfinite(c.span) && c.span > Epsilon;
         const unsigned char los[4] = {d.redMin, d.greenMin, d.blueMin, d.alphaMin};
         const unsigned char his[4] = {d.redMax, d.greenMax, d.blueMax, d.alphaMax};
         for (int k = 0; k < 4; ++k) {
@@ -173,43 +176,22 @@ void Incremental::IndexRanges() const
             c.delta[k] = float(his[k]) - float(los[k]);
         }
     }
-    rangeIndex.Build(std::move(ends), [this](float v) { return ScanRanges(ranges, v, nullptr); });
+    rangeIndex.Build(std::move(ends), [this, &plain](float v) {
+        const int32_t i = ScanRanges(ranges, v, nullptr);
+        return i < 0 ? NoRange : (plain[size_t(i)] ? i : Unplain(i));
+    });
     indexed = true;
 }
 
-void Incremental::IndexThenGetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                                   unsigned char& alpha) const
+void Incremental::RangeRGBA(int32_t i, float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                            unsigned char& alpha) const
 {
-    IndexRanges();
-    GetRGBA(value, red, green, blue, alpha, nullptr);
-}
-
-void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                          unsigned char& alpha, const bool* viewList) const
-{
-    // Grid rendering calls this once a cell: the index is built out of line.
-    if (!viewList && !indexed) [[unlikely]]
-        return IndexThenGetRGBA(value, red, green, blue, alpha);
-    const int32_t i = viewList ? ScanRanges(ranges, value, viewList) : VisibleRangeOf(value);
     if (i < 0) {
         red = noData.redMin;
         green = noData.greenMin;
         blue = noData.blueMin;
         alpha = noData.alphaMin;
         return;
-    }
-    if (!viewList) {
-        const RangeColour& c = colours[size_t(i)];
-        if (c.plain) {
-            // As below, with no range check: valueMin <= value <= valueMax
-            // puts t in 0 .. 1.
-            const float t = (value - c.lo) / c.span;
-            red = uint8_t(int32_t(c.base[0] + c.delta[0] * t));
-            green = uint8_t(int32_t(c.base[1] + c.delta[1] * t));
-            blue = uint8_t(int32_t(c.base[2] + c.delta[2] * t));
-            alpha = uint8_t(int32_t(c.base[3] + c.delta[3] * t));
-            return;
-        }
     }
     const IncrementalDesc& d = ranges[size_t(i)];
     const float span = d.valueMax - d.valueMin;
@@ -226,6 +208,96 @@ void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green,
         blue = d.blueMin;
         alpha = d.alphaMin;
     }
+}
+
+// Grid rendering calls this once a cell: the grid answers, and everything it
+// leaves (a visibility list, a value no range takes, one outside the ranges'
+// ends or in a bucket of several colours, a style queried too little to
+// have a grid) is answered out of line, so that the common path needs no
+// stack frame: through the index and a plain range's kept constants, or by
+// the rule in full.
+void Incremental::GetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                          unsigned char& alpha, const bool* viewList) const
+{
+    const uint32_t c = viewList ? colourGrid.Mixed() : colourGrid(value);
+    if (c == colourGrid.Mixed()) [[unlikely]]
+        return RuleRGBA(value, red, green, blue, alpha, viewList);
+    red = uint8_t(c);
+    green = uint8_t(c >> 8);
+    blue = uint8_t(c >> 16);
+    alpha = uint8_t(c >> 24);
+}
+
+[[gnu::noinline]] void Incremental::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                           unsigned char& alpha, const bool* viewList) const
+{
+    if (viewList) {
+        RangeRGBA(ScanRanges(ranges, value, viewList), value, red, green, blue, alpha);
+        return;
+    }
+    if (!indexed)
+        IndexRanges();
+    if (colourGrid.Due())
+        BuildGrid();
+    const int32_t i = rangeIndex.Fast(value);
+    if (i >= 0) {
+        // As RangeRGBA, with no range check: valueMin <= value <= valueMax
+        // puts t in 0 .. 1.
+        const RangeColour& rc = colours[size_t(i)];
+        const float t = (value - rc.lo) / rc.span;
+        int32_t ch[4];
+        for (int k = 0; k < 4; ++k)
+            ch[k] = int32_t(rc.base[k] + rc.delta[k] * t);
+        red = uint8_t(ch[0]);
+        green = uint8_t(ch[1]);
+        blue = uint8_t(ch[2]);
+        alpha = uint8_t(ch[3]);
+        return;
+    }
+    const int32_t j = rangeIndex(value);
+    RangeRGBA(j < NoRange ? Unplain(j) : j, value, red, green, blue, alpha);
+}
+
+void Incremental::BuildGrid() const
+{
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (const IncrementalDesc& d : ranges) {
+        for (float end : {d.valueMin, d.valueMax}) {
+            if (std::isfinite(end)) {
+                lo = std::min(lo, end);
+                hi = std::max(hi, end);
+            }
+        }
+    }
+    colourGrid.Build(lo, hi, [this](float a, float b) { return UniformColour(a, b); });
+}
+
+// The colour the rule gives every value of [a, b] when one range takes them
+// all and interpolates them to one colour (the index built). Without a
+// range's end in [a, b] every value falls in the same first range, or in
+// none (left to the rule: the no-data colour is read as it stands); the
+// channels of a plain range only rise or only fall with the value (every
+// step of their arithmetic rounds monotonically), so equal channels at a
+// and at b hold between them.
+std::optional<uint32_t> Incremental::UniformColour(float a, float b) const
+{
+    if (rangeIndex.HasPointIn(a, b))
+        return std::nullopt;
+    const int32_t i = rangeIndex(a);
+    if (i < 0)
+        return std::nullopt; // no range, or one that is not plain
+    const RangeColour& c = colours[size_t(i)];
+    const float ta = (a - c.lo) / c.span;
+    const float tb = (b - c.lo) / c.span;
+    uint32_t packed = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int32_t x = int32_t(c.base[k] + c.delta[k] * ta);
+        if (x != int32_t(c.base[k] + c.delta[k] * tb))
+            return std::nullopt;
+        packed |= uint32_t(uint8_t(x)) << (8 * k);
+    }
+    return packed;
 }
 
 int Incremental::GetIndex(float value) const

@@ -11,6 +11,7 @@
 #include "styles/Thematic.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -132,34 +133,47 @@ protected:
     static bool ReadRange(CFile* f, IncrementalDesc& desc, bool transparent);
     static void WriteRange(CFile* f, const IncrementalDesc& desc, bool transparent);
     bool StoresVisibility() const { return type == StyleTransparentIncremental; }
-    // The first visible range holding the value, -1 when none does; found
-    // through an index of the ranges' ends, beside the colour constants of
-    // each range. Every change of the ranges drops both and the next query
-    // rebuilds them.
+    // The colour queries without a visibility list find the first visible
+    // range holding the value through an index of the ranges' ends, and take
+    // the interpolation's constants kept per range. Every change of the ranges
+    // drops both and the next query rebuilds them.
     struct RangeColour {
         float lo;       // valueMin
         float span;     // valueMax - valueMin
         float base[4];  // the lower end's channels, alpha last
         float delta[4]; // the upper end's channels less the lower's
-        bool plain;     // finite and wider than the epsilon: t stays in 0 .. 1
     };
-    int32_t VisibleRangeOf(float value) const
-    {
-        if (!indexed)
-            IndexRanges();
-        return rangeIndex(value);
-    }
+    // What the index answers: the range i, when it is finite and wider than
+    // the epsilon (t then stays in 0 .. 1); NoRange; or Unplain(i) for
+    // another range i (Unplain is its own inverse).
+    static constexpr int32_t NoRange = -1;
+    static constexpr int32_t Unplain(int32_t i) { return -2 - i; }
     void IndexRanges() const;
-    void RangesChanged() { indexed = false; }
-    // The first colour query after a change: builds the index, then asks again.
-    void IndexThenGetRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                          unsigned char& alpha) const;
+    void RangesChanged()
+    {
+        indexed = false;
+        colourGrid.Reset();
+    }
+    // The colour grid of the colour slot without a visibility list: built
+    // over the ranges' ends once the slot has answered often enough without
+    // it (the index built). Values that no range takes are left to the
+    // rule, so that the grid depends on the ranges alone.
+    void BuildGrid() const;
+    std::optional<uint32_t> UniformColour(float a, float b) const;
+    // The colour slot in full, out of line: what its common path leaves to
+    // it; it counts towards building the grid. RangeRGBA colours a value
+    // from range i (NoRange: the no-data colour) by the rule.
+    void RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue, unsigned char& alpha,
+                  const bool* viewList) const;
+    void RangeRGBA(int32_t i, float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                   unsigned char& alpha) const;
 
     std::vector<IncrementalDesc> ranges;
     IncrementalDesc noData;
     mutable Thematic::PiecewiseIndex rangeIndex;
     mutable std::vector<RangeColour> colours;
     mutable bool indexed = false;
+    mutable Thematic::ColourGrid colourGrid;
 };
 
 class TransparentIncremental : public Incremental {

@@ -466,7 +466,9 @@ bool TransparentClassifier::GetRGB(int32_t index, unsigned char& red, unsigned c
     const QXClassifierDesc* c = ClassAt(index);
     if (!ColourOf(c, red, green, blue))
         return false;
-    alpha = c->visible ? c->alpha : 0;
+    // A mask rather than a branch: grids mix visible and hidden classes
+    // cell by cell, which no branch predictor follows.
+    alpha = uint8_t(c->alpha & -int(c->visible));
     return true;
 }
 

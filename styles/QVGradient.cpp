@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -175,39 +177,94 @@ bool IsNoData(float value, const QXInflectionDesc& noData)
 
 } // namespace
 
-// Inlined into the rules below, which every colour query runs.
-inline void QVGradient::Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+namespace {
+
+void ColourOf(const unsigned char (&colour)[3], unsigned char& red, unsigned char& green, unsigned char& blue)
 {
-    size_t upper = 0;
-    const Segment& g = SegmentOf(value, upper);
-    if (!g.plain) {
-        Interpolate(stops.data(), stops.size(), upper, value, red, green, blue);
-        return;
+    red = colour[0];
+    green = colour[1];
+    blue = colour[2];
+}
+
+} // namespace
+
+template <class BetweenRule>
+inline bool QVGradient::ColourRule(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                                   BetweenRule between) const
+{
+    if (IsNoData(value, noData)) {
+        ColourOf(noData, red, green, blue);
+        return true;
     }
+    if (value <= kernel.first) {
+        if (kernel.empty)
+            ColourOf(noData, red, green, blue);
+        else
+            ColourOf(kernel.firstColour, red, green, blue);
+        return true;
+    }
+    if (value >= kernel.last) {
+        ColourOf(kernel.lastColour, red, green, blue);
+        return true;
+    }
+    return between(value, red, green, blue);
+}
+
+inline bool QVGradient::FastBetween(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    const int32_t i = stopIndex.Fast(value);
+    if (i < 0) [[unlikely]]
+        return false;
     // The same arithmetic as Interpolate, whose channels then need no range
     // check: lo < value <= lo + d puts t in 0 .. 1.
+    const Segment& g = segments[size_t(i)];
     const float t = (value - g.lo) / g.d;
     red = uint8_t(int32_t(g.base[0] + g.delta[0] * t));
     green = uint8_t(int32_t(g.base[1] + g.delta[1] * t));
     blue = uint8_t(int32_t(g.base[2] + g.delta[2] * t));
+    return true;
 }
 
-inline void QVGradient::PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+void QVGradient::Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
-    const QXInflectionDesc* s = stops.data();
-    const size_t n = stops.size();
-    if (n == 0 || IsNoData(value, noData))
-        ColourOf(noData, red, green, blue);
-    else if (value <= s[0].value || n == 1)
-        ColourOf(s[0], red, green, blue);
-    else if (value >= s[n - 1].value)
-        ColourOf(s[n - 1], red, green, blue);
-    else
-        Between(value, red, green, blue);
+    if (FastBetween(value, red, green, blue))
+        return;
+    const int32_t i = stopIndex(value);
+    Interpolate(stops.data(), stops.size(), size_t(i < 0 ? ~i : i), value, red, green, blue);
 }
 
-inline void QVGradient::CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+inline bool QVGradient::GridRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
+    const uint32_t c = colourGrid(value);
+    if (c == colourGrid.Mixed() || std::fabs(value - noData.value) < Epsilon) [[unlikely]]
+        return false;
+    red = uint8_t(c);
+    green = uint8_t(c >> 8);
+    blue = uint8_t(c >> 16);
+    return true;
+}
+
+inline bool QVGradient::FastRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    return ColourRule(value, red, green, blue, [this](float v, unsigned char& r, unsigned char& g, unsigned char& b) {
+        return FastBetween(v, r, g, b);
+    });
+}
+
+void QVGradient::PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    if (!indexed)
+        IndexStops();
+    ColourRule(value, red, green, blue, [this](float v, unsigned char& r, unsigned char& g, unsigned char& b) {
+        Between(v, r, g, b);
+        return true;
+    });
+}
+
+void QVGradient::CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
+{
+    if (!indexed)
+        IndexStops();
     const QXInflectionDesc* s = stops.data();
     const size_t n = stops.size();
     if (n < 2 || IsNoData(value, noData) || value <= s[0].value || value >= s[n - 1].value)
@@ -219,19 +276,25 @@ inline void QVGradient::CutoffRGB(float value, unsigned char& red, unsigned char
 void QVGradient::IndexStops() const
 {
     const size_t n = stops.size();
-    std::vector<float> values;
-    for (size_t j = 1; j + 1 < n; ++j)
-        values.push_back(stops[j].value);
-    stopIndex.Build(std::move(values),
-                    [this, n](float v) { return n < 2 ? 0 : int32_t(ScanUpperStop(stops.data(), n, v)); });
+    kernel = Kernel{};
+    kernel.empty = n == 0;
+    kernel.first = n == 0 ? std::numeric_limits<float>::infinity() : stops[0].value;
+    kernel.last = n < 2 ? -std::numeric_limits<float>::infinity() : stops[n - 1].value;
+    if (n > 0) {
+        const QXInflectionDesc& lastStop = stops[n - 1];
+        ColourOf(stops[0], kernel.firstColour[0], kernel.firstColour[1], kernel.firstColour[2]);
+        ColourOf(lastStop, kernel.lastColour[0], kernel.lastColour[1], kernel.lastColour[2]);
+    }
+
     segments.assign(std::max<size_t>(n, 1), Segment{});
+    std::vector<bool> plain(segments.size(), false);
     for (size_t i = 1; i < n; ++i) {
         const QXInflectionDesc& lo = stops[i - 1];
         const QXInflectionDesc& hi = stops[i];
         Segment& g = segments[i];
         g.lo = lo.value;
         g.d = std::fabs(hi.value - lo.value);
-        g.plain = std::isfinite(lo.value) && std::isfinite(hi.value) && std::isfinite(g.d) && g.d > Epsilon;
+        plain[i] = std::isfinite(lo.value) && std::isfinite(hi.value) && std::isfinite(g.d) && g.d > Epsilon;
         const unsigned char los[3] = {lo.red, lo.green, lo.blue};
         const unsigned char his[3] = {hi.red, hi.green, hi.blue};
         for (int c = 0; c < 3; ++c) {
@@ -239,6 +302,15 @@ void QVGradient::IndexStops() const
             g.delta[c] = float(his[c]) - float(los[c]);
         }
     }
+    std::vector<float> values;
+    for (size_t j = 1; j + 1 < n; ++j)
+        values.push_back(stops[j].value);
+    stopIndex.Build(std::move(values), [this, n, &plain](float v) {
+        if (n < 2)
+            return 0;
+        const size_t upper = ScanUpperStop(stops.data(), n, v);
+        return plain[upper] ? int32_t(upper) : ~int32_t(upper);
+    });
     indexed = true;
 }
 
@@ -247,33 +319,85 @@ void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, u
     PlainRGB(value, red, green, blue);
 }
 
-void QVGradient::IndexThenGetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                                 unsigned char& alpha) const
+void QVGradient::MissRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const
 {
-    IndexStops();
-    GetRGB(value, red, green, blue, alpha);
-}
-
-// Grid rendering calls the colour slot once a cell: the index is built out
-// of line, and the colour is made in locals and stored once.
-template <class Alpha>
-inline void QVGradient::SlotRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                                unsigned char& alpha, Alpha alphaOf) const
-{
-    if (!indexed) [[unlikely]]
-        return IndexThenGetRGB(value, red, green, blue, alpha);
     unsigned char r, g, b;
-    PlainRGB(value, r, g, b);
+    if (!indexed || !FastRGB(value, r, g, b))
+        PlainRGB(value, r, g, b);
     red = r;
     green = g;
     blue = b;
-    alpha = alphaOf(value);
+    if (colourGrid.Due())
+        BuildGrid();
 }
 
+[[gnu::noinline]] void QVGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                          unsigned char& alpha) const
+{
+    MissRGB(value, red, green, blue);
+    alpha = 255;
+}
+
+void QVGradient::BuildGrid() const
+{
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (const QXInflectionDesc& s : stops) {
+        if (std::isfinite(s.value)) {
+            lo = std::min(lo, s.value);
+            hi = std::max(hi, s.value);
+        }
+    }
+    colourGrid.Build(lo, hi, [this](float a, float b) { return UniformColour(a, b); });
+}
+
+// The colour the rule gives every value of [a, b] but the no-data value,
+// when one does (the index built, two stops or more). Without a stop's value
+// in [a, b], each comparison of the rule has one answer over it, so every
+// value takes one path: an end stop's colour, or the interpolation of one
+// pair of stops, whose channels only rise or only fall with the value
+// (every step of their arithmetic rounds monotonically): equal channels at
+// a and at b hold between them.
+std::optional<uint32_t> QVGradient::UniformColour(float a, float b) const
+{
+    const auto pack = [](unsigned char r, unsigned char g, unsigned char bl) {
+        return uint32_t(r) | uint32_t(g) << 8 | uint32_t(bl) << 16;
+    };
+    if (stops.size() < 2)
+        return std::nullopt;
+    const float first = kernel.first;
+    const float last = kernel.last;
+    if ((a <= first && first <= b) || (a <= last && last <= b) || stopIndex.HasPointIn(a, b))
+        return std::nullopt;
+    if (b < first)
+        return pack(kernel.firstColour[0], kernel.firstColour[1], kernel.firstColour[2]);
+    if (a > last)
+        return pack(kernel.lastColour[0], kernel.lastColour[1], kernel.lastColour[2]);
+    const int32_t i = stopIndex(a);
+    if (i < 0)
+        return std::nullopt; // a pair of stops that is not plain
+    // FastBetween's arithmetic, before the channels are kept to 8 bits.
+    const Segment& g = segments[size_t(i)];
+    const float ta = (a - g.lo) / g.d;
+    const float tb = (b - g.lo) / g.d;
+    int32_t c[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        c[k] = int32_t(g.base[k] + g.delta[k] * ta);
+        if (c[k] != int32_t(g.base[k] + g.delta[k] * tb))
+            return std::nullopt;
+    }
+    return pack(uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]));
+}
+
+// Grid rendering calls the colour slot once a cell: the grid answers, and
+// what it leaves goes out of line (MissRGB), so that the common path needs
+// no stack frame.
 void QVGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                         unsigned char& alpha) const
 {
-    SlotRGB(value, red, green, blue, alpha, [](float) { return uint8_t(255); });
+    if (!GridRGB(value, red, green, blue)) [[unlikely]]
+        return RuleRGBA(value, red, green, blue, alpha);
+    alpha = 255;
 }
 
 COLORREF QVGradient::GetRGB(float value) const
@@ -681,10 +805,21 @@ inline unsigned char TransparentGradient::AlphaOf(float value) const
     return histogram[k < double(size) ? size_t(k) : size - 1];
 }
 
+[[gnu::noinline]] void TransparentGradient::RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                                   unsigned char& alpha) const
+{
+    MissRGB(value, red, green, blue);
+    alpha = AlphaOf(value);
+}
+
+// As the gradient's slot, with the alpha from the table (which the grid
+// does not hold: it is read as it stands).
 void TransparentGradient::GetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
                                  unsigned char& alpha) const
 {
-    SlotRGB(value, red, green, blue, alpha, [this](float v) { return AlphaOf(v); });
+    if (!GridRGB(value, red, green, blue)) [[unlikely]]
+        return RuleRGBA(value, red, green, blue, alpha);
+    alpha = AlphaOf(value);
 }
 
 void TransparentGradient::putHistogramSize(int size) { histogram.resize(size > 0 ? size_t(size) : 0, 0); }

@@ -11,6 +11,7 @@
 #include "styles/Thematic.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -140,39 +141,67 @@ protected:
     int DrawLegend(Thematic::LegendPainter& painter, bool cutoff) const;
     // Some stop has a label.
     bool Labelled() const;
-    // What a value strictly between the end stops is coloured from: the
-    // first of stops 1 .. n - 2 at or above it (n - 1 when there is none) and
-    // the stop before it. An index of the stops' values finds that stop, and
-    // the interpolation's constants are kept per stop; every change of the
-    // stops drops both and the next query rebuilds them.
-    struct Segment {
-        float lo;       // the lower stop's value
-        float d;        // the distance to the upper stop's value
-        float base[3];  // the lower stop's channels
-        float delta[3]; // the upper stop's channels less the lower's
-        bool plain;     // finite, wider than the epsilon: t stays in 0 .. 1
+    // The colour queries read, besides the no-data stop, what the first query
+    // after a change of the stops builds from them: the end stops, an index of
+    // the stops' values that finds the stop a value between the end stops is
+    // coloured towards (the first of stops 1 .. n - 2 at or above it, n - 1
+    // when there is none), and the interpolation's constants per stop.
+    struct Kernel {
+        float first;                  // stop 0's value; +infinity without stops
+        float last;                   // the last stop's; -infinity for one stop
+        unsigned char firstColour[3]; // stop 0's colour
+        unsigned char lastColour[3];  // the last stop's
+        bool empty;                   // no stops: every value has the no-data colour
     };
-    const Segment& SegmentOf(float value, size_t& upper) const
-    {
-        if (!indexed)
-            IndexStops();
-        upper = size_t(stopIndex(value));
-        return segments[upper];
-    }
+    // Stop i - 1 and stop i, finite and further apart than the epsilon: a
+    // value between them gives t in 0 .. 1.
+    struct Segment {
+        float lo;       // stop i - 1's value
+        float d;        // the distance to stop i's value
+        float base[3];  // stop i - 1's channels
+        float delta[3]; // stop i's channels less stop i - 1's
+    };
     void IndexStops() const;
-    void StopsChanged() { indexed = false; }
-    // The virtual colour slot with the alpha that alphaOf(value) gives.
-    template <class Alpha>
-    void SlotRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue, unsigned char& alpha,
-                 Alpha alphaOf) const;
-    // The first colour query after a change: builds the index, then asks again.
-    void IndexThenGetRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
-                         unsigned char& alpha) const;
-    // The colour rule and the cut-off rule (inlined into the colour queries
-    // of this class's own file), and their common part between the end stops.
+    void StopsChanged()
+    {
+        indexed = false;
+        colourGrid.Reset();
+    }
+    // The colour grid of the colour slots: built over the stops' range once
+    // the slots have answered often enough without it (the index built).
+    // It holds what the colour rule gives every value that is not the
+    // no-data value, which the slots test themselves: so the grid depends
+    // on the stops alone.
+    void BuildGrid() const;
+    std::optional<uint32_t> UniformColour(float a, float b) const;
+    // The colour rule, with between(value, red, green, blue) for a value
+    // strictly between the end stops; false where between answers false.
+    template <class BetweenRule>
+    bool ColourRule(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                    BetweenRule between) const;
+    // A value between the end stops: FastBetween answers from the index and
+    // the kept constants, and false (outputs unchanged) for a crowded bucket
+    // or a pair of stops that is not plain; Between answers every value.
+    bool FastBetween(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    void Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    // The colour of a value from the colour grid, inlined into the colour
+    // slots: false (outputs unchanged) for a value the grid leaves to the
+    // rule, the no-data value among them.
+    bool GridRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    // The colour rule through FastBetween (index built).
+    bool FastRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    // What the grid leaves to the colour slots, out of line: FastRGB in
+    // locals stored once, or the colour rule in full; it counts towards
+    // building the grid.
+    void MissRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    // The colour rule and the cut-off rule in full (they build the index
+    // when needed).
     void PlainRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
     void CutoffRGB(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
-    void Between(float value, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+    // The colour slot in full, out of line: what the slot's common path
+    // leaves to it.
+    void RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                  unsigned char& alpha) const;
 
     std::vector<QXInflectionDesc> stops;
     QXInflectionDesc noData;
@@ -181,9 +210,13 @@ protected:
     float scaleZ;
     float sunAzimuth;
     float sunInclination;
+    mutable Kernel kernel{};
+    // The index answers i for a value coloured between stops i - 1 and i of
+    // a plain segment, ~i for another pair (see Between).
     mutable Thematic::PiecewiseIndex stopIndex;
     mutable std::vector<Segment> segments;
     mutable bool indexed = false;
+    mutable Thematic::ColourGrid colourGrid;
 };
 
 class CutoffGradient : public QVGradient {
@@ -259,6 +292,8 @@ private:
     template <class IO>
     void TailFields(IO& io);
     unsigned char AlphaOf(float value) const;
+    void RuleRGBA(float value, unsigned char& red, unsigned char& green, unsigned char& blue,
+                  unsigned char& alpha) const;
 
     std::vector<unsigned char> histogram;
     int32_t distributionLaw;

@@ -41,7 +41,6 @@ void PiecewiseIndex::Arrange(std::vector<float>& breakpoints)
     std::sort(breakpoints.begin(), breakpoints.end());
     breakpoints.erase(std::unique(breakpoints.begin(), breakpoints.end()), breakpoints.end());
     points_.swap(breakpoints);
-    first_ = points_.empty() ? -std::numeric_limits<float>::infinity() : points_.front();
 
     // An even grid over the finite points, 16 buckets a point; one bucket
     // when they span nothing a float can divide.
@@ -58,25 +57,131 @@ void PiecewiseIndex::Arrange(std::vector<float>& breakpoints)
     } else {
         cells_.assign(buckets, Cell{});
     }
-    limit_ = float(cells_.size());
+    top_ = float(cells_.size() - 1);
 }
 
-void PiecewiseIndex::FillBuckets()
+void PiecewiseIndex::FillCells()
 {
     // A bucket holds a point when the point's own bucket is it; every value
     // of a bucket without one lies in the gap after the last point of an
     // earlier bucket.
+    starts_.assign(cells_.size(), -1);
+    const auto gapAfter = [this](int32_t k) { return k < 0 ? below_ : after_[size_t(k)]; };
     size_t k = 0; // points of earlier buckets
     for (size_t b = 0; b < cells_.size(); ++b) {
         while (k < points_.size() && Bucket(points_[k]) < b)
             ++k;
-        const int32_t before = int32_t(k) - 1;
-        const bool holds = k < points_.size() && Bucket(points_[k]) == b;
-        if (holds)
-            cells_[b] = Cell{before, 0};
-        else
-            cells_[b] = Cell{Pure, before < 0 ? below_ : after_[size_t(before)]};
+        size_t end = k; // past the bucket's own points
+        while (end < points_.size() && Bucket(points_[end]) == b)
+            ++end;
+        const int32_t before = gapAfter(int32_t(k) - 1);
+        if (end == k) {
+            cells_[b] = Cell{0.0f, before, before, before};
+        } else if (end == k + 1) {
+            cells_[b] = Cell{points_[k], before, at_[k], after_[k]};
+        } else {
+            cells_[b] = Cell{0.0f, Crowded, Crowded, Crowded};
+            starts_[b] = int32_t(k) - 1;
+        }
     }
+}
+
+int32_t PiecewiseIndex::Walk(size_t bucket, float v) const
+{
+    // The bucket's points, from the last one before the bucket.
+    int32_t k = starts_[bucket];
+    while (size_t(k + 1) < points_.size() && points_[size_t(k + 1)] <= v)
+        ++k;
+    if (k < 0)
+        return below_;
+    return points_[size_t(k)] == v ? at_[size_t(k)] : after_[size_t(k)];
+}
+
+bool PiecewiseIndex::HasPointIn(float a, float b) const
+{
+    const auto point = std::lower_bound(points_.begin(), points_.end(), a);
+    return point != points_.end() && *point <= b;
+}
+
+// ---- Colour grid ------------------------------------------------------------
+
+void ColourGrid::Reset()
+{
+    lo_ = std::numeric_limits<float>::infinity();
+    hi_ = -std::numeric_limits<float>::infinity();
+    misses_ = 0;
+    dropped_ = false;
+}
+
+bool ColourGrid::Lay(float lo, float hi)
+{
+    if (!(std::isfinite(lo) && std::isfinite(hi) && lo < hi))
+        return false;
+    // 2^k buckets a unit: about Buckets over the span, and no |v| * 2^k of
+    // the span above 2^23, so that every bucket's ends m / 2^k are floats
+    // and v * 2^k is exact. A span too wide or too narrow for a float scale
+    // gets no grid.
+    const double span = double(hi) - double(lo);
+    const double size = std::max(std::fabs(double(lo)), std::fabs(double(hi)));
+    int k = int(std::floor(std::log2(double(Buckets) / span)));
+    if (size > 0.0)
+        k = std::min(k, int(std::floor(std::log2(double(1 << 23) / size))));
+    if (k < -100 || k > 100)
+        return false;
+    k_ = k;
+    scale_ = std::ldexp(1.0f, k);
+    base_ = int32_t(lo * scale_);
+    top_ = int32_t(hi * scale_);
+    return top_ > base_;
+}
+
+bool ColourGrid::Ends(int32_t m, float lo, float hi, float& a, float& b) const
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const auto at = [this](int32_t j) { return std::ldexp(float(j), -k_); };
+    // trunc(v * 2^k) = m: m <= v * 2^k < m + 1 above 0, m - 1 < v * 2^k <= m
+    // below, and -1 < v * 2^k < 1 for bucket 0.
+    if (m > 0) {
+        a = at(m);
+        b = std::nextafter(at(m + 1), -inf);
+    } else if (m < 0) {
+        a = std::nextafter(at(m - 1), inf);
+        b = at(m);
+    } else {
+        a = std::nextafter(at(-1), inf);
+        b = std::nextafter(at(1), -inf);
+    }
+    a = std::max(a, lo);
+    b = std::min(b, hi);
+    return a <= b;
+}
+
+void ColourGrid::Fill(const std::vector<std::optional<uint32_t>>& colours, float lo, float hi)
+{
+    std::vector<uint32_t> used;
+    for (const std::optional<uint32_t>& c : colours)
+        if (c)
+            used.push_back(*c);
+    if ((colours.size() - used.size()) * MixedShareDivisor > colours.size()) {
+        dropped_ = true;
+        std::vector<uint32_t>().swap(cells_);
+        return;
+    }
+    std::sort(used.begin(), used.end());
+    // The smallest value no bucket holds: fewer buckets than values.
+    uint32_t mixed = 0;
+    for (uint32_t c : used) {
+        if (c > mixed)
+            break;
+        if (c == mixed)
+            ++mixed;
+    }
+    cells_.resize(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        cells_[i] = colours[i].value_or(mixed);
+    mixed_ = mixed;
+    lo_ = lo;
+    hi_ = hi;
 }
 
 // ---- Texts -----------------------------------------------------------------

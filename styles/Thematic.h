@@ -9,11 +9,13 @@
 #include "platform/Exception.h"
 #include "platform/Gdi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,13 +151,15 @@ void ListFields(IO& io, std::vector<Item>& items, Fields fields)
 // value axis that some breakpoints cut (each breakpoint is a piece, and so is
 // each gap between two neighbours), looked up without evaluating the
 // function: Build evaluates it once per piece. An even grid of buckets lies
-// over the breakpoints; a bucket that holds none answers at once, one that
-// holds some walks them. The colour rules use it for the first stop or range
-// a value falls in, which only changes at the stops' values or the ranges'
-// ends.
+// over the breakpoints; a bucket answers from at most one breakpoint of its
+// own (below it, at it, above it) with two comparisons and no branch, and
+// only a bucket that holds several walks them. The colour rules use it for
+// the first stop or range a value falls in, which only changes at the stops'
+// values or the ranges' ends.
 class PiecewiseIndex {
 public:
-    // breakpoints in any order (NaN ones are dropped); f(float) -> int32_t.
+    // breakpoints in any order (NaN ones are dropped); f(float) -> int32_t,
+    // which never answers INT32_MIN.
     template <class F>
     void Build(std::vector<float> breakpoints, F f)
     {
@@ -169,40 +173,48 @@ public:
             at_[k] = f(points_[k]);
             after_[k] = f(std::nextafter(points_[k], inf));
         }
-        FillBuckets();
+        FillCells();
     }
     int32_t operator()(float v) const
     {
-        if (!(v >= first_))
-            return v == v ? below_ : nan_;
-        const Cell& cell = cells_[Bucket(v)];
-        if (cell.start == Pure)
-            return cell.value;
-        // The bucket's points, from the last one before the bucket.
-        int32_t k = cell.start;
-        while (size_t(k + 1) < points_.size() && points_[size_t(k + 1)] <= v)
-            ++k;
-        if (k < 0)
-            return below_;
-        return points_[size_t(k)] == v ? at_[size_t(k)] : after_[size_t(k)];
+        const int32_t answer = Fast(v);
+        return answer == Crowded ? Walk(Bucket(v), v) : answer;
+    }
+    // The answer of a bucket that holds several points, whose values Fast
+    // leaves to operator().
+    static constexpr int32_t Crowded = std::numeric_limits<int32_t>::min();
+    // Whether a breakpoint lies in [a, b].
+    bool HasPointIn(float a, float b) const;
+    // f(v), or Crowded: two comparisons with the bucket's point, no branch.
+    int32_t Fast(float v) const
+    {
+        if (!(v == v)) [[unlikely]]
+            return nan_;
+        const Cell cell = cells_[Bucket(v)];
+        const int32_t answer = v > cell.point ? cell.above : cell.at;
+        return v < cell.point ? cell.below : answer;
     }
 
 private:
-    static constexpr int32_t Pure = -2;
     struct Cell {
-        int32_t start; // the last point before the bucket (-1: none), or Pure
-        int32_t value; // a pure bucket's answer
+        float point;   // the bucket's point (any value when it holds none)
+        int32_t below; // f of the bucket's values below the point
+        int32_t at;    // f at the point
+        int32_t above; // f above it
     };
     // Sorts and dedupes the breakpoints into points_ and lays the grid.
     void Arrange(std::vector<float>& breakpoints);
-    void FillBuckets();
-    // The bucket of a value at or above the first point. It never decreases
-    // as the value grows, so the values of a bucket without a point lie in
-    // one gap.
+    void FillCells();
+    int32_t Walk(size_t bucket, float v) const;
+    // The bucket of a value. It never decreases as the value grows, so the
+    // values of a bucket without a point lie in one gap, and those below the
+    // first point in the first bucket, which holds it; values below the grid
+    // (and NaN) take bucket 0, values above it the last.
     size_t Bucket(float v) const
     {
         const float x = (v - origin_) * scale_;
-        return x > 0.0f ? (x < limit_ ? size_t(x) : cells_.size() - 1) : 0;
+        const float held = std::max(0.0f, std::min(x, top_));
+        return size_t(int32_t(held));
     }
 
     std::vector<float> points_;
@@ -210,11 +222,94 @@ private:
     std::vector<int32_t> after_; // f between points_[k] and points_[k + 1]; the last: above every point
     int32_t below_ = 0;          // f below every point
     int32_t nan_ = 0;            // f of NaN
-    std::vector<Cell> cells_{Cell{Pure, 0}};
-    float first_ = -std::numeric_limits<float>::infinity();
+    std::vector<Cell> cells_{Cell{0.0f, 0, 0, 0}};
+    std::vector<int32_t> starts_; // per crowded bucket: the last point before it (-1: none)
     float origin_ = 0.0f;
     float scale_ = 0.0f;
-    float limit_ = 1.0f;
+    float top_ = 0.0f; // the last bucket, as a float
+};
+
+// An exact cache of a colour function over the values of a span: a grid of
+// buckets, each holding the colour (a packed 32-bit value) that every value
+// of the bucket gets, or Mixed where they do not all get one. Bucket m holds
+// the values v with trunc(v * 2^k) = m, so that its first and last float are
+// known exactly, and Build learns its colour from them alone: uniform(a, b)
+// answers the colour of every value in [a, b] when the function's structure
+// lets it say so from a and b (no breakpoint inside, channels that only rise
+// or only fall between them), and nothing otherwise. A colour query then
+// costs one multiplication and one load. The grid is built only for a style
+// that is queried often (see BuildAfter): a few queries after each edit, as
+// a legend makes them, never pay for it. A function whose colour changes in
+// too many buckets (steep ramps) keeps no grid: its queries would mostly
+// miss it.
+class ColourGrid {
+public:
+    // Buckets a grid aims at: 128 KiB of colours.
+    static constexpr size_t Buckets = 32768;
+    // Queries answered without the grid after which a style builds it.
+    static constexpr uint32_t BuildAfter = 16384;
+    // A grid with more than this share of buckets of several colours is
+    // dropped: the queries that miss it pay a mispredicted branch on top of
+    // the rule, and beyond about a third of them the grid costs more than
+    // it saves.
+    static constexpr size_t MixedShareDivisor = 3;
+
+    // About Buckets buckets over [lo, hi] (finite, lo < hi); fewer where
+    // the span is narrow beside the size of its values, none where that
+    // leaves fewer than two. uniform(float a, float b) ->
+    // std::optional<uint32_t>.
+    template <class Uniform>
+    void Build(float lo, float hi, Uniform uniform)
+    {
+        Reset();
+        if (!Lay(lo, hi)) {
+            dropped_ = true;
+            return;
+        }
+        std::vector<std::optional<uint32_t>> colours(size_t(top_ - base_) + 1);
+        for (int32_t m = base_; m <= top_; ++m) {
+            float a = 0.0f, b = 0.0f;
+            if (Ends(m, lo, hi, a, b))
+                colours[size_t(m - base_)] = uniform(a, b);
+        }
+        Fill(colours, lo, hi);
+    }
+    // No grid: every value is Mixed. The count of queries starts again.
+    void Reset();
+    bool Built() const { return lo_ <= hi_; }
+    // Counts a query answered without the grid: true from the BuildAfter-th
+    // of them since the last Reset left no grid until Build, unless a grid
+    // built since then was dropped.
+    bool Due() { return !Built() && !dropped_ && ++misses_ >= BuildAfter; }
+    // The colour of v, or Mixed: outside the span and for NaN too.
+    uint32_t operator()(float v) const
+    {
+        if (!(v >= lo_ && v <= hi_)) [[unlikely]]
+            return mixed_;
+        return cells_[size_t(int32_t(v * scale_) - base_)];
+    }
+    uint32_t Mixed() const { return mixed_; }
+
+private:
+    // Chooses k and the buckets' range; false leaves no grid.
+    bool Lay(float lo, float hi);
+    // The first and the last float of bucket m within [lo, hi]; false when
+    // it holds none.
+    bool Ends(int32_t m, float lo, float hi, float& a, float& b) const;
+    // The cells from the colours, Mixed where there is none, with a Mixed
+    // value that no colour takes; the grid then answers over [lo, hi].
+    void Fill(const std::vector<std::optional<uint32_t>>& colours, float lo, float hi);
+
+    std::vector<uint32_t> cells_;
+    uint32_t mixed_ = 0;
+    uint32_t misses_ = 0;
+    bool dropped_ = false;
+    float lo_ = std::numeric_limits<float>::infinity();
+    float hi_ = -std::numeric_limits<float>::infinity();
+    float scale_ = 0.0f; // 2^k
+    int k_ = 0;
+    int32_t base_ = 0; // the first bucket's trunc(v * 2^k)
+    int32_t top_ = 0;  // the last one's
 };
 
 // A caption or comment: absent, or a text of at most TextCap characters.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Quorvane::Telvix::Core::Strakon::Serializer {
@@ -53,10 +54,8 @@ public:
         std::unique_ptr<INamedNodeList> list(GetNodes(node));
         if (INode* child = list->GetByName(this->key_))
             pD->*this->member_ = PrimClassMeta<F>().ReadNode(*child);
-        else if (mandatory_)
-            throw MondatoryFieldException(this->name_);
         else
-            pD->*this->member_ = default_;
+            Missing(pD);
     }
 
     // Replaces the text of the child of the descriptor's name, or appends a
@@ -76,6 +75,14 @@ public:
     virtual INode* AddNode(INode* pNode, const std::string& tag) const = 0;
 
 protected:
+    // A field without its node: MondatoryFieldException, or the default.
+    void Missing(T* pD) const
+    {
+        if (mandatory_)
+            throw MondatoryFieldException(this->name_);
+        pD->*this->member_ = default_;
+    }
+
     bool mandatory_;
     F default_;
 };
@@ -88,6 +95,25 @@ public:
 
     INamedNodeList* GetNodes(const INode& node) const override { return node.ChildElements(); }
     INode* AddNode(INode* pNode, const std::string& tag) const override { return pNode->AddElement(tag, -1); }
+
+    // The same as the base's reading and writing through GetNodes and
+    // AddNode, asked of the node in one call each.
+    void ReadField(const INode& node, T* pD) const override
+    {
+        std::string storage;
+        std::string_view text;
+        if (node.ReadChildText(this->key_, &storage, &text))
+            pD->*this->member_ = Primitive<F>::ParseText(text);
+        else
+            this->Missing(pD);
+    }
+    void WriteField(INode* pNode, const T& d) const override
+    {
+        if constexpr (std::is_same_v<F, CStringA>)
+            pNode->WriteChildText(this->key_, (d.*this->member_).str());  // what ToString answers, without a copy
+        else
+            pNode->WriteChildText(this->key_, Primitive<F>::ToString(d.*this->member_));
+    }
 };
 
 template <class T>

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace Quorvane::Telvix::Core::Strakon::Serializer {
 
@@ -24,6 +26,17 @@ public:
     virtual INamedNodeList* Attributes() const = 0;
     virtual INode* AddElement(const std::string& tag, int32_t index) = 0;
     virtual INode* AddAttribute(const std::string& name) = 0;
+
+    // What reading and writing a field ask, in one call, which a node may
+    // answer without making the list and the nodes:
+    // The text of the child that ChildElements() answers for `name` (in
+    // *storage, or where the node keeps it, until the node changes); false
+    // when it answers none.
+    virtual bool ReadChildText(const std::string& name, std::string* storage, std::string_view* text) const;
+    // Writes the text into the child that ChildElements() answers for
+    // `name`, or into a child of that name appended (AddElement, index -1)
+    // when it answers none.
+    virtual void WriteChildText(const std::string& name, const std::string& text);
 };
 
 class INamedNodeList {
@@ -40,5 +53,27 @@ public:
     // 0 <= index < Count().
     virtual INode* GetByIndex(int32_t index) = 0;
 };
+
+inline bool INode::ReadChildText(const std::string& name, std::string* storage, std::string_view* text) const
+{
+    std::unique_ptr<INamedNodeList> children(ChildElements());
+    INode* child = children->GetByName(name);
+    if (!child)
+        return false;
+    *storage = child->ReadText();
+    *text = *storage;
+    return true;
+}
+
+inline void INode::WriteChildText(const std::string& name, const std::string& text)
+{
+    std::unique_ptr<INamedNodeList> children(ChildElements());
+    if (INode* child = children->GetByName(name)) {
+        child->WriteText(text);
+        return;
+    }
+    std::unique_ptr<INode> added(AddElement(name, -1));
+    added->WriteText(text);
+}
 
 } // namespace Quorvane::Telvix::Core::Strakon::Serializer

@@ -14,7 +14,7 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-size_t SkipSpace(const std::string& s)
+size_t SkipSpace(std::string_view s)
 {
     size_t i = 0;
     while (i < s.size() && IsSpace(s[i]))
@@ -25,7 +25,7 @@ size_t SkipSpace(const std::string& s)
 // Leading blanks, an optional sign, then decimal digits up to the first other
 // character; no digits read as 0, and a number beyond 64 bits as the nearest
 // 64-bit limit.
-int64_t ReadInt64(const std::string& s)
+int64_t ReadInt64(std::string_view s)
 {
     size_t i = SkipSpace(s);
     bool negative = false;
@@ -47,11 +47,11 @@ int64_t ReadInt64(const std::string& s)
 }
 
 template <class I>
-I ParseInteger(const std::string& s, const char* prefix)
+I ParseInteger(std::string_view s, const char* prefix)
 {
     int64_t value = ReadInt64(s);
     if (value < std::numeric_limits<I>::min() || value > std::numeric_limits<I>::max())
-        throw Serializer::ParseValueException(prefix + s);
+        throw Serializer::ParseValueException(prefix + std::string(s));
     return I(value);
 }
 
@@ -124,18 +124,22 @@ std::string FtoT(double d)
     // The shortest digits that read back exactly: d.ddde[+-]XX.
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(d), std::chars_format::scientific);
-    std::string_view shortest(buffer, size_t(result.ptr - buffer));
-    size_t ePos = shortest.find('e');
+    // The exponent is the last few characters: find its 'e' from the end.
+    const char* ePos = result.ptr;
+    while (*--ePos != 'e') {
+    }
     char digits[24];
     size_t count = 1;
-    digits[0] = shortest[0];
-    if (ePos > 1) {
-        std::memcpy(digits + 1, shortest.data() + 2, ePos - 2);
-        count += ePos - 2;
+    digits[0] = buffer[0];
+    if (ePos > buffer + 1) {
+        std::memcpy(digits + 1, buffer + 2, size_t(ePos - buffer - 2));
+        count += size_t(ePos - buffer - 2);
     }
     int exponent = 0;
-    std::from_chars(shortest.data() + ePos + (shortest[ePos + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(),
-                    exponent);
+    for (const char* c = ePos + 2; c < result.ptr; ++c)
+        exponent = exponent * 10 + (*c - '0');
+    if (ePos[1] == '-')
+        exponent = -exponent;
 
     if (exponent < -1 || exponent > 6) {
         text[size++] = digits[0];
@@ -169,7 +173,9 @@ std::string FtoT(double d)
     return std::string(text, size);
 }
 
-bool EqualCI(const std::string& s1, const std::string& s2)
+namespace {
+
+bool EqualIgnoringCase(std::string_view s1, std::string_view s2)
 {
     if (s1.size() != s2.size())
         return false;
@@ -183,19 +189,26 @@ bool EqualCI(const std::string& s1, const std::string& s2)
     return true;
 }
 
+} // namespace
+
+bool EqualCI(const std::string& s1, const std::string& s2) { return EqualIgnoringCase(s1, s2); }
+
 namespace Serializer {
 
 template <> std::string Primitive<int>::ToString(const int& f) { return ItoT(f); }
-template <> int Primitive<int>::Parse(const std::string& s) { return ParseInteger<int>(s, "Can't parse to int: "); }
+template <> int Primitive<int>::ParseText(std::string_view s) { return ParseInteger<int>(s, "Can't parse to int: "); }
 
 template <> std::string Primitive<short>::ToString(const short& f) { return ItoT(f); }
-template <> short Primitive<short>::Parse(const std::string& s) { return ParseInteger<short>(s, "Can't parse to short: "); }
+template <> short Primitive<short>::ParseText(std::string_view s)
+{
+    return ParseInteger<short>(s, "Can't parse to short: ");
+}
 
 template <> std::string Primitive<double>::ToString(const double& f) { return FtoT(f); }
 
 // Leading blanks, an optional sign, then the longest decimal number (or
 // "inf", "infinity", "nan"); 0.0 when there is none. Never raises.
-template <> double Primitive<double>::Parse(const std::string& s)
+template <> double Primitive<double>::ParseText(std::string_view s)
 {
     size_t i = SkipSpace(s);
     bool negative = false;
@@ -217,17 +230,17 @@ template <> double Primitive<double>::Parse(const std::string& s)
 }
 
 template <> std::string Primitive<bool>::ToString(const bool& f) { return f ? "true" : "false"; }
-template <> bool Primitive<bool>::Parse(const std::string& s)
+template <> bool Primitive<bool>::ParseText(std::string_view s)
 {
-    if (EqualCI(s, "true"))
+    if (EqualIgnoringCase(s, "true"))
         return true;
-    if (EqualCI(s, "false"))
+    if (EqualIgnoringCase(s, "false"))
         return false;
-    throw ParseValueException("Can't parse to bool: " + s);
+    throw ParseValueException("Can't parse to bool: " + std::string(s));
 }
 
 template <> std::string Primitive<CStringA>::ToString(const CStringA& f) { return f.str(); }
-template <> CStringA Primitive<CStringA>::Parse(const std::string& s) { return CStringA(s); }
+template <> CStringA Primitive<CStringA>::ParseText(std::string_view s) { return CStringA(s); }
 
 } // namespace Serializer
 

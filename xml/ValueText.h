@@ -6,6 +6,7 @@
 #include "platform/CString.h"
 
 #include <string>
+#include <string_view>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -21,24 +22,26 @@ bool EqualCI(const std::string& s1, const std::string& s2);
 
 namespace Serializer {
 
-// Parse may raise ParseValueException (int, short and bool only).
+// Parse may raise ParseValueException (int, short and bool only); ParseText
+// is the same from a view of the text.
 template <class P>
 class Primitive {
 public:
     static std::string ToString(const P& f);
-    static P Parse(const std::string& s);
+    static P Parse(const std::string& s) { return ParseText(s); }
+    static P ParseText(std::string_view s);
 };
 
 template <> std::string Primitive<int>::ToString(const int& f);
-template <> int Primitive<int>::Parse(const std::string& s);
+template <> int Primitive<int>::ParseText(std::string_view s);
 template <> std::string Primitive<short>::ToString(const short& f);
-template <> short Primitive<short>::Parse(const std::string& s);
+template <> short Primitive<short>::ParseText(std::string_view s);
 template <> std::string Primitive<double>::ToString(const double& f);
-template <> double Primitive<double>::Parse(const std::string& s);
+template <> double Primitive<double>::ParseText(std::string_view s);
 template <> std::string Primitive<bool>::ToString(const bool& f);
-template <> bool Primitive<bool>::Parse(const std::string& s);
+template <> bool Primitive<bool>::ParseText(std::string_view s);
 template <> std::string Primitive<CStringA>::ToString(const CStringA& f);
-template <> CStringA Primitive<CStringA>::Parse(const std::string& s);
+template <> CStringA Primitive<CStringA>::ParseText(std::string_view s);
 
 } // namespace Serializer
 

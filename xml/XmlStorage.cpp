@@ -5,6 +5,7 @@
 #include "platform/TextConvert.h"
 
 #include <memory>
+#include <utility>
 
 namespace Quorvane::Telvix::Core::Strakon::Xml {
 
@@ -19,11 +20,46 @@ void Check(HRESULT hr)
         throw XmlStorageException();
 }
 
+// ---- child-name tables kept for reuse -------------------------------------
+
+// Reading or writing a record makes a table of its children's names and
+// drops it with the record's node: the last one a thread dropped is kept
+// for its next, storage and all. Plain data, so that it needs no
+// construction; what it holds goes when the thread ends (ThreadEnd).
+struct ThreadKept {
+    NodeNames* spareNames = nullptr;
+    bool registered = false;  // ThreadEnd will release what is kept
+    bool ending = false;      // it has: nothing more is kept
+};
+
+thread_local ThreadKept tKept;
+
+struct ThreadEnd {
+    ~ThreadEnd()
+    {
+        tKept.ending = true;
+        delete std::exchange(tKept.spareNames, nullptr);
+    }
+};
+
+thread_local ThreadEnd tThreadEnd;
+
+// Whether the thread may keep something; registers the release at its end
+// the first time.
+bool MayKeep(ThreadKept& kept)
+{
+    if (!kept.registered && !kept.ending) {
+        [[maybe_unused]] ThreadEnd* registering = &tThreadEnd;
+        kept.registered = true;
+    }
+    return !kept.ending;
+}
+
 // The children of a node and their names, in one walk; with `known`, the
 // children after those it holds are appended to it.
 NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
 {
-    NodeNames* names = known ? known : new NodeNames;
+    NodeNames* names = known ? known : NodeNames::Make();
     if (names->lastChild.IsNull())
         names->entries.reserve(8);
     names->lastChild = parent.CollectChildren(names->lastChild, &names->entries, &names->lastText);
@@ -32,13 +68,27 @@ NodeNames* ChildNamesOf(const platform::msxml::Node& parent, NodeNames* known)
 
 NodeNames* NamesOf(std::vector<platform::msxml::Node> nodes)
 {
-    auto* names = new NodeNames;
+    NodeNames* names = NodeNames::Make();
     names->entries.reserve(nodes.size());
     for (auto& node : nodes) {
         std::string_view name = node.Name();
         names->entries.push_back({name, std::move(node)});
     }
     return names;  // attributes: no text nodes among them
+}
+
+// Of the first `seen` entries the last named `name`, or the text for the
+// text nodes' name; null when there is none.
+const platform::msxml::Node* FindByName(const NodeNames& names, size_t seen, const platform::msxml::Node& lastText,
+                                        const std::string& name)
+{
+    if (name == kTextName)
+        return lastText.IsNull() ? nullptr : &lastText;
+    const auto& entries = names.entries;
+    for (size_t i = seen; i-- > 0;)
+        if (entries[i].name == name)
+            return &entries[i].node;
+    return nullptr;
 }
 
 } // namespace
@@ -75,21 +125,64 @@ std::string ErrorMsg(unsigned int errorCode)
 
 // ---- nodes ----------------------------------------------------------------
 
+NodeNames* NodeNames::Make()
+{
+    if (NodeNames* spare = std::exchange(tKept.spareNames, nullptr))
+        return spare;
+    return new NodeNames;
+}
+
+void intrusive_ptr_release(NodeNames* names) noexcept
+{
+    if (--names->refs != 0)
+        return;
+    ThreadKept& kept = tKept;
+    if (kept.spareNames || !MayKeep(kept)) {
+        delete names;
+        return;
+    }
+    // Kept empty, with the storage of its entries.
+    names->entries.clear();
+    names->lastText = platform::msxml::Node();
+    names->lastChild = platform::msxml::Node();
+    names->removals = 0;
+    names->additions = 0;
+    kept.spareNames = names;
+}
+
 std::string NodeImpl::ReadText() const { return node_.Text(); }
 
 void NodeImpl::WriteText(const std::string& text) { node_.SetText(text); }
 
-Serializer::INamedNodeList* NodeImpl::ChildElements() const
+// Whether the names are those of the node's children now: no node lost a
+// child since, and none gained one or this node's last child is still the
+// last one known (a text set on a child adds to that child only).
+bool Current(const NodeNames& names, const platform::msxml::Node& node)
+{
+    if (names.removals != node.RemovalCount())
+        return false;
+    return names.additions == node.AdditionCount() || node.IsLastChild(names.lastChild);
+}
+
+NodeNames& NodeImpl::Names() const
 {
     NodeNames* known = children_.get();
     uint64_t removals = node_.RemovalCount();
     uint64_t additions = node_.AdditionCount();
+    if (known && known->removals == removals && known->additions == additions)
+        return *known;  // mostly so: nothing changed in the document since
     if (!known || known->removals != removals)
         children_ = ChildNamesOf(node_, nullptr);
-    else if (known->additions != additions)
+    else if (!Current(*known, node_))
         ChildNamesOf(node_, known);  // only added to since
     children_->removals = removals;
     children_->additions = additions;
+    return *children_;
+}
+
+Serializer::INamedNodeList* NodeImpl::ChildElements() const
+{
+    Names();
     return new NamedNodeListImpl(children_);
 }
 
@@ -97,25 +190,60 @@ Serializer::INodeArray* NodeImpl::ChildElements(const std::string& name) const
 {
     std::vector<platform::msxml::Node> elements;
     Check(node_.SelectChildElements(name, &elements));
-    return new NodeArrayImpl(elements);
+    return new NodeArrayImpl(std::move(elements));
 }
 
 Serializer::INamedNodeList* NodeImpl::Attributes() const { return new NamedNodeListImpl(NamesOf(node_.Attributes())); }
 
-Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t)
+platform::msxml::Node NodeImpl::Append(const std::string& tag, const std::string* text)
 {
-    uint64_t additions = node_.AdditionCount();
+    NodeNames* known = children_.get();
+    const bool current = known && Current(*known, node_);
     platform::msxml::Node element;
-    Check(node_.AppendElement(tag, &element));
+    std::string_view name;
+    if (!text) {
+        Check(node_.AppendElement(tag, &element, &name));
+    } else {
+        HRESULT hr = node_.AppendTextElement(tag, *text, &element, &name);
+        if (element.IsNull())
+            Check(hr);
+        // A text that could not be set is ignored, as WriteText ignores it.
+    }
     // Names that were current before are current with the new element as
     // their last.
-    NodeNames* known = children_.get();
-    if (known && known->additions == additions && known->removals == node_.RemovalCount()) {
-        known->entries.push_back({element.Name(), element});
+    if (current) {
+        known->entries.push_back({name, element});
         known->lastChild = element;
         known->additions = node_.AdditionCount();
     }
-    return new NodeImpl(std::move(element));
+    return element;
+}
+
+Serializer::INode* NodeImpl::AddElement(const std::string& tag, int32_t) { return new NodeImpl(Append(tag)); }
+
+bool NodeImpl::ReadChildText(const std::string& name, std::string* storage, std::string_view* text) const
+{
+    const NodeNames& names = Names();
+    const platform::msxml::Node* child = FindByName(names, names.entries.size(), names.lastText, name);
+    if (!child)
+        return false;
+    *text = child->TextView(storage);
+    return true;
+}
+
+void NodeImpl::WriteChildText(const std::string& name, const std::string& text)
+{
+    NodeNames& names = Names();
+    if (const platform::msxml::Node* found = FindByName(names, names.entries.size(), names.lastText, name)) {
+        platform::msxml::Node child = *found;
+        child.SetText(text);  // a failure of the document is ignored
+    } else {
+        Append(name, &text);
+    }
+    // Only the child's own children changed: the names are still those of
+    // this node's children.
+    names.removals = node_.RemovalCount();
+    names.additions = node_.AdditionCount();
 }
 
 Serializer::INode* NodeImpl::AddAttribute(const std::string& name)
@@ -127,27 +255,29 @@ Serializer::INode* NodeImpl::AddAttribute(const std::string& name)
 
 Serializer::INode* NamedNodeListImpl::GetByName(const std::string& name)
 {
-    const platform::msxml::Node* found = nullptr;
-    if (name == kTextName) {
-        found = &lastText_;
-    } else {
-        const auto& entries = nodes_->entries;
-        for (size_t i = seen_; i-- > 0 && !found;)
-            if (entries[i].name == name)
-                found = &entries[i].node;
-    }
-    if (!found || found->IsNull())
+    const platform::msxml::Node* found = FindByName(*nodes_, seen_, lastText_, name);
+    if (!found)
         return nullptr;
     if (!firstAnswered_)
         return &firstAnswered_.emplace(*found);
     return moreAnswered_.emplace_back(std::make_unique<NodeImpl>(*found)).get();
 }
 
-NodeArrayImpl::NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes)
+NodeArrayImpl::NodeArrayImpl(std::vector<platform::msxml::Node>&& nodes)
 {
     nodes_.reserve(nodes.size());
-    for (const auto& node : nodes)
-        nodes_.emplace_back(node);
+    for (auto& node : nodes)
+        nodes_.emplace_back(std::move(node));
+}
+
+Serializer::INode* NodeArrayImpl::GetByIndex(int32_t index)
+{
+    auto at = size_t(index);
+    if (at != lastAnswered_) {
+        nodes_[lastAnswered_].children_.reset();
+        lastAnswered_ = at;
+    }
+    return &nodes_[at];
 }
 
 // ---- whole files ----------------------------------------------------------

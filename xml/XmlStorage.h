@@ -10,7 +10,6 @@
 #include "xml/SerializerMeta.h"
 
 #include <boost/smart_ptr/intrusive_ptr.hpp>
-#include <boost/smart_ptr/intrusive_ref_counter.hpp>
 
 #include <memory>
 #include <optional>
@@ -39,13 +38,19 @@ std::string ErrorMsg(unsigned int errorCode);
 // had at one time, and children appended since (a list made before sees only
 // the entries and the text it saw). Shared by the node and the lists made
 // from it; like the document, used by one thread at a time, so counted
-// without atomics.
-struct NodeNames : boost::intrusive_ref_counter<NodeNames, boost::thread_unsafe_counter> {
+// without atomics. Made once per record read or written: the last one
+// released is kept, with its storage, for the next.
+struct NodeNames {
     std::vector<platform::msxml::NamedNode> entries;  // every child but text nodes
     platform::msxml::Node lastText;   // of the text nodes only the last can be asked for
     platform::msxml::Node lastChild;  // where appended children begin
     uint64_t removals = 0;            // the document's removal count then
     uint64_t additions = 0;           // and its addition count
+    uint32_t refs = 0;
+
+    static NodeNames* Make();
+    friend void intrusive_ptr_add_ref(NodeNames* names) noexcept { ++names->refs; }
+    friend void intrusive_ptr_release(NodeNames* names) noexcept;
 };
 
 // A node of the document: an element, a text node, an attribute...
@@ -63,10 +68,22 @@ public:
     // Appends; index is not used.
     Serializer::INode* AddElement(const std::string& tag, int32_t index) override;
     Serializer::INode* AddAttribute(const std::string& name) override;
+    // As ChildElements() and its list would answer, from the child names
+    // the node keeps.
+    bool ReadChildText(const std::string& name, std::string* storage, std::string_view* text) const override;
+    void WriteChildText(const std::string& name, const std::string& text) override;
 
     const platform::msxml::Node& DomNode() const { return node_; }
 
 private:
+    friend class NodeArrayImpl;
+
+    // The child names, brought up to date.
+    NodeNames& Names() const;
+    // Appends an element tagged `tag` (with a text, when there is one),
+    // keeping the child names current.
+    platform::msxml::Node Append(const std::string& tag, const std::string* text = nullptr);
+
     platform::msxml::Node node_;
     // The children by name, kept while the node loses none and extended by
     // those it gains, so that reading or writing a record's fields walks its
@@ -94,14 +111,18 @@ private:
     std::vector<std::unique_ptr<NodeImpl>> moreAnswered_;
 };
 
+// The nodes are mostly asked for one after the other, each once (the records
+// of a vector): the node answered before gives up its child names, which are
+// then made again if it is asked for them again.
 class NodeArrayImpl : public Serializer::INodeArray {
 public:
-    explicit NodeArrayImpl(const std::vector<platform::msxml::Node>& nodes);
+    explicit NodeArrayImpl(std::vector<platform::msxml::Node>&& nodes);
     int32_t Count() const override { return int32_t(nodes_.size()); }
-    Serializer::INode* GetByIndex(int32_t index) override { return &nodes_[size_t(index)]; }
+    Serializer::INode* GetByIndex(int32_t index) override;
 
 private:
     std::vector<NodeImpl> nodes_;  // never grows once made
+    size_t lastAnswered_ = 0;
 };
 
 namespace detail {

@@ -6,13 +6,14 @@
 #include "projections/PrjBaseAPI.h"
 #include "projections/PrjCoorSys.h"
 #include "projections/ReprojectionPoints.h"
+#include "topology/grids/RegularNet.h"
 #include "topology/nets/Cover.h"
 
 #include <memory>
 
 using namespace Quorvane::Telvix::Core::Strakon;
 
-TOUR_STEP("64 reproject", "a region and a cover reprojected from WGS 84 degrees to a UTM zone of NAD 1927")
+TOUR_STEP("64 reproject", "a region, a cover and a grid reprojected from WGS 84 degrees to a UTM zone of NAD 1927")
 {
     // The Research Triangle in North Carolina, in WGS 84 degrees.
     Region triangle;
@@ -71,6 +72,41 @@ TOUR_STEP("64 reproject", "a region and a cover reprojected from WGS 84 degrees 
     tour::say("cover of %d nodes and %d arcs in UTM: fields of %.4f and %.4f km2", fields.GetNodesCount(),
               fields.GetArcsCount(), static_cast<const Region*>(view->GetObject(0))->GetArea() / 1e6,
               static_cast<const Region*>(view->GetObject(1))->GetArea() / 1e6);
+
+    // A grid of heights over the Triangle, 60 x 80 cells of 0.005 degrees,
+    // resampled onto square cells of 250 m in UTM: each new cell takes the
+    // bilinear sample where its centre maps back to, and the lattice is
+    // clipped to what the grid covers.
+    RegularNet heights(QVSystem::AttributeFloat);
+    heights.SetSize(60, 80);
+    heights.putCellSizeColumn(0.005);
+    heights.putCellSizeRow(0.005);
+    heights.putBeginColumn(-79.2 + 0.0025);
+    heights.putBeginRow(35.7 + 0.0025);
+    heights.putExtent(QXBox(-79.2, 35.7, -78.8, 36.0, 0.0, 0.0));
+    for (uint64_t r = 0; r < 60; ++r)
+        for (uint64_t c = 0; c < 80; ++c)
+            heights.Set(float(80.0 + 0.5 * double(c) + 0.8 * double(59 - r)), r, c);
+    std::unique_ptr<RegularNet> projected(
+        heights.ReprojectClone(nullptr, 0.0, 0.0, 1e6, 1e7, 250.0, &there, &back, false));
+    if (!projected)
+        tour::fail("the grid did not reproject");
+    const uint64_t row = projected->getRowNo() / 2, column = projected->getColumnNo() / 2;
+    Locator centre(projected->getBeginColumn() + double(column) * 250.0,
+                   projected->getBeginRow() + double(projected->getRowNo() - 1 - row) * 250.0);
+    float resampled = 0.0f, original = 0.0f;
+    projected->GetAttribute(&resampled, row, column);
+    if (back.Convert(centre) != ConversionSuccess)
+        tour::fail("the grid's centre did not come back");
+    heights.GetAttribute(&original, centre.x, centre.y);
+    tour::say("grid of %llu x %llu cells into %llu x %llu cells of 250 m, E %.0f..%.0f m, N %.0f..%.0f m; the middle "
+              "cell holds %.2f m, the source's height at (%.4f, %.4f)",
+              (unsigned long long)heights.getColumnNo(), (unsigned long long)heights.getRowNo(),
+              (unsigned long long)projected->getColumnNo(), (unsigned long long)projected->getRowNo(),
+              projected->getExtent().left, projected->getExtent().right, projected->getExtent().bottom,
+              projected->getExtent().top, double(resampled), centre.x, centre.y);
+    if (resampled != original)
+        tour::fail("the grid's cell is not the source's sample");
 
     // A region holding the antipode of an azimuthal target's centre has no
     // image there: refused, and left as it was.

@@ -324,6 +324,29 @@ TEST(FieldDescriptionList, SizeFollowsEveryChange)
     EXPECT_EQ(list.GetSize(), 0u);
 }
 
+TEST(FieldDescriptionList, ArrayFieldIndicesFollowEveryChange)
+{
+    using Indices = std::vector<int32_t>;
+    QVFieldDescriptionList list;
+    list.AddField(QVSystem::TypeInt32, "i", 0);
+    list.AddField(QVSystem::TypeArray, "a", 0);
+    list.AddField(QVSystem::TypeDouble, "d", 0);
+    EXPECT_EQ(list.ArrayFieldIndices(), Indices({1}));
+    // A field replaced in place through the writable pointer.
+    *list.GetField(2) = FieldDescription(QVSystem::TypeArray, "b", 0);
+    EXPECT_EQ(list.ArrayFieldIndices(), Indices({1, 2}));
+    *list.GetField(1) = FieldDescription(QVSystem::TypeByte, "c", 0);
+    EXPECT_EQ(list.ArrayFieldIndices(), Indices({2}));
+    list.DeleteField(0);
+    EXPECT_EQ(list.ArrayFieldIndices(), Indices({1}));
+    QVFieldDescriptionList copy(list);
+    copy.AddField(QVSystem::TypeArray, "e", 0);
+    EXPECT_EQ(copy.ArrayFieldIndices(), Indices({1, 2}));
+    EXPECT_EQ(list.ArrayFieldIndices(), Indices({1}));
+    list.Clear();
+    EXPECT_TRUE(list.ArrayFieldIndices().empty());
+}
+
 TEST(FieldDescriptionList, AppendAndCloneRecomputeOffsets)
 {
     QVFieldDescriptionList a = ListOfSizes({3, 5});

@@ -298,6 +298,25 @@ TEST(DeleteFiles, DeletesMatchingFilesOfOneFolder)
                  System::IO::DirectoryNotFoundException);
 }
 
+TEST(DeleteFiles, DeletesNamesThatAreNotUtf8ByTheirOwnBytes)
+{
+    // Each name was rebuilt through wide text, where a byte that is not
+    // UTF-8 becomes U+FFFD: "a\xFF.tmp" was sought as "a\xEF\xBF\xBD.tmp",
+    // which deleted that other file or threw IOException, and stopped there.
+    TempDir dir;
+    const char* const matching[] = {"a\xFF.tmp", "a\xEF\xBF\xBD.tmp", "b\xC3.tmp", "\x80\x80.tmp", "c.tmp"};
+    const char* const others[] = {"a\xFF.dat", "keep.tm"};
+    for (const char* name : matching)
+        WriteBytes(dir.file(name), {1});
+    for (const char* name : others)
+        WriteBytes(dir.file(name), {2});
+    QVSystem::DeleteFiles((dir.wpath() + L"/*.tmp").c_str());
+    for (const char* name : matching)
+        EXPECT_FALSE(Exists(dir.file(name))) << testing::PrintToString(std::string(name));
+    for (const char* name : others)
+        EXPECT_TRUE(Exists(dir.file(name))) << testing::PrintToString(std::string(name));
+}
+
 TEST(GetFreeDiskSpace, AnswersTheSpaceOfTheDrive)
 {
     TempDir dir;

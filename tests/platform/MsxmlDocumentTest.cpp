@@ -390,6 +390,51 @@ TEST(MsxmlDocument, SavesAndLoadsFiles)
     std::filesystem::remove_all(path.parent_path());
 }
 
+// A file is read and its characters checked by pieces: what lies across the
+// pieces, or only after the first, loads as the same text in memory does.
+TEST(MsxmlDocument, LargeFilesLoadAsTheirText)
+{
+    const size_t piece = size_t(1) << 18;  // the bytes read at a time
+    auto text = [piece](const std::string& tail, size_t shift) {
+        std::string head = "<a>";
+        head.append(piece - head.size() - shift, 'x');
+        return head + tail + "</a>";
+    };
+    const std::string tails[] = {
+        "\xE2\x82\xAC<b>&amp;&#x42;</b>",  // a sequence across the pieces, references after them
+        "<b k=\"1\" k=\"2\"/>",                 // an attribute repeated
+        "<b k=\"&lt;\"/>",                       // an attribute to expand
+        "\xE2\x82",                              // a sequence cut by the end of the element
+        "\x01",                                  // a character XML does not allow
+        "\xF0\x9F\x8C",                           // a cut sequence at the end of a piece
+    };
+    auto path = Temp("large.xml");
+    for (const std::string& tail : tails)
+        for (size_t shift : {0, 1, 2, 3, 4}) {
+            const std::string xml = text(tail, shift);
+            {
+                std::ofstream out(path, std::ios::binary);
+                out << xml;
+            }
+            Document inMemory, fromFile;
+            bool memoryLoaded = false, fileLoaded = false;
+            inMemory.LoadXml(xml, &memoryLoaded);
+            HRESULT hr = fromFile.Load(path.wstring(), &fileLoaded);
+            ASSERT_EQ(hr, fileLoaded ? S_OK : S_FALSE);
+            SCOPED_TRACE(testing::Message() << "shift " << shift << ", tail " << tail.substr(0, 12));
+            EXPECT_EQ(fileLoaded, memoryLoaded);
+            EXPECT_EQ(fromFile.ParseError(), inMemory.ParseError());
+            if (fileLoaded) {
+                EXPECT_EQ(fromFile.Xml(), inMemory.Xml());
+            }
+        }
+    Document doc;
+    bool loaded = false;
+    ASSERT_EQ(doc.Load(path.wstring(), &loaded), S_FALSE);
+    EXPECT_NE(doc.ParseError().find("at byte " + std::to_string(piece - 4)), std::string::npos) << doc.ParseError();
+    std::filesystem::remove_all(path.parent_path());
+}
+
 TEST(MsxmlDocument, CollectsChildrenInOneWalk)
 {
     Document doc;

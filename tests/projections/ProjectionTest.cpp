@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -205,6 +206,25 @@ TEST(TransverseMercator, EdgesOfTheSeries)
     EXPECT_EQ(tm.inverse(p.x, p.y, q), 2);
     EXPECT_NEAR(q.y, -QVMath::PiHalf, 1e-12);
     EXPECT_EQ(q.x, 15.0 * kDeg);
+}
+
+// The inverse keeps the footpoint latitude of the last y (the points of a
+// raster row share it): any order of points answers what a fresh
+// projection answers for each, bit for bit, the pole's clamp included.
+TEST(TransverseMercator, InversesInAnyOrderAnswerAsAFreshProjection)
+{
+    Projected used(0, {15.0, 0.0, 0.9996, 500000.0, 100.0}, kWgs84);
+    const double pole = 100.0 + 0.9996 * 6378137.0 * 1.6; // beyond the pole's footpoint
+    const Locator points[] = {{400000, 5.7e6}, {600000, 5.7e6}, {450000, 5.7e6}, {400000, -2e6},
+                              {400000, 5.7e6}, {500000, pole},  {300000, pole},  {350000, 5.7e6},
+                              {350000, 5.7e6}, {900000, 100.0}, {-1e5, 100.0},   {500000, 5.7e6}};
+    for (const Locator& point : points) {
+        SCOPED_TRACE(testing::Message() << point.x << ", " << point.y);
+        Projected fresh(0, {15.0, 0.0, 0.9996, 500000.0, 100.0}, kWgs84);
+        LocatorZ a(point.x, point.y, 0.0), b = a;
+        EXPECT_EQ(used.projection->inverse(a), fresh.projection->inverse(b));
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    }
 }
 
 TEST(TransverseMercator, SeriesTenAndTwentyDegreesFromTheCentralMeridian)

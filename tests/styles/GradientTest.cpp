@@ -613,3 +613,170 @@ TEST(GradientColours, EveryQueryMatchesThePlainReadingOfTheRule)
 }
 
 } // namespace
+
+namespace {
+
+// ---- The colour grid of the slots against the rule -------------------------
+
+// A gradient that shows whether its slots answer from a colour grid.
+template <class Base>
+struct GridProbe : Base {
+    using Base::operator=;
+    bool HasGrid() const { return this->colourGrid.Built(); }
+};
+
+struct Rgba8 {
+    Rgb rgb;
+    int alpha;
+    friend bool operator==(const Rgba8&, const Rgba8&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgba8& c) { return os << c.rgb << "," << c.alpha; }
+
+Rgba8 SlotColour(const QVGradient& g, float value)
+{
+    unsigned char r = 1, gr = 1, b = 1, a = 1;
+    g.GetRGB(value, r, gr, b, a);
+    return Rgba8{Rgb{r, gr, b}, a};
+}
+
+// The alpha rule as it reads.
+int ReferenceAlpha(const std::vector<QXInflectionDesc>& s, const std::vector<unsigned char>& table, float v)
+{
+    if (s.empty() || table.empty() || std::isnan(v))
+        return 0;
+    const double first = s.front().value, last = s.back().value, size = double(table.size());
+    if (last - first < 1.1920928955078125e-07)
+        return 255;
+    if (v < first)
+        return table.front();
+    if (v > last)
+        return table.back();
+    const double k = std::fabs((v - first) / (last - first)) * size;
+    return table[k < size ? size_t(k) : table.size() - 1];
+}
+
+// Enough slot queries for the gradient to build its colour grid.
+void Warm(const QVGradient& g)
+{
+    unsigned char r, gr, b, a;
+    for (uint32_t k = 0; k <= Thematic::ColourGrid::BuildAfter; ++k)
+        g.GetRGB(float(k % 61) - 10.0f, r, gr, b, a);
+}
+
+TEST(GradientColours, TheSlotsColourGridAnswersAsTheRuleThroughEdits)
+{
+    std::mt19937 engine(21);
+    auto uniform = [&engine](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); };
+    auto chance = [&engine](int in) { return std::uniform_int_distribution<int>(0, in - 1)(engine) == 0; };
+    int gridded = 0;
+    for (int round = 0; round < 30; ++round) {
+        GridProbe<QVGradient> g;
+        GridProbe<TransparentGradient> t;
+        std::vector<QXInflectionDesc> stops;
+        std::vector<unsigned char> table(size_t(TransparentGradient::DefaulHistogramSize), 255);
+        for (size_t k = 0; k < table.size(); ++k)
+            if (chance(3))
+                table[k] = uint8_t(engine());
+        t.SetHistogram(table.data());
+        // Mostly gentle ramps over ascending stops; some rounds in any order,
+        // with equal, infinite or NaN stops, or steep colours.
+        const int n = std::uniform_int_distribution<int>(2, 24)(engine);
+        float v = uniform(-10.0f, 0.0f);
+        unsigned char c[3] = {128, 128, 128};
+        for (int i = 0; i < n; ++i) {
+            v = round % 5 == 4 ? uniform(-10.0f, 40.0f) : v + (chance(6) ? 0.0f : uniform(0.5f, 4.0f));
+            if (round % 7 == 6 && chance(4))
+                v = chance(2) ? (chance(2) ? Inf : -Inf) : NaN;
+            for (unsigned char& ch : c)
+                ch = round % 3 == 2 ? uint8_t(engine()) : uint8_t(ch + std::uniform_int_distribution<int>(-20, 20)(engine));
+            stops.push_back(QXInflectionDesc(v, c[0], c[1], c[2], ""));
+        }
+        for (const QXInflectionDesc& s : stops) {
+            g.AddInflection(s);
+            t.AddInflection(s);
+        }
+        for (int edit = 0; edit < 5; ++edit) {
+            Warm(g);
+            Warm(t);
+            gridded += g.HasGrid() ? 1 : 0;
+            const QXInflectionDesc& nd = g.GetNoDataDesc();
+            std::vector<float> values = {0.0f, -0.0f, NaN, Inf, -Inf, 3e38f, -3e38f, 1e-30f, nd.value,
+                                         std::nextafter(nd.value, Inf), std::nextafter(nd.value, -Inf)};
+            for (const QXInflectionDesc& s : stops)
+                for (float x : {s.value, std::nextafter(s.value, Inf), std::nextafter(s.value, -Inf)})
+                    values.push_back(x);
+            for (int k = 0; k < 400; ++k)
+                values.push_back(uniform(-15.0f, 100.0f));
+            for (int k = 0; k < 6; ++k)
+                AddBucketEnds(values, uniform(-12.0f, 100.0f));
+            for (float x : values) {
+                const Rgb rgb = Reference(stops, nd, x, false);
+                ASSERT_EQ(SlotColour(g, x), (Rgba8{rgb, 255})) << "round " << round << " edit " << edit << " value " << x;
+                ASSERT_EQ(SlotColour(t, x), (Rgba8{rgb, ReferenceAlpha(stops, table, x)}))
+                    << "round " << round << " edit " << edit << " value " << x;
+            }
+            // One edit of those that change what the slots answer.
+            const int i = std::uniform_int_distribution<int>(0, int(stops.size()) - 1)(engine);
+            switch (edit % 5) {
+            case 0: // a stop moved and recoloured through a writable stop
+                stops[size_t(i)].value = uniform(-10.0f, 60.0f);
+                stops[size_t(i)].green = uint8_t(engine());
+                for (QVGradient* s : {static_cast<QVGradient*>(&g), static_cast<QVGradient*>(&t)}) {
+                    QXInflectionDesc& d = s->GetInflectionDesc(i);
+                    d.value = stops[size_t(i)].value;
+                    d.green = stops[size_t(i)].green;
+                }
+                break;
+            case 1: { // a no-data value inside the stops' range, set through a kept reference
+                QXInflectionDesc& gnd = g.GetNoDataDesc();
+                QXInflectionDesc& tnd = t.GetNoDataDesc();
+                Warm(g);
+                Warm(t);
+                gnd.value = tnd.value = stops[size_t(i)].value + 0.25f;
+                gnd.red = tnd.red = 7;
+                break;
+            }
+            case 2: // sorted, a stop added, one removed
+                std::stable_sort(stops.begin(), stops.end(), QXInflectionComparer);
+                g.BackSortInflections();
+                t.BackSortInflections();
+                for (size_t k = 0; k < stops.size(); ++k) {
+                    g.GetInflectionDesc(int(k)) = stops[k];
+                    t.GetInflectionDesc(int(k)) = stops[k];
+                }
+                stops.push_back(QXInflectionDesc(uniform(0.0f, 90.0f), 1, 2, 3, ""));
+                g.AddInflection(stops.back());
+                t.AddInflection(stops.back());
+                break;
+            case 3:
+                stops.erase(stops.begin() + i);
+                g.DeleteInflection(i);
+                t.DeleteInflection(i);
+                if (stops.size() < 2) {
+                    stops.push_back(QXInflectionDesc(95.0f, 9, 9, 9, ""));
+                    g.AddInflection(stops.back());
+                    t.AddInflection(stops.back());
+                }
+                break;
+            default: { // the whole gradient replaced by a load, and a table entry changed
+                GridProbe<TransparentGradient> other;
+                other.InitGeoPalette(-5.0f, 80.0f);
+                LoadBytes(t, Saved(other));
+                g = static_cast<const QVGradient*>(&t);
+                stops.assign(5, QXInflectionDesc());
+                for (int k = 0; k < 5; ++k)
+                    stops[size_t(k)] = t.GetInflectionDesc(k);
+                table.assign(size_t(TransparentGradient::DefaulHistogramSize), 255);
+                table[10] = 3;
+                t.SetHistogramValue(10, 3);
+                break;
+            }
+            }
+        }
+    }
+    // Most of the gradients were queried through a grid.
+    EXPECT_GT(gridded, 60);
+}
+
+} // namespace

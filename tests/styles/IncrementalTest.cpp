@@ -262,3 +262,113 @@ TEST(IncrementalColours, EveryQueryMatchesThePlainReadingOfTheRule)
 }
 
 } // namespace
+
+namespace {
+
+// ---- The colour grid of the slot against the rule --------------------------
+
+// An incremental colouring that shows whether its slot answers from a colour
+// grid.
+template <class Base>
+struct GridProbe : Base {
+    using Base::operator=;
+    bool HasGrid() const { return this->colourGrid.Built(); }
+};
+
+// Enough slot queries for the style to build its colour grid.
+void Warm(const Incremental& r)
+{
+    unsigned char red, g, b, a;
+    for (uint32_t k = 0; k <= Thematic::ColourGrid::BuildAfter; ++k)
+        r.GetRGBA(float(k % 53) - 5.0f, red, g, b, a, nullptr);
+}
+
+TEST(IncrementalColours, TheSlotsColourGridAnswersAsTheRuleThroughEdits)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 engine(23);
+    auto uniform = [&engine](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); };
+    auto chance = [&engine](int in) { return std::uniform_int_distribution<int>(0, in - 1)(engine) == 0; };
+    auto gentle = [&engine](unsigned char c) {
+        return uint8_t(c + std::uniform_int_distribution<int>(-12, 12)(engine));
+    };
+    int gridded = 0;
+    for (int round = 0; round < 30; ++round) {
+        GridProbe<Incremental> r;
+        r.SetNoDataDesc(1, 2, 3, 4, "");
+        // Mostly abutting ranges with gentle ramps; some rounds with gaps,
+        // overlaps, empty, reversed, infinite or NaN ends, hidden ranges.
+        std::vector<IncrementalDesc> ranges;
+        const int n = std::uniform_int_distribution<int>(1, 20)(engine);
+        float lo = uniform(-5.0f, 5.0f);
+        for (int i = 0; i < n; ++i) {
+            float hi = lo + (chance(8) ? 0.0f : uniform(0.5f, 5.0f));
+            if (round % 4 == 3) {
+                lo = uniform(-5.0f, 40.0f);
+                hi = chance(3) ? lo - 1.0f : lo + uniform(0.0f, 8.0f);
+            }
+            if (round % 6 == 5 && chance(4))
+                (chance(2) ? lo : hi) = chance(2) ? (chance(2) ? inf : -inf) : nan;
+            const unsigned char c0 = uint8_t(engine()), c1 = uint8_t(engine()), c2 = uint8_t(engine()),
+                                c3 = uint8_t(engine());
+            ranges.push_back(IncrementalDesc(lo, c0, c1, c2, c3, hi, gentle(c0), gentle(c1), gentle(c2), gentle(c3),
+                                             round % 5 != 4 || !chance(3), ""));
+            r.AddInflection(ranges.back());
+            lo = hi + (chance(5) ? uniform(0.0f, 2.0f) : 0.0f);
+        }
+        for (int edit = 0; edit < 5; ++edit) {
+            Warm(r);
+            gridded += r.HasGrid() ? 1 : 0;
+            std::vector<float> values = {0.0f, -0.0f, nan, inf, -inf, 3e38f, -3e38f, 1e-30f};
+            for (const IncrementalDesc& d : ranges)
+                for (float e : {d.valueMin, d.valueMax})
+                    for (float v : {e, std::nextafter(e, inf), std::nextafter(e, -inf)})
+                        values.push_back(v);
+            for (int k = 0; k < 400; ++k)
+                values.push_back(uniform(-8.0f, 60.0f));
+            for (int k = 0; k < 6; ++k)
+                AddBucketEnds(values, uniform(-6.0f, 60.0f));
+            for (float v : values)
+                ASSERT_EQ(ColourOf(r, v), Reference(ranges, r.GetNoDataDesc(), v, nullptr))
+                    << "round " << round << " edit " << edit << " value " << v;
+            const int i = std::uniform_int_distribution<int>(0, int(ranges.size()) - 1)(engine);
+            switch (edit % 4) {
+            case 0: // an end moved and a range hidden or shown through a writable range
+                ranges[size_t(i)].valueMax = ranges[size_t(i)].valueMin + uniform(0.0f, 6.0f);
+                ranges[size_t(i)].visible = !ranges[size_t(i)].visible;
+                r.GetInflectionDescPtr(i)->valueMax = ranges[size_t(i)].valueMax;
+                r.GetInflectionDesc(i).visible = ranges[size_t(i)].visible;
+                break;
+            case 1: { // the no-data colour set through a reference kept across queries
+                IncrementalDesc& nd = r.GetNoDataDesc();
+                Warm(r);
+                nd.redMin = 99;
+                nd.alphaMin = 98;
+                break;
+            }
+            case 2: // a range inserted in front, one removed
+                ranges.insert(ranges.begin(), IncrementalDesc(uniform(0.0f, 20.0f), 5, 6, 7, 8, uniform(20.0f, 30.0f),
+                                                              9, 10, 11, 12, true, ""));
+                r.InsertInflection(0, ranges.front());
+                ranges.erase(ranges.begin() + i + 1);
+                r.DeleteInflection(i + 1);
+                break;
+            default: { // the whole style replaced by a load, then by a copy
+                GridProbe<TransparentIncremental> other;
+                other.AddInflection(IncrementalDesc(-2.0f, 0, 0, 0, 0, 30.0f, 40, 50, 60, 70, true, ""));
+                other.AddInflection(IncrementalDesc(30.0f, 1, 1, 1, 1, 31.0f, 2, 2, 2, 2, false, ""));
+                GridProbe<TransparentIncremental> loaded;
+                LoadBytes(loaded, Saved(other));
+                r = static_cast<const Incremental*>(&loaded);
+                ranges = {loaded.GetInflectionDesc(0), loaded.GetInflectionDesc(1)};
+                break;
+            }
+            }
+        }
+    }
+    // Most of the styles were queried through a grid.
+    EXPECT_GT(gridded, 60);
+}
+
+} // namespace

@@ -9,8 +9,10 @@
 #include "styles/QVGradient.h"
 #include "tests/RecordBytes.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,20 @@ inline std::unique_ptr<CMemFile> FileWith(const Bytes& bytes)
         file->Write(bytes.data(), UINT(bytes.size()));
     file->SeekToBegin();
     return file;
+}
+
+// Values on and around the bucket ends of the colour slots' grids (multiples
+// of powers of two) near v, and the floats next to them.
+inline void AddBucketEnds(std::vector<float>& values, float v)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (int j = -2; j <= 14; ++j) {
+        const float step = std::ldexp(1.0f, -j);
+        const float end = std::floor(v / step) * step;
+        for (float e : {end, end + step})
+            for (float x : {e, std::nextafter(e, inf), std::nextafter(e, -inf)})
+                values.push_back(x);
+    }
 }
 
 // The record a style writes into an empty file.

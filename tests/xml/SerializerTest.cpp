@@ -1,3 +1,4 @@
+#include "tests/xml/GenericNode.h"
 #include "tests/xml/TestRecords.h"
 #include "xml/XmlStorage.h"
 
@@ -6,22 +7,10 @@
 namespace Q = Quorvane::Telvix::Core::Strakon;
 namespace X = Q::Xml;
 namespace S = Q::Serializer;
+using xmltest::Parsed;
 using xmltest::Sample;
 
 namespace {
-
-// A record node parsed from text, read and written through the backend's nodes.
-struct Parsed {
-    explicit Parsed(const std::string& text)
-    {
-        bool loaded = false;
-        doc.LoadXml(text, &loaded);
-        EXPECT_TRUE(loaded) << text;
-        node = std::make_unique<X::NodeImpl>(doc.DocumentElement());
-    }
-    platform::msxml::Document doc;
-    std::unique_ptr<X::NodeImpl> node;
-};
 
 Sample Read(const std::string& text)
 {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace Q = Quorvane::Telvix::Core::Strakon;
 namespace S = Q::Serializer;
 namespace X = Q::Xml;
@@ -106,6 +109,25 @@ TEST(XmlStorage, RoundTripsValuesExactly)
     auto again = TempPath("round2.xml");
     X::Save(again.wstring(), "dataroot", LoadFile(path), Meta());
     EXPECT_EQ(ReadFile(again), ReadFile(path));
+}
+
+// Each thread keeps a table of child names for its next record; the tables
+// of threads that end go with them (the sanitizer build finds any left).
+TEST(XmlStorage, ThreadsLoadAndSaveOnTheirOwn)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> same{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &same] {
+            auto path = TempPath("thread" + std::to_string(t) + ".xml");
+            std::vector<Sample> records = kGolden;
+            records[0].id = t;
+            X::Save(path.wstring(), "dataroot", records, Meta());
+            same += LoadFile(path) == records;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(same, 4);
 }
 
 TEST(XmlStorage, InvalidUtf8BecomesReplacementCharacters)

@@ -3,7 +3,10 @@
 #include "topology/grids/RegularNet.h"
 
 #include "foundation/QVMath.h"
+#include "projections/ConversionStatus.h"
+#include "projections/ReprojectionPoints.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -77,8 +80,9 @@ T Blend(T f00, T f01, T f10, T f11, double s, double t)
             if constexpr (std::is_floating_point_v<T>)
                 if (v != v)
                     return T(v);
-            const double low = std::fmin(std::fmin(double(f00), double(f01)), std::fmin(double(f10), double(f11)));
-            const double high = std::fmax(std::fmax(double(f00), double(f01)), std::fmax(double(f10), double(f11)));
+            // No cell is NaN here (it would have made v NaN).
+            const double low = std::min({double(f00), double(f01), double(f10), double(f11)});
+            const double high = std::max({double(f00), double(f01), double(f10), double(f11)});
             const double held = Within(v, low, high);
             if constexpr (std::is_floating_point_v<T>)
                 return T(held);
@@ -425,43 +429,69 @@ bool RegularNet::GetAttribute(void* attribute, uint64_t row, uint64_t col) const
     return data;
 }
 
+namespace {
+
+// What point sampling reads of a grid besides its cells.
+struct SamplingFrame {
+    QXBox extent;
+    double beginColumn, beginRow, cellSizeColumn, cellSizeRow;
+    bool nearest; // the nearest cell (the semantic types) rather than the bilinear blend
+};
+
+SamplingFrame FrameOf(const RegularNet& net)
+{
+    const bool nearest = net.getType() == QVSystem::SemanticByte || net.getType() == QVSystem::SemanticWord;
+    return {net.getExtent(),         net.getBeginColumn(), net.getBeginRow(),
+            net.getCellSizeColumn(), net.getCellSizeRow(), nearest};
+}
+
+// The value at a map position: the nearest cell or the bilinear blend of
+// the four cells around it; none outside the extent, on a grid of fewer
+// than two rows or columns, at a position that is not finite or next to a
+// no-data cell.
+template <class T>
+T SampleAt(QVMatrix<T>& cells, const T& none, const SamplingFrame& g, double x, double y)
+{
+    const int64_t rows = cells.RowNo(), columns = cells.ColNo();
+    // The extent's edges belong to the grid; a position that is not finite
+    // passes the extent's tests and is refused apart.
+    if (x < g.extent.left || y < g.extent.bottom || x > g.extent.right || y > g.extent.top || !std::isfinite(x) ||
+        !std::isfinite(y) || rows < 2 || columns < 2)
+        return none;
+    if (g.nearest) {
+        const int64_t c = QVMath::Round((x - g.beginColumn) / g.cellSizeColumn);
+        const int64_t r = (rows - 1) - int64_t(QVMath::Round((y - g.beginRow) / g.cellSizeRow));
+        if (c < 0 || c >= columns || r < 0 || r >= rows)
+            return none;
+        return *cells.Get(uint64_t(r), uint64_t(c));
+    }
+    const double fc = (x - g.beginColumn) / g.cellSizeColumn;
+    const double fr = (y - g.beginRow) / g.cellSizeRow;
+    if (!std::isfinite(fc) || !std::isfinite(fr))
+        return none;
+    const int64_t i = TruncatedWithin(fc, columns - 2);
+    const int64_t j = (rows - 2) - TruncatedWithin(fr, rows - 2);
+    const T* upper = cells.GetRow(int(j));
+    const T* lower = cells.GetRow(int(j + 1));
+    const T f00 = upper[i], f01 = lower[i], f10 = upper[i + 1], f11 = lower[i + 1];
+    if (SameBytes(f00, none) || SameBytes(f01, none) || SameBytes(f10, none) || SameBytes(f11, none))
+        return none;
+    const double s = fc - double(i);
+    const double t = double(rows - 1 - j) - fr;
+    return Blend(f00, f01, f10, f11, s, t);
+}
+
+} // namespace
+
 void RegularNet::GetAttribute(void* attribute, double x, double y) const
 {
     if (!attribute)
         return;
-    const bool nearest = type_ == QVSystem::SemanticByte || type_ == QVSystem::SemanticWord;
+    const SamplingFrame frame = FrameOf(*this);
     WithCells([&](auto& cells) {
         using T = CellOf<decltype(cells)>;
-        const T none = ReadValue<T>(noData.get());
-        const int64_t rows = cells.RowNo(), columns = cells.ColNo();
-        auto answer = [&](const T& value) { std::memcpy(attribute, &value, sizeof value); };
-        // The extent's edges belong to the grid; a position that is not
-        // finite passes the extent's tests and is refused apart.
-        if (x < extent.left || y < extent.bottom || x > extent.right || y > extent.top || !std::isfinite(x) ||
-            !std::isfinite(y) || rows < 2 || columns < 2)
-            return answer(none);
-        if (nearest) {
-            const int64_t c = QVMath::Round((x - beginColumn) / cellSizeColumn);
-            const int64_t r = (rows - 1) - int64_t(QVMath::Round((y - beginRow) / cellSizeRow));
-            if (c < 0 || c >= columns || r < 0 || r >= rows)
-                return answer(none);
-            return answer(*cells.Get(uint64_t(r), uint64_t(c)));
-        }
-        const double fc = (x - beginColumn) / cellSizeColumn;
-        const double fr = (y - beginRow) / cellSizeRow;
-        if (!std::isfinite(fc) || !std::isfinite(fr))
-            return answer(none);
-        const int64_t i = TruncatedWithin(fc, columns - 2);
-        const int64_t j = (rows - 2) - TruncatedWithin(fr, rows - 2);
-        const T f00 = *cells.Get(uint64_t(j), uint64_t(i));
-        const T f01 = *cells.Get(uint64_t(j + 1), uint64_t(i));
-        const T f10 = *cells.Get(uint64_t(j), uint64_t(i + 1));
-        const T f11 = *cells.Get(uint64_t(j + 1), uint64_t(i + 1));
-        if (SameBytes(f00, none) || SameBytes(f01, none) || SameBytes(f10, none) || SameBytes(f11, none))
-            return answer(none);
-        const double s = fc - double(i);
-        const double t = double(rows - 1 - j) - fr;
-        answer(Blend(f00, f01, f10, f11, s, t));
+        const T value = SampleAt(cells, ReadValue<T>(noData.get()), frame, x, y);
+        std::memcpy(attribute, &value, sizeof value);
     });
 }
 
@@ -507,6 +537,72 @@ void RegularNet::GetAttribute(void* attribute, int j1, int i1, int j2, int i2, i
         return;
     const CellIndex at[] = {{j1, i1}, {j2, i2}, {j3, i3}, {j4, i4}};
     WithCells([&](auto& cells) { AverageInto(attribute, cells, noData.get(), at); });
+}
+
+// ---- Reprojection
+
+RegularNet* RegularNet::ReprojectClone(const QXBox*, double left, double bottom, double right, double top,
+                                       double cellSize, ReprojectionPoints* reprojectionForvard,
+                                       ReprojectionPoints* reprojectionInvers, bool cellFixed) const
+{
+    if (!noData || !reprojectionForvard)
+        return nullptr;
+    if (!cellFixed) {
+        // Clipped to what the source covers, which the forward conversion
+        // must have found: a failed one leaves no extent to clip against.
+        QXBox converted = extent;
+        if (reprojectionForvard->ConvertExtent(converted) != ConversionSuccess)
+            return nullptr;
+        left = std::max(left, converted.left);
+        right = std::min(right, converted.right);
+        bottom = std::max(bottom, converted.bottom);
+        top = std::min(top, converted.top);
+    }
+    // The counts are tested in double, before they are truncated, so that
+    // NaN and quotients beyond any integer are refused too.
+    const double columns = (right - left) / cellSize + 1.0;
+    const double rows = (top - bottom) / cellSize + 1.0;
+    if (!(cellSize > 0.0) || !(columns >= MinReprojectedCells && columns < _maxScreenWidth + 1.0) ||
+        !(rows >= MinReprojectedCells && rows < _maxScreenHeight + 1.0))
+        return nullptr;
+    const uint64_t columnCount = uint64_t(columns), rowCount = uint64_t(rows);
+
+    // The clone has this grid's record, ids and no-data value; its cells are
+    // made here rather than copied.
+    auto clone = std::make_unique<RegularNet>(type_);
+    clone->CopyObject(this, 0x02 | 0x04);
+    clone->SetNoData(noData.get());
+    clone->SetSize(rowCount, columnCount);
+    const double half = cellSize / 2.0;
+    clone->cellSizeColumn = clone->cellSizeRow = cellSize;
+    clone->beginColumn = (right + left) / 2.0 - half * double(columnCount - 1);
+    clone->beginRow = (top + bottom) / 2.0 - half * double(rowCount - 1);
+
+    const SamplingFrame frame = FrameOf(*this);
+    WithCells([&](auto& cells) {
+        using T = CellOf<decltype(cells)>;
+        const T none = ReadValue<T>(noData.get());
+        QVMatrix<T>& target = *clone->CellsOf<T>();
+        // From the bottom row up, each row from the left.
+        for (uint64_t k = 0; k < rowCount; ++k) {
+            T* row = target.GetRow(int(rowCount - 1 - k));
+            const double y = clone->beginRow + double(k) * cellSize;
+            for (uint64_t c = 0; c < columnCount; ++c) {
+                Locator centre(clone->beginColumn + double(c) * cellSize, y);
+                if (reprojectionInvers && reprojectionInvers->Convert(centre) != ConversionSuccess)
+                    row[c] = none;
+                else
+                    row[c] = SampleAt(cells, none, frame, centre.x, centre.y);
+            }
+        }
+    });
+
+    clone->extent = QXBox(clone->beginColumn - half, clone->beginRow - half,
+                          clone->beginColumn + double(columnCount) * cellSize - half,
+                          clone->beginRow + double(rowCount) * cellSize - half, extent.zMin, extent.zMax);
+    clone->extentZMin = extentZMin;
+    clone->extentZMax = extentZMax;
+    return clone.release();
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

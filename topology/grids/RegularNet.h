@@ -6,7 +6,8 @@
 // the semantic types, bilinear otherwise), cell averaging, cloning, and the
 // rendering into 32-bit colour patches (screen patches through a
 // presentation, stretched patches onto an extent), which the host releases
-// with RegularNet::FreeBuffer. A grid stores no record of its own.
+// with RegularNet::FreeBuffer, and the resampling into another coordinate
+// system (ReprojectClone). A grid stores no record of its own.
 //
 // Rows are numbered from the top: the centre of cell (r, c) lies at
 // x = beginColumn + c * cellSizeColumn, y = beginRow + (rows - 1 - r) * cellSizeRow.
@@ -27,6 +28,7 @@ namespace Quorvane::Telvix::Core::Strakon {
 
 class QVDCPresentation;
 class QVStyle;
+class ReprojectionPoints;
 
 class ObjectRegularNet : public Object3D {
 public:
@@ -153,6 +155,34 @@ public:
     // hold data; the no-data value when none does.
     void GetAttribute(void* attribute, int j1, int i1, int j2, int i2) const;
     void GetAttribute(void* attribute, int j1, int i1, int j2, int i2, int j3, int i3, int j4, int i4) const;
+
+    // ---- Reprojection
+    // The bounds of a reprojected grid: the largest screen it serves, and at
+    // least 3 cells each way.
+    static constexpr int32_t _maxScreenWidth = 1500;
+    static constexpr int32_t _maxScreenHeight = 1200;
+    static constexpr int32_t MinReprojectedCells = 3;
+
+    // A new grid of this one's cell type on a regular lattice of the target
+    // system, owned by the caller: square cells of cellSize target units,
+    // centred on the rectangle left .. right, bottom .. top, with
+    // trunc(width / cellSize + 1) columns and trunc(height / cellSize + 1)
+    // rows. Every cell takes this grid's point sample at the position its
+    // centre maps back to through reprojectionInvers (no-data where that
+    // conversion does not answer success); without an inverse converter, at
+    // the centre itself. Unless cellFixed, the rectangle is first clipped to
+    // this grid's extent converted by reprojectionForvard. The new grid's
+    // extent lies on its outer cell edges, with this grid's z range; it keeps
+    // this grid's attribute record, ids, style, no-data value and value range.
+    //
+    // Null, with nothing kept, for a grid without storage, a null forward
+    // converter, a forward conversion of the extent that fails (when the
+    // rectangle is clipped), a cell size that is not above 0, and counts
+    // outside 3 .. 1500 columns or 3 .. 1200 rows (an empty or inverted
+    // rectangle, values that are not finite). extent is not used.
+    RegularNet* ReprojectClone(const QXBox* extent, double left, double bottom, double right, double top,
+                               double cellSize, ReprojectionPoints* reprojectionForvard,
+                               ReprojectionPoints* reprojectionInvers, bool cellFixed) const;
 
     // ---- Rendering (GridRendering.cpp)
     // Screen patches: the part of the grid inside the presentation's clip

@@ -209,19 +209,19 @@ void Cover::ArcsEdited(const ArcEdit& edit)
         }
         // The bridging arc takes the place of the first of the two arcs it
         // replaces; the removed ones leave, every later index moves down.
-        std::vector<int32_t> renumbered;
-        renumbered.reserve(list.size());
+        // In place: every entry gives at most one.
+        size_t kept = 0;
         bool bridged = false;
-        for (int32_t arc : list) {
+        for (const int32_t arc : list) {
             const int32_t now = edit.Renumbered(arc);
             if (now >= 0 || arc < 0)
-                renumbered.push_back(now >= 0 ? now : arc);
+                list[kept++] = now >= 0 ? now : arc;
             else if (edit.added >= 0 && !bridged) {
-                renumbered.push_back(edit.added);
+                list[kept++] = edit.added;
                 bridged = true;
             }
         }
-        list.swap(renumbered);
+        list.resize(kept);
     }
 }
 

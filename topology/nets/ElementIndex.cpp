@@ -107,29 +107,38 @@ void ElementIndex::Vacate(size_t at)
     }
 }
 
-void ElementIndex::Erase(uint32_t hash, int32_t position)
+bool ElementIndex::Erase(uint32_t hash, int32_t position)
 {
-    if (slots_.empty())
-        return;
-    for (size_t i = size_t(hash) & Mask(); slots_[i].position >= 0; i = (i + 1) & Mask()) {
-        if (slots_[i].hash == hash && slots_[i].position == position) {
-            Vacate(i);
-            return;
-        }
-    }
+    const size_t at = Find(hash, position);
+    if (at >= slots_.size())
+        return false;
+    Vacate(at);
+    return true;
 }
 
-void ElementIndex::RemoveAndRenumber(int32_t position)
+size_t ElementIndex::Find(uint32_t hash, int32_t position) const
 {
-    size_t found = slots_.size();
-    for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_.empty())
+        return 0;
+    for (size_t i = size_t(hash) & Mask(); slots_[i].position >= 0; i = (i + 1) & Mask())
+        if (slots_[i].hash == hash && slots_[i].position == position)
+            return i;
+    return slots_.size();
+}
+
+void ElementIndex::RemoveAndRenumber(uint32_t hash, int32_t position)
+{
+    size_t at = Find(hash, position);
+    // Filed under another hash (its element moved behind the index's back):
+    // look everywhere.
+    for (size_t i = 0; at == slots_.size() && i < slots_.size(); ++i)
         if (slots_[i].position == position)
-            found = i;
-        else if (slots_[i].position > position)
-            --slots_[i].position;
-    }
-    if (found < slots_.size())
-        Vacate(found);
+            at = i;
+    if (at < slots_.size())
+        Vacate(at);
+    // Empty slots hold -1 and stay so. One branch-free pass over the table.
+    for (Slot& slot : slots_)
+        slot.position -= int32_t(slot.position > position);
 }
 
 } // namespace Quorvane::Telvix::Core::Strakon

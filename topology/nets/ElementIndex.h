@@ -26,11 +26,12 @@ public:
     void Start(size_t count);
 
     void Insert(uint32_t hash, int32_t position);
-    // Removes the position filed under hash (nothing when it is not there).
-    void Erase(uint32_t hash, int32_t position);
-    // Removes position and moves every higher one down by one, as a removal
-    // from the element vector does.
-    void RemoveAndRenumber(int32_t position);
+    // Removes the position filed under hash; false (nothing done) when it is
+    // not there.
+    bool Erase(uint32_t hash, int32_t position);
+    // Removes position (filed under hash) and moves every higher one down by
+    // one, as a removal from the element vector does.
+    void RemoveAndRenumber(uint32_t hash, int32_t position);
 
     // The lowest position filed under hash that passes test (-1 when none).
     template <class Test>
@@ -56,6 +57,8 @@ private:
     size_t Mask() const { return slots_.size() - 1; }
     void Grow(size_t capacity);
     void Place(Slot slot);
+    // The slot holding position under hash; slots_.size() when none does.
+    size_t Find(uint32_t hash, int32_t position) const;
     // Empties slot at and closes the gap (linear probing keeps no tombstones).
     void Vacate(size_t at);
 

@@ -19,7 +19,7 @@
 //   void GrowByArc(const A&)                 the container's extent
 //   void ArcAppended(int32_t arc)            an arc pushed by an edit
 //   void PairChanged(int32_t arc, int32_t oldFirst, int32_t oldLast)
-//   void NodeRemoved(int32_t node)           after the node vector's erase
+//   void RemovingNode(int32_t node)          before the node leaves the vector
 //   void ArcsRenumbered()                    node pairs or arc positions moved
 //   void Edited(const ArcEdit&)              what became of the arcs
 //
@@ -31,6 +31,7 @@
 #include "foundation/Locator.h"
 #include "topology/nets/ElementIndex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -118,16 +119,20 @@ int32_t FindArc(ElementIndex& index, const std::vector<A*>& arcs, int32_t first,
 
 // ---- Renumbering after a removal
 
-// The passes over a whole net visit every element and are bound by memory:
-// the elements a few steps ahead are fetched early (for nodes their arc
-// lists as well, once the node itself has arrived).
+// The passes over a whole net visit every element, one heap object each,
+// and are bound by memory: the part of the element that a pass reads is
+// fetched well ahead (an arc's node pair; a node's list header, then, once
+// it has arrived, the list itself), so that many fetches are in flight at
+// once rather than one at a time.
+constexpr size_t kFetchAhead = 64;
+
 template <class A, class Fn>
 void ForEachArc(std::vector<A*>& arcs, Fn fn)
 {
     const size_t n = arcs.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 16 < n)
-            __builtin_prefetch(arcs[i + 16]);
+        if (i + kFetchAhead < n && arcs[i + kFetchAhead])
+            arcs[i + kFetchAhead]->PrefetchNodeIndices();
         if (A* arc = arcs[i])
             fn(*arc);
     }
@@ -138,10 +143,10 @@ void ForEachNode(std::vector<N*>& nodes, Fn fn)
 {
     const size_t n = nodes.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 16 < n)
-            __builtin_prefetch(nodes[i + 16]);
-        if (i + 8 < n && nodes[i + 8])
-            __builtin_prefetch(nodes[i + 8]->getArcs().data());
+        if (i + 2 * kFetchAhead < n && nodes[i + 2 * kFetchAhead])
+            __builtin_prefetch(&nodes[i + 2 * kFetchAhead]->getArcs());
+        if (i + kFetchAhead < n && nodes[i + kFetchAhead])
+            __builtin_prefetch(nodes[i + kFetchAhead]->getArcs().data(), 1);
         if (N* node = nodes[i])
             fn(*node);
     }
@@ -179,6 +184,27 @@ void Erase(std::vector<E*>& elements, int32_t index)
 {
     delete elements[size_t(index)];
     elements.erase(elements.begin() + index);
+}
+
+// Deletes the elements at higher and lower (higher > lower) and closes both
+// gaps, moving the elements above higher once.
+template <class E>
+void EraseTwo(std::vector<E*>& elements, int32_t higher, int32_t lower)
+{
+    delete elements[size_t(higher)];
+    delete elements[size_t(lower)];
+    const auto at = elements.begin();
+    std::move(at + lower + 1, at + higher, at + lower);
+    std::move(at + higher + 1, elements.end(), at + higher - 1);
+    elements.resize(elements.size() - 2);
+}
+
+// The same for a node, the container told first (its indices follow).
+template <class N, class H>
+void EraseNode(std::vector<N*>& nodes, int32_t index, H& hooks)
+{
+    hooks.RemovingNode(index);
+    Erase(nodes, index);
 }
 
 // ---- Adding arcs
@@ -308,9 +334,8 @@ void DeleteNode(std::vector<N*>& nodes, std::vector<A*>& arcs, int32_t node, H& 
         return;
     const std::vector<int32_t> list = target->getArcs();
     if (list.empty()) {
-        Erase(nodes, node);
+        EraseNode(nodes, node, hooks);
         DecNodeInArcs(arcs, node);
-        hooks.NodeRemoved(node);
         hooks.ArcsRenumbered();
         return;
     }
@@ -320,10 +345,9 @@ void DeleteNode(std::vector<N*>& nodes, std::vector<A*>& arcs, int32_t node, H& 
         if (N* other = At(nodes, arcs[size_t(a)]->GetOtherNodeIndex(node)); other && other != target)
             other->RemoveArc(a);
         Erase(arcs, a);
-        Erase(nodes, node);
+        EraseNode(nodes, node, hooks);
         DecArcInNodes(nodes, a);
         DecNodeInArcs(arcs, node);
-        hooks.NodeRemoved(node);
         hooks.ArcsRenumbered();
         hooks.Edited(ArcEdit{ArcEdit::Kind::Removed, a, -1, -1});
         return;
@@ -350,11 +374,9 @@ void DeleteNode(std::vector<N*>& nodes, std::vector<A*>& arcs, int32_t node, H& 
         n->RemoveArc(a);
     if (N* n = At(nodes, ends[1]))
         n->RemoveArc(b);
-    Erase(nodes, node);
-    hooks.NodeRemoved(node);
+    EraseNode(nodes, node, hooks);
     const int32_t higher = a > b ? a : b, lower = a > b ? b : a;
-    Erase(arcs, higher);
-    Erase(arcs, lower);
+    EraseTwo(arcs, higher, lower);
     ForEachNode(nodes, [&](N& n) { n.DecArcsInNode(higher, lower); });
     int32_t added = -1;
     if (bridge) {
@@ -399,10 +421,9 @@ bool MergeArcs(std::vector<N*>& nodes, std::vector<A*>& arcs, int32_t first, int
     }
     hooks.FitArc(*head);
     Erase(arcs, last);
-    Erase(nodes, shared);
+    EraseNode(nodes, shared, hooks);
     DecArcInNodes(nodes, last);
     DecNodeInArcs(arcs, shared);
-    hooks.NodeRemoved(shared);
     hooks.ArcsRenumbered();
     hooks.Edited(ArcEdit{ArcEdit::Kind::Removed, last, -1, -1});
     return true;

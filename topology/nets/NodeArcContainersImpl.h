@@ -148,8 +148,11 @@ N* NodeHolder<Root, N>::MoveNode(int32_t node, double x, double y, double z)
     N* moved = net_editing::At(nodes, node);
     if (!moved)
         return nullptr;
-    if (nodeIndex.Built())
-        nodeIndex.Erase(LocationHash(moved->getLocation()), node);
+    // A node not filed under its location was moved behind the index's back
+    // (through a pointer kept from before it was built): the index no longer
+    // holds the nodes, so it goes, rather than file the node twice.
+    if (nodeIndex.Built() && !nodeIndex.Erase(LocationHash(moved->getLocation()), node))
+        nodeIndex.Drop();
     moved->SetLocation(x, y, z);
     if (nodeIndex.Built())
         nodeIndex.Insert(LocationHash(moved->getLocation()), node);
@@ -477,14 +480,16 @@ struct ArcHolder<Lower, A>::Editing {
     {
         if (!c.arcIndex.Built())
             return;
-        c.arcIndex.Erase(NodePairHash(oldFirst, oldLast), index);
-        ArcAppended(index);
+        if (c.arcIndex.Erase(NodePairHash(oldFirst, oldLast), index))
+            ArcAppended(index);
+        else
+            c.arcIndex.Drop(); // the arc changed behind the index's back
     }
-    void NodeRemoved(int32_t node)
+    void RemovingNode(int32_t node)
     {
         c.NodesChanged();
         if (c.nodeIndex.Built())
-            c.nodeIndex.RemoveAndRenumber(node);
+            c.nodeIndex.RemoveAndRenumber(LocationHash(c.nodes[size_t(node)]->getLocation()), node);
     }
     void ArcsRenumbered() { c.arcIndex.Drop(); }
     void Edited(const ArcEdit& edit) { c.ArcsEdited(edit); }

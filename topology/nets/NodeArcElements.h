@@ -84,10 +84,20 @@ public:
     int32_t GetArc(int32_t index) const;
     int32_t GetArcsCount() const { return int32_t(arcs.size()); }
     // Every listed index above arc drops by one (the container removed arc).
-    void DecArcInNode(int32_t arc);
+    // The renumbering steps run once per element of a whole container, so
+    // they are inline.
+    void DecArcInNode(int32_t arc)
+    {
+        for (int32_t& i : arcs)
+            i -= int32_t(i > arc);
+    }
     // The same for two removed arcs in one pass: DecArcInNode(higher), then
     // DecArcInNode(lower), for higher > lower.
-    void DecArcsInNode(int32_t higher, int32_t lower);
+    void DecArcsInNode(int32_t higher, int32_t lower)
+    {
+        for (int32_t& i : arcs)
+            i -= int32_t(i > higher) + int32_t(i > lower);
+    }
     // The first entry equal to arc becomes replacement; false when none is.
     bool ReplaceArc(int32_t arc, int32_t replacement);
     const std::vector<int32_t>& getArcs() const { return arcs; }
@@ -203,7 +213,14 @@ public:
         SetNodes<NodeT>(first, last, nodes, arc);
     }
     // Each end index above node drops by one (the container removed node).
-    void DecNodeInArc(int32_t node);
+    void DecNodeInArc(int32_t node)
+    {
+        firstNode -= int32_t(firstNode > node);
+        lastNode -= int32_t(lastNode > node);
+    }
+    // Asks the processor for the node pair ahead of a pass over many arcs
+    // (it lies apart from the object's start).
+    void PrefetchNodeIndices() const { __builtin_prefetch(&firstNode, 1); }
     // The last node when node is the first, otherwise the first.
     int32_t GetOtherNodeIndex(int32_t node) const { return firstNode == node ? lastNode : firstNode; }
     // A new LineZ (the caller's) with the arc's style index through the first

@@ -142,21 +142,6 @@ int32_t NodeElement<Root>::GetArc(int32_t index) const
 }
 
 template <class Root>
-void NodeElement<Root>::DecArcInNode(int32_t arc)
-{
-    for (int32_t& i : arcs)
-        if (i > arc)
-            --i;
-}
-
-template <class Root>
-void NodeElement<Root>::DecArcsInNode(int32_t higher, int32_t lower)
-{
-    for (int32_t& i : arcs)
-        i -= int32_t(i > higher) + int32_t(i > lower);
-}
-
-template <class Root>
 bool NodeElement<Root>::ReplaceArc(int32_t arc, int32_t replacement)
 {
     auto at = std::find(arcs.begin(), arcs.end(), arc);
@@ -532,15 +517,6 @@ bool ArcElement<Root, NodeT>::Intersect(const NodeT* first, const NodeT* last, c
 }
 
 // ---- Topology
-
-template <class Root, class NodeT>
-void ArcElement<Root, NodeT>::DecNodeInArc(int32_t node)
-{
-    if (firstNode > node)
-        --firstNode;
-    if (lastNode > node)
-        --lastNode;
-}
 
 template <class Root, class NodeT>
 LineZ* ArcElement<Root, NodeT>::AsLine(const NodeT* fNode, const NodeT* lNode) const

@@ -3,10 +3,11 @@
 // carries the heights. It is built and queried as a TIN is (the shared
 // operations of TriangulatedSurface.h) with these differences: it has no
 // boundary records and no operations without links; an edge takes at most
-// two facets (AddFacet answers -1 for a third, SetFacet refuses none); and a
-// facet fills its sides and corners one edge at a time (Facet3D::AddEdge),
-// so edges (a, b), (b, c), (c, a) give corners (a, b, c). Shells do not
-// reproject. Like the TIN, it stores nothing itself.
+// two facets (AddFacet answers -1 for a third, counting an edge given twice
+// as two, SetFacet refuses none); and a facet fills its sides and corners
+// one edge at a time (Facet3D::AddEdge), so edges (a, b), (b, c), (c, a)
+// give corners (a, b, c). Shells do not reproject. Like the TIN, it stores
+// nothing itself.
 #pragma once
 
 #include "topology/surfaces/ShellElements.h"
@@ -36,8 +37,9 @@ private:
     void GrowExtent(const LocatorZ& location) { extent.Expand(location); }
     void ResetExtent() { extent.Init(0.0, 0.0, 0.0); }
     QXBox FullExtent() const { return extent; }
-    // None of the edges has a right facet yet (all three are tested before
-    // anything changes).
+    // None of the edges would take a third facet: none has a right facet
+    // yet, and an edge given twice has no facet yet (all three are tested
+    // before anything changes).
     bool AcceptsNewFacet(const int32_t edgeIndices[3]) const;
     // Each edge in turn through Facet3D::AddEdge with its two junctions.
     void FillFacet(Facet3D& facet, const int32_t edgeIndices[3]) const;

@@ -42,6 +42,7 @@ int TIN::Reproject(ReprojectionPoints* reprojectionForward)
     });
     if (status != ConversionSuccess)
         return status;
+    JunctionsMoved();
     bool first = true;
     for (const Junction* junction : junctions) {
         if (!junction)
@@ -91,8 +92,7 @@ int32_t TIN::AddEdgeWithoutLink(int32_t firstJunction, int32_t lastJunction)
     auto* edge = new Edge();
     edge->putFirstJunctionIndex(firstJunction);
     edge->putLastJunctionIndex(lastJunction);
-    edges.push_back(edge);
-    return GetEdgesCount() - 1;
+    return AppendEdge(edge);
 }
 
 int32_t TIN::AddFacetWithoutLink(int32_t junction1, int32_t junction2, int32_t junction3, int32_t edge1,
@@ -105,8 +105,7 @@ int32_t TIN::AddFacetWithoutLink(int32_t junction1, int32_t junction2, int32_t j
         facet->SetJunction(i, corners[i]);
         facet->SetEdge(i, sides[i]);
     }
-    facets.push_back(facet);
-    return GetFacetsCount() - 1;
+    return AppendFacet(facet);
 }
 
 // ---- What the shared operations ask of the TIN

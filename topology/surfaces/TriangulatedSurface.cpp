@@ -1,11 +1,11 @@
 #include "topology/surfaces/TriangulatedSurface.h"
 
 #include "foundation/QVMath.h"
+#include "topology/nets/NetEditing.h"
 #include "topology/surfaces/Shell.h"
 #include "topology/surfaces/TIN.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace Quorvane::Telvix::Core::Strakon {
 
@@ -40,6 +40,9 @@ void SURFACE::ReleaseElements()
     junctions.clear();
     edges.clear();
     facets.clear();
+    junctionIndex.Drop();
+    edgeIndex.Drop();
+    facetIndex.Drop();
 }
 
 namespace {
@@ -72,6 +75,27 @@ void SURFACE::Resize(std::vector<T*>& items, int32_t size)
     for (size_t i = size_t(size); i < items.size(); ++i)
         delete items[i];
     items.resize(size_t(size), nullptr);
+}
+
+SURFACE_TEMPLATE
+void SURFACE::JunctionResize(int32_t size)
+{
+    junctionIndex.Drop();
+    Resize(junctions, size);
+}
+
+SURFACE_TEMPLATE
+void SURFACE::EdgeResize(int32_t size)
+{
+    edgeIndex.Drop();
+    Resize(edges, size);
+}
+
+SURFACE_TEMPLATE
+void SURFACE::FacetResize(int32_t size)
+{
+    facetIndex.Drop();
+    Resize(facets, size);
 }
 
 // ---- Fixed answers and measures
@@ -162,14 +186,14 @@ LocatorZ* SURFACE::GetJunctionLocation(int32_t index)
 SURFACE_TEMPLATE
 J* SURFACE::GetFirstJunction(int32_t edge)
 {
-    const E* e = GetEdge(edge);
+    const E* e = At(edges, edge);
     return e ? GetJunction(e->getFirstJunctionIndex()) : nullptr;
 }
 
 SURFACE_TEMPLATE
 J* SURFACE::GetLastJunction(int32_t edge)
 {
-    const E* e = GetEdge(edge);
+    const E* e = At(edges, edge);
     return e ? GetJunction(e->getLastJunctionIndex()) : nullptr;
 }
 
@@ -223,12 +247,6 @@ int32_t SURFACE::GetOtherFacetIndex(int32_t facet, int32_t edgeIndex) const
 }
 
 SURFACE_TEMPLATE
-bool SURFACE::ConnectedJunctions(int32_t first, int32_t last) const
-{
-    return FindEdge(first, last) >= 0;
-}
-
-SURFACE_TEMPLATE
 void SURFACE::DecEdgeInJunctions(int32_t edge)
 {
     for (J* junction : junctions)
@@ -242,43 +260,105 @@ void SURFACE::DecJunctionInEdges(int32_t junction)
     for (E* edge : edges)
         if (edge)
             edge->DecJunctionInEdge(junction);
+    edgeIndex.Drop();
 }
 
-// ---- Searches behind the control flag: the first match in index order.
+// ---- Searches behind the control flag: the first match in index order,
+// found through the indices, each filled from its vector when a search first
+// needs it.
+
+namespace {
+
+template <class E>
+bool Joins(const E& edge, int32_t first, int32_t last)
+{
+    const int32_t a = edge.getFirstJunctionIndex(), b = edge.getLastJunctionIndex();
+    return (a == first && b == last) || (a == last && b == first);
+}
+
+template <class E>
+uint32_t EndsHash(const E& edge)
+{
+    return NodePairHash(edge.getFirstJunctionIndex(), edge.getLastJunctionIndex());
+}
+
+// A facet is filed under the edge in its side slot 0: the hash of that
+// edge, as a query for each of the given edges computes it.
+uint32_t SideHash(int32_t edge) { return NodePairHash(edge, edge); }
+
+template <class F>
+uint32_t FirstSideHash(const F& facet)
+{
+    return SideHash(facet.GetEdge(0));
+}
+
+// Files every element present when the index is not built.
+template <class T, class Hash>
+void Fill(ElementIndex& index, const std::vector<T*>& items, Hash hash)
+{
+    if (index.Built())
+        return;
+    index.Start(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i])
+            index.Insert(hash(*items[i]), int32_t(i));
+}
+
+// Appends item, filing it when the index is built; its position.
+template <class T>
+int32_t AppendFiled(std::vector<T*>& items, ElementIndex& index, T* item, uint32_t hash)
+{
+    const int32_t position = int32_t(items.size());
+    items.push_back(item);
+    if (index.Built())
+        index.Insert(hash, position);
+    return position;
+}
+
+} // namespace
 
 SURFACE_TEMPLATE
-int32_t SURFACE::FindJunction(const LocatorZ& location) const
+bool SURFACE::ConnectedJunctions(int32_t first, int32_t last) const
 {
-    for (size_t i = 0; i < junctions.size(); ++i)
-        if (junctions[i] && std::memcmp(&junctions[i]->getLocation(), &location, sizeof(LocatorZ)) == 0)
-            return int32_t(i);
-    return -1;
+    for (const E* e : edges)
+        if (e && Joins(*e, first, last))
+            return true;
+    return false;
 }
 
 SURFACE_TEMPLATE
-int32_t SURFACE::FindEdge(int32_t first, int32_t last) const
+int32_t SURFACE::FindJunction(const LocatorZ& location, bool sameBytes)
 {
-    for (size_t i = 0; i < edges.size(); ++i) {
-        const E* e = edges[i];
-        if (!e)
-            continue;
-        const int32_t a = e->getFirstJunctionIndex(), b = e->getLastJunctionIndex();
-        if ((a == first && b == last) || (a == last && b == first))
-            return int32_t(i);
-    }
-    return -1;
+    return net_editing::FindNode(junctionIndex, junctions, location,
+                                 sameBytes ? net_editing::Equality::Bytes : net_editing::Equality::Numbers);
 }
 
 SURFACE_TEMPLATE
-int32_t SURFACE::FindFacet(const int32_t sides[3]) const
+int32_t SURFACE::FindEdge(int32_t first, int32_t last)
 {
+    Fill(edgeIndex, edges, EndsHash<E>);
+    return edgeIndex.Lowest(NodePairHash(first, last),
+                            [&](int32_t i) { return Joins(*edges[size_t(i)], first, last); });
+}
+
+SURFACE_TEMPLATE
+int32_t SURFACE::FindFacet(const int32_t sides[3])
+{
+    Fill(facetIndex, facets, FirstSideHash<F>);
     auto given = [sides](int32_t edge) { return edge == sides[0] || edge == sides[1] || edge == sides[2]; };
-    for (size_t i = 0; i < facets.size(); ++i) {
-        const F* f = facets[i];
-        if (f && given(f->GetEdge(0)) && given(f->GetEdge(1)) && given(f->GetEdge(2)))
-            return int32_t(i);
+    auto holds = [&](int32_t i) {
+        const F& f = *facets[size_t(i)];
+        return given(f.GetEdge(0)) && given(f.GetEdge(1)) && given(f.GetEdge(2));
+    };
+    // A match holds one of the given edges in slot 0: the lowest of the
+    // lowest matches filed under each.
+    int32_t best = -1;
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t found = facetIndex.Lowest(SideHash(sides[k]), holds);
+        if (found >= 0 && (best < 0 || found < best))
+            best = found;
     }
-    return -1;
+    return best;
 }
 
 // ---- Junctions
@@ -290,8 +370,19 @@ int32_t SURFACE::AppendJunction(J* junction)
         Self().StartExtent(junction->getLocation());
     else
         Self().GrowExtent(junction->getLocation());
-    junctions.push_back(junction);
-    return int32_t(junctions.size()) - 1;
+    return AppendFiled(junctions, junctionIndex, junction, LocationHash(junction->getLocation()));
+}
+
+SURFACE_TEMPLATE
+int32_t SURFACE::AppendEdge(E* edge)
+{
+    return AppendFiled(edges, edgeIndex, edge, EndsHash(*edge));
+}
+
+SURFACE_TEMPLATE
+int32_t SURFACE::AppendFacet(F* facet)
+{
+    return AppendFiled(facets, facetIndex, facet, FirstSideHash(*facet));
 }
 
 namespace {
@@ -319,16 +410,13 @@ int32_t SURFACE::AddJunction(const LocatorZArray& locators, bool control)
 SURFACE_TEMPLATE
 int32_t SURFACE::AddJunction(double x, double y, double z, bool control)
 {
+    const LocatorZ location(x, y, z);
     if (control) {
-        for (size_t i = 0; i < junctions.size(); ++i) {
-            if (!junctions[i])
-                continue;
-            const LocatorZ& p = junctions[i]->getLocation();
-            if (p.x == x && p.y == y && p.z == z)
-                return int32_t(i);
-        }
+        const int32_t found = FindJunction(location, false);
+        if (found >= 0)
+            return found;
     }
-    return AppendJunction(NewJunction<J>(LocatorZ(x, y, z)));
+    return AppendJunction(NewJunction<J>(location));
 }
 
 SURFACE_TEMPLATE
@@ -341,7 +429,7 @@ SURFACE_TEMPLATE
 int32_t SURFACE::AddJunction(const LocatorZ& locator, bool control)
 {
     if (control) {
-        const int32_t found = FindJunction(locator);
+        const int32_t found = FindJunction(locator, true);
         if (found >= 0)
             return found;
     }
@@ -354,30 +442,36 @@ int32_t SURFACE::AddJunction(J* junction, bool control)
     if (!junction)
         return -1;
     if (control) {
-        const int32_t found = FindJunction(junction->getLocation());
+        const int32_t found = FindJunction(junction->getLocation(), true);
         if (found >= 0)
             return found;
     }
-    return AppendJunction(junction);
+    const int32_t index = AppendJunction(junction);
+    // The caller still holds the junction and may move it.
+    junctionIndex.Drop();
+    return index;
 }
 
 SURFACE_TEMPLATE
 int32_t SURFACE::InsertJunction(int32_t edge, double x, double y, double z)
 {
-    E* split = GetEdge(edge);
+    E* split = At(edges, edge);
     if (!split)
         return -1;
     const int32_t m = AppendJunction(NewJunction<J>(LocatorZ(x, y, z)));
     const int32_t k = split->getLastJunctionIndex();
+    if (edgeIndex.Built())
+        edgeIndex.Erase(EndsHash(*split), edge);
     split->putLastJunctionIndex(m);
+    if (edgeIndex.Built())
+        edgeIndex.Insert(EndsHash(*split), edge);
     E* part = new E();
     part->putFirstJunctionIndex(m);
     part->putLastJunctionIndex(k);
-    const int32_t added = GetEdgesCount();
-    edges.push_back(part);
+    const int32_t added = AppendEdge(part);
     junctions[size_t(m)]->AddEdge(edge);
     junctions[size_t(m)]->AddEdge(added);
-    if (J* end = GetJunction(k))
+    if (J* end = At(junctions, k))
         end->ReplaceFirstEdge(edge, added);
     return m;
 }
@@ -397,10 +491,14 @@ int32_t SURFACE::InsertJunction(int32_t edge, const LocatorZ& locator)
 SURFACE_TEMPLATE
 void SURFACE::ChangeJunctionLocation(int32_t junction, double x, double y, double z)
 {
-    J* moved = GetJunction(junction);
+    J* moved = At(junctions, junction);
     if (!moved)
         return;
+    if (junctionIndex.Built())
+        junctionIndex.Erase(LocationHash(moved->getLocation()), junction);
     moved->SetLocation(x, y, z);
+    if (junctionIndex.Built())
+        junctionIndex.Insert(LocationHash(moved->getLocation()), junction);
     Self().GrowExtent(moved->getLocation());
 }
 
@@ -425,12 +523,11 @@ int32_t SURFACE::LinkNewEdge(int32_t first, int32_t last)
     E* edge = new E();
     edge->putFirstJunctionIndex(first);
     edge->putLastJunctionIndex(last);
-    const int32_t index = GetEdgesCount();
-    if (J* start = GetJunction(first))
+    const int32_t index = AppendEdge(edge);
+    if (J* start = At(junctions, first))
         start->AddEdge(index);
-    if (J* end = GetJunction(last))
+    if (J* end = At(junctions, last))
         end->AddEdge(index);
-    edges.push_back(edge);
     return index;
 }
 
@@ -439,18 +536,11 @@ int32_t SURFACE::AddEdge(const LocatorZ* fLocator, const LocatorZ* lLocator, boo
 {
     if (!fLocator || !lLocator)
         return -1;
-    // One pass for both ends, before any junction is added.
+    // Both ends are looked up before any junction is added.
     int32_t first = -1, last = -1;
     if (control) {
-        for (size_t i = 0; i < junctions.size() && (first < 0 || last < 0); ++i) {
-            if (!junctions[i])
-                continue;
-            const LocatorZ& p = junctions[i]->getLocation();
-            if (first < 0 && std::memcmp(&p, fLocator, sizeof(LocatorZ)) == 0)
-                first = int32_t(i);
-            if (last < 0 && std::memcmp(&p, lLocator, sizeof(LocatorZ)) == 0)
-                last = int32_t(i);
-        }
+        first = FindJunction(*fLocator, true);
+        last = FindJunction(*lLocator, true);
     }
     if (first < 0)
         first = AppendJunction(NewJunction<J>(*fLocator));
@@ -490,6 +580,8 @@ int32_t SURFACE::AddEdge(E* edge, bool control)
             return found;
     }
     edges.push_back(edge);
+    // The caller still holds the edge and may change its ends.
+    edgeIndex.Drop();
     return GetEdgesCount() - 1;
 }
 
@@ -528,8 +620,7 @@ int32_t SURFACE::AddFacet(int32_t edge1, int32_t edge2, int32_t edge3, bool cont
     }
     F* facet = new F();
     Self().FillFacet(*facet, given);
-    facets.push_back(facet);
-    return index;
+    return AppendFacet(facet);
 }
 
 SURFACE_TEMPLATE
@@ -544,6 +635,8 @@ int32_t SURFACE::AddFacet(F* facet, bool control)
             return found;
     }
     facets.push_back(facet);
+    // The caller still holds the facet and may change its sides.
+    facetIndex.Drop();
     return GetFacetsCount() - 1;
 }
 
@@ -558,9 +651,11 @@ SURFACE_TEMPLATE
 void SURFACE::SetFacet(int32_t facet, int32_t edge1, int32_t edge2, int32_t edge3)
 {
     const int32_t given[3] = {edge1, edge2, edge3};
-    F* redefined = GetFacet(facet);
+    F* redefined = At(facets, facet);
     if (!redefined || !EdgesPresent(given))
         return;
+    if (facetIndex.Built())
+        facetIndex.Erase(FirstSideHash(*redefined), facet);
     redefined->Clear();
     for (int32_t edge : given) {
         E* claimed = edges[size_t(edge)];
@@ -570,6 +665,8 @@ void SURFACE::SetFacet(int32_t facet, int32_t edge1, int32_t edge2, int32_t edge
         }
     }
     Self().FillFacet(*redefined, given);
+    if (facetIndex.Built())
+        facetIndex.Insert(FirstSideHash(*redefined), facet);
 }
 
 #undef SURFACE

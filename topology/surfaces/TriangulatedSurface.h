@@ -8,9 +8,17 @@
 //
 // Indices are 32-bit, -1 for none. Entries left null by the Resize
 // operations read as absent elements until the caller fills them.
+//
+// The control searches answer the first match in index order, as a scan
+// would, through hashed indices of the junction locations, the edges' end
+// pairs and the facets' first sides, built when a search first needs one and
+// kept up by the edits here. Handing out a writable element, location or
+// element vector drops the index of its kind (the caller may change what it
+// files), as does appending an element object the caller still holds.
 #pragma once
 
 #include "objects/ObjectBases.h"
+#include "topology/nets/ElementIndex.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -52,21 +60,45 @@ public:
     int32_t GetJunctionsCount() const { return int32_t(junctions.size()); }
     int32_t GetEdgesCount() const { return int32_t(edges.size()); }
     int32_t GetFacetsCount() const { return int32_t(facets.size()); }
-    J* GetJunction(int32_t index) { return At(junctions, index); }
+    J* GetJunction(int32_t index)
+    {
+        junctionIndex.Drop();
+        return At(junctions, index);
+    }
     const J* GetJunction(int32_t index) const { return At(junctions, index); }
-    E* GetEdge(int32_t index) { return At(edges, index); }
+    E* GetEdge(int32_t index)
+    {
+        edgeIndex.Drop();
+        return At(edges, index);
+    }
     const E* GetEdge(int32_t index) const { return At(edges, index); }
-    F* GetFacet(int32_t index) { return At(facets, index); }
+    F* GetFacet(int32_t index)
+    {
+        facetIndex.Drop();
+        return At(facets, index);
+    }
     const F* GetFacet(int32_t index) const { return At(facets, index); }
     LocatorZ* GetJunctionLocation(int32_t index);
-    std::vector<J*>* GetJunctions() { return &junctions; }
-    std::vector<E*>* GetEdges() { return &edges; }
-    std::vector<F*>* GetFacets() { return &facets; }
+    std::vector<J*>* GetJunctions()
+    {
+        junctionIndex.Drop();
+        return &junctions;
+    }
+    std::vector<E*>* GetEdges()
+    {
+        edgeIndex.Drop();
+        return &edges;
+    }
+    std::vector<F*>* GetFacets()
+    {
+        facetIndex.Drop();
+        return &facets;
+    }
     // New entries are null, for the caller to fill; entries cut off are
     // released. A negative size changes nothing.
-    void JunctionResize(int32_t size) { Resize(junctions, size); }
-    void EdgeResize(int32_t size) { Resize(edges, size); }
-    void FacetResize(int32_t size) { Resize(facets, size); }
+    void JunctionResize(int32_t size);
+    void EdgeResize(int32_t size);
+    void FacetResize(int32_t size);
     void JunctionReserve(int32_t size) { Reserve(junctions, size); }
     void EdgeReserve(int32_t size) { Reserve(edges, size); }
     void FacetReserve(int32_t size) { Reserve(facets, size); }
@@ -149,6 +181,12 @@ protected:
 
     // Releases every element and empties the vectors.
     void ReleaseElements();
+    // Appends an edge or a facet as it is (the forms without links), filing
+    // it when its index is built; its index.
+    int32_t AppendEdge(E* edge);
+    int32_t AppendFacet(F* facet);
+    // The junction locations changed behind the searches' back.
+    void JunctionsMoved() { junctionIndex.Drop(); }
     // Releases this object's elements and clones the source's in order
     // (null entries stay null).
     void CloneElementsOf(const TriangulatedSurface& source);
@@ -186,15 +224,23 @@ private:
     // Appends an owned junction, growing the extent (starting it for the
     // first junction); answers its index.
     int32_t AppendJunction(J* junction);
-    // The first junction whose location has the same 24 bytes, -1 when none.
-    int32_t FindJunction(const LocatorZ& location) const;
+    // The first junction whose location has the same 24 bytes (or the same
+    // three numbers), -1 when none.
+    int32_t FindJunction(const LocatorZ& location, bool sameBytes);
     // The first edge joining the two junctions in either direction.
-    int32_t FindEdge(int32_t first, int32_t last) const;
+    int32_t FindEdge(int32_t first, int32_t last);
     // The first facet whose three sides are all among the three given.
-    int32_t FindFacet(const int32_t sides[3]) const;
+    int32_t FindFacet(const int32_t sides[3]);
     // A new edge between two junctions present, listed by both; its index.
     int32_t LinkNewEdge(int32_t first, int32_t last);
     bool EdgesPresent(const int32_t edgeIndices[3]) const;
+
+    // Junction positions by location, edge positions by their end pair,
+    // facet positions by the edge in their side slot 0 (every facet the
+    // search finds holds one of the given edges there).
+    ElementIndex junctionIndex;
+    ElementIndex edgeIndex;
+    ElementIndex facetIndex;
 };
 
 } // namespace Quorvane::Telvix::Core::Strakon

@@ -6,13 +6,16 @@
 #include "projections/ReprojectionPoints.h"
 #include "tests/topology/nets/NetTestSupport.h"
 #include "topology/nets/ElementIndex.h"
+#include "topology/nets/Graph3D.h"
 #include "topology/nets/Net.h"
+#include "topology/nets/Net3D.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,7 +45,7 @@ TEST(ElementIndex, CollisionsRemovalAndRenumbering)
     EXPECT_EQ(index.Lowest(3 * 0x10000001u, [](int32_t i) { return i > 50; }), 53);
 
     // Removing 13 moves every higher position down by one.
-    index.RemoveAndRenumber(13);
+    index.RemoveAndRenumber(3 * 0x10000001u, 13);
     EXPECT_EQ(index.Count(), 99u);
     EXPECT_EQ(under(3 * 0x10000001u), (std::vector<int32_t>{3, 22, 32, 42, 52, 62, 72, 82, 92}));
     EXPECT_EQ(under(4 * 0x10000001u), (std::vector<int32_t>{4, 13, 23, 33, 43, 53, 63, 73, 83, 93}));
@@ -56,6 +59,24 @@ TEST(ElementIndex, CollisionsRemovalAndRenumbering)
     EXPECT_EQ(index.Count(), 0u);
 }
 
+TEST(ElementIndex, RenumberingFindsAPositionUnderAnotherHash)
+{
+    ElementIndex index;
+    index.Start(0);
+    index.Insert(1, 0);
+    index.Insert(2, 1);
+    index.Insert(3, 2);
+    index.RemoveAndRenumber(99, 1); // filed under 2, not 99
+    const auto all = [](int32_t) { return true; };
+    EXPECT_EQ(index.Count(), 2u);
+    EXPECT_EQ(index.Lowest(1, all), 0);
+    EXPECT_EQ(index.Lowest(2, all), -1);
+    EXPECT_EQ(index.Lowest(3, all), 1);
+    index.RemoveAndRenumber(5, 7); // nowhere: only the renumbering
+    EXPECT_EQ(index.Count(), 2u);
+    EXPECT_EQ(index.Lowest(3, all), 1);
+}
+
 TEST(ElementIndex, HashesFoldSignedZeroAndNaN)
 {
     const double nan1 = std::nan(""), nan2 = -std::nan("7");
@@ -64,6 +85,51 @@ TEST(ElementIndex, HashesFoldSignedZeroAndNaN)
     EXPECT_NE(LocationHash(LocatorZ(1, 2, 3)), LocationHash(LocatorZ(1, 3, 2)));
     EXPECT_EQ(NodePairHash(4, 9), NodePairHash(9, 4));
     EXPECT_NE(NodePairHash(4, 9), NodePairHash(4, 10));
+}
+
+// Node locations come out read-only, so reading them keeps the searches'
+// indices built: a node moves through ChangeNodeLocation (the index follows)
+// or through a writable node (the index is dropped).
+template <class C>
+constexpr bool kLocationsReadOnly =
+    std::is_same_v<decltype(std::declval<C&>().GetNodeLocation(0)), const LocatorZ*> &&
+    std::is_same_v<decltype(std::declval<C&>().GetFirstNodeLocation(0)), const LocatorZ*> &&
+    std::is_same_v<decltype(std::declval<C&>().GetLastNodeLocation(0)), const LocatorZ*>;
+static_assert(kLocationsReadOnly<Net> && kLocationsReadOnly<Cover> && kLocationsReadOnly<Net3D> &&
+              kLocationsReadOnly<Graph3D>);
+
+TEST(ControlIndex, ReadingLocationsKeepsTheSearchesTrue)
+{
+    Net net;
+    EXPECT_EQ(net.AddNode(LocatorZ(1, 2, 3), true), 0);
+    EXPECT_EQ(net.AddNode(LocatorZ(4, 5, 6), true), 1);
+    EXPECT_EQ(net.GetNodeLocation(1)->x, 4.0);
+    net.ChangeNodeLocation(0, 4.0, 5.0, 6.0);
+    EXPECT_EQ(net.AddNode(LocatorZ(4, 5, 6), true), 0); // the lower of two equal nodes
+    EXPECT_EQ(net.AddNode(LocatorZ(1, 2, 3), true), 2); // no longer there
+    net.GetNode(2)->SetLocation(7, 8, 9);
+    EXPECT_EQ(net.AddNode(LocatorZ(7, 8, 9), true), 2);
+    EXPECT_EQ(net.GetNodesCount(), 3);
+}
+
+TEST(ControlIndex, ANodeMovedBehindTheIndexIsNotFiledTwice)
+{
+    // A node the caller handed in and still holds, moved through its own
+    // pointer after a search filed it: the next move finds it under no
+    // location, and deleting it afterwards leaves no entry behind.
+    Net net;
+    net.AddNode(LocatorZ(0, 0, 0), false);
+    auto* held = new Node();
+    held->putLocation(LocatorZ(1, 1, 1));
+    EXPECT_EQ(net.AddNode(held, false), 1);
+    EXPECT_EQ(net.AddNode(LocatorZ(0, 0, 0), true), 0); // files both nodes
+    held->SetLocation(2, 2, 2);
+    net.ChangeNodeLocation(1, 3.0, 3.0, 3.0);
+    net.DeleteNode(1);
+    ASSERT_EQ(net.GetNodesCount(), 1);
+    EXPECT_EQ(net.AddNode(LocatorZ(1, 1, 1), true), 1); // a new node, as a scan answers
+    EXPECT_EQ(net.AddNode(LocatorZ(3, 3, 3), true), 2);
+    EXPECT_EQ(net.AddNode(LocatorZ(1, 1, 1), true), 1);
 }
 
 namespace {

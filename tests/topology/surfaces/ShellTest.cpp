@@ -97,6 +97,14 @@ TEST(Shell, AnEdgeTakesAtMostTwoFacets)
     EXPECT_EQ(shell.GetEdge(5)->getLeftFacetIndex(), -1);
     EXPECT_EQ(shell.GetEdge(1)->getLeftFacetIndex(), 0);
     EXPECT_EQ(shell.GetEdge(1)->getRightFacetIndex(), -1);
+    // An edge given twice is claimed twice: on edge 2, which holds facet 0,
+    // that would push facet 0 off it.
+    EXPECT_EQ(shell.AddFacet(2, 2, 3, false), -1);
+    EXPECT_EQ(shell.GetFacetsCount(), 2);
+    EXPECT_EQ(shell.GetEdge(2)->getLeftFacetIndex(), 0);
+    EXPECT_EQ(shell.GetEdge(2)->getRightFacetIndex(), -1);
+    EXPECT_EQ(shell.GetEdge(3)->getLeftFacetIndex(), 1);
+    EXPECT_EQ(shell.GetEdge(3)->getRightFacetIndex(), -1);
     // With control the existing facet is still found.
     EXPECT_EQ(shell.AddFacet(2, 0, 1, true), 0);
     // Out of range.
