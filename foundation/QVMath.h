@@ -110,13 +110,12 @@ public:
     // on the segment and the products do not lose the answer. That height
     // is within 2^-46 of the segment's length (absolute) where the point is
     // not far against the segment (a + b + c <= 16 c), else within 2^-46
-    // (relative).
-    // Elsewhere the answer is formed from the exact differences of the
-    // coordinates and rounded once (SegmentDistanceRoundedOnce), within
-    // 2^-46 (relative) of the true distance, one in the normal range: where
-    // the squared sides round alike (a short segment against a far point)
-    // their comparison cannot tell where the foot falls, and the height's
-    // products of coordinates cancel to nothing.
+    // (relative). Elsewhere the answer is formed from the exact differences
+    // of the coordinates and rounded once (SegmentDistanceRoundedOnce),
+    // within 2^-46 (relative) of the true distance, one in the normal range:
+    // where the squared sides round alike (a short segment against a far
+    // point) their comparison cannot tell where the foot falls, and the
+    // height's products of coordinates cancel to nothing.
     static double DistanceToSegment(double x1, double y1, double x2, double y2, double x, double y, double d)
     {
         if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
@@ -165,6 +164,10 @@ public:
             return HeightOf(p);
         return SegmentDistanceRoundedOnce(x1, y1, x2, y2, x, y, true);
     }
+    static double DistanceToLineS(const Locator* end1, const Locator* end2, const Locator* point, double d)
+    {
+        return DistanceToLineS(end1->x, end1->y, end2->x, end2->y, point->x, point->y, d);
+    }
     // The plain part of DistanceToLineS (without the quick reject), for scans
     // of many points against one line: Outside where the foot decidedly
     // falls outside the segment (-1.0), Height where the triangle's height
@@ -175,7 +178,8 @@ public:
         LineFoot foot;
         double numerator, c; // 2 (ab + ca + cb) - a^2 - b^2 - c^2, and c
     };
-    [[gnu::always_inline]] static PlainLineHeight PlainHeightToLine(double x1, double y1, double x2, double y2, double x, double y)
+    [[gnu::always_inline]] static PlainLineHeight PlainHeightToLine(double x1, double y1, double x2, double y2,
+                                                                    double x, double y)
     {
         const PlainSides s = SquaredSides(x1, y1, x2, y2, x, y);
         if (s.usable) {
@@ -195,10 +199,6 @@ public:
     {
         const double h2 = p.numerator / (4.0 * p.c);
         return std::sqrt(h2 < 0.0 ? 0.0 : h2);
-    }
-    static double DistanceToLineS(const Locator* end1, const Locator* end2, const Locator* point, double d)
-    {
-        return DistanceToLineS(end1->x, end1->y, end2->x, end2->y, point->x, point->y, d);
     }
     // 0.0 inside the box (edges included), else the distance to its nearest edge.
     static double DistanceToBox(const Box2D& box, double x, double y);
@@ -464,9 +464,9 @@ private:
     // nothing of weight, c being normal). That holds where the point lies
     // near the segment against its length and the coordinates are not far
     // larger than the segment; where a + b + c > 16 c besides, the height
-    // exceeds 2.6 sqrt(c) and the bound is 25 units of it. It is also taken while S <=
-    // 16 |n| (n the sum of the products), within 68 units (relative), with n
-    // far enough above the subnormal range.
+    // exceeds 2.6 sqrt(c) and the bound is 25 units of it. It is also taken
+    // while S <= 16 |n| (n the sum of the products), within 68 units
+    // (relative), with n far enough above the subnormal range.
     static constexpr double kHeightNear = 8.0;
     static constexpr double kHeightCancellation = 16.0;
     static constexpr double kHeightLowest = 0x1p-1000;
