@@ -14,6 +14,8 @@
 #include "foundation/ValueRecords.h"
 #include "platform/WinTypes.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -98,44 +100,105 @@ public:
     // Distance from (x, y) to the segment. With d > 0 a point more than d
     // beyond both ends along one axis answers d + 1 without measuring; pass
     // d <= 0 for a true distance.
-    static double DistanceToSegment(double x1, double y1, double x2, double y2, double x, double y,
-                                    double d)
+    //
+    // The plain formulas from the squared sides a (to end1), b (to end2) and
+    // c (of the segment) are taken where a bound on their rounding shows
+    // that they decide the angles at the ends and keep the answer: the
+    // distance to an end when an angle is decidedly obtuse (within 2^-51,
+    // relative), else the height |x (y1 - y2) + x1 (y2 - y) + x2 (y - y1)| /
+    // sqrt(c) from the line through the ends when the foot decidedly falls
+    // on the segment and the products do not lose the answer. That height
+    // is within 2^-46 of the segment's length (absolute) where the point is
+    // not far against the segment (a + b + c <= 16 c), else within 2^-46
+    // (relative). Elsewhere the answer is formed from the exact differences
+    // of the coordinates and rounded once (SegmentDistanceRoundedOnce),
+    // within 2^-46 (relative) of the true distance, one in the normal range:
+    // where the squared sides round alike (a short segment against a far
+    // point) their comparison cannot tell where the foot falls, and the
+    // height's products of coordinates cancel to nothing.
+    static double DistanceToSegment(double x1, double y1, double x2, double y2, double x, double y, double d)
     {
         if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
             return d + 1.0;
-        const auto [a, b, c] = SquaredSides(x1, y1, x2, y2, x, y);
-        if (c == 0.0)
-            return std::sqrt(a);
-        if (a > c + b)
-            return std::sqrt(b);
-        if (b > c + a)
-            return std::sqrt(a);
-        return std::fabs(x * (y1 - y2) + x1 * (y2 - y) + x2 * (y - y1)) / std::sqrt(c);
+        const PlainSides s = SquaredSides(x1, y1, x2, y2, x, y);
+        if (s.usable) {
+            if (s.beyondSecond > s.tolerance)
+                return std::sqrt(s.b);
+            if (s.beforeFirst > s.tolerance)
+                return std::sqrt(s.a);
+            if (s.beyondSecond < -s.tolerance && s.beforeFirst < -s.tolerance) {
+                const double t1 = x * (y1 - y2), t2 = x1 * (y2 - y), t3 = x2 * (y - y1);
+                const double n = std::fabs(t1 + t2 + t3);
+                const double magnitudes = std::fabs(t1) + std::fabs(t2) + std::fabs(t3);
+                if (magnitudes <= kHeightNear * s.c ||
+                    (magnitudes <= kHeightCancellation * n && n >= kHeightLowest))
+                    return n / std::sqrt(s.c);
+            }
+        }
+        return SegmentDistanceRoundedOnce(x1, y1, x2, y2, x, y, false);
     }
-    static double DistanceToSegment(const Locator* end1, const Locator* end2, const Locator* point,
-                                    double d)
+    static double DistanceToSegment(const Locator* end1, const Locator* end2, const Locator* point, double d)
     {
         return DistanceToSegment(end1->x, end1->y, end2->x, end2->y, point->x, point->y, d);
     }
     // Perpendicular distance to the segment's line when the foot falls on the
-    // segment, else -1.0; the same quick reject as DistanceToSegment. The
-    // height from the three squared sides can round below zero for a point
-    // on the line: it is taken as 0 there.
-    static double DistanceToLineS(double x1, double y1, double x2, double y2, double x, double y,
-                                  double d)
+    // segment, else -1.0 (also for a one-point segment); the same quick
+    // reject as DistanceToSegment, and -1.0 exactly where the true foot falls
+    // outside. The plain height here is the triangle's from its three squared
+    // sides, sqrt((2 (ab + ca + cb) - a^2 - b^2 - c^2) / 4c), taken as 0
+    // where rounding brings the square below zero (a point on the line). It
+    // is taken where the point is not far against the segment (a + b + c <=
+    // 16 c): there its square is within 2^-46 (a + b + c) of the true
+    // square (so within 2^-23 sqrt(a + b + c) for a point on the line, the
+    // form's own rounding), and where its terms do not cancel: there it is
+    // within 2^-46 (relative). Elsewhere the answer is rounded once from
+    // exact differences, as in DistanceToSegment.
+    static double DistanceToLineS(double x1, double y1, double x2, double y2, double x, double y, double d)
     {
         if (BeyondBothEnds(x1, y1, x2, y2, x, y, d))
             return d + 1.0;
-        const auto [a, b, c] = SquaredSides(x1, y1, x2, y2, x, y);
-        if (c == 0.0 || a > b + c || b > a + c)
+        const PlainLineHeight p = PlainHeightToLine(x1, y1, x2, y2, x, y);
+        if (p.foot == LineFoot::Outside)
             return -1.0;
-        const double h2 = (2.0 * (a * b + c * a + c * b) - c * c - a * a - b * b) / (4.0 * c);
-        return std::sqrt(h2 < 0.0 ? 0.0 : h2);
+        if (p.foot == LineFoot::Height)
+            return HeightOf(p);
+        return SegmentDistanceRoundedOnce(x1, y1, x2, y2, x, y, true);
     }
-    static double DistanceToLineS(const Locator* end1, const Locator* end2, const Locator* point,
-                                  double d)
+    static double DistanceToLineS(const Locator* end1, const Locator* end2, const Locator* point, double d)
     {
         return DistanceToLineS(end1->x, end1->y, end2->x, end2->y, point->x, point->y, d);
+    }
+    // The plain part of DistanceToLineS (without the quick reject), for scans
+    // of many points against one line: Outside where the foot decidedly
+    // falls outside the segment (-1.0), Height where the triangle's height
+    // is taken (HeightOf: for one line it never falls as the numerator
+    // grows), else Undecided (DistanceToLineS takes the rounded-once path).
+    enum class LineFoot { Outside, Height, Undecided };
+    struct PlainLineHeight {
+        LineFoot foot;
+        double numerator, c; // 2 (ab + ca + cb) - a^2 - b^2 - c^2, and c
+    };
+    [[gnu::always_inline]] static PlainLineHeight PlainHeightToLine(double x1, double y1, double x2, double y2,
+                                                                    double x, double y)
+    {
+        const PlainSides s = SquaredSides(x1, y1, x2, y2, x, y);
+        if (s.usable) {
+            if (s.beyondSecond > s.tolerance || s.beforeFirst > s.tolerance)
+                return {LineFoot::Outside, 0.0, s.c};
+            const double a = s.a, b = s.b, c = s.c, sum = a + b + c;
+            if (s.beyondSecond < -s.tolerance && s.beforeFirst < -s.tolerance && sum >= kHeronLowest &&
+                sum <= kHeronHighest) {
+                const double f = 2.0 * (a * b + c * a + c * b) - c * c - a * a - b * b;
+                if (sum <= kHeronNear * c || sum * sum <= kHeronCancellation * f)
+                    return {LineFoot::Height, f, c};
+            }
+        }
+        return {LineFoot::Undecided, 0.0, s.c};
+    }
+    static double HeightOf(const PlainLineHeight& p)
+    {
+        const double h2 = p.numerator / (4.0 * p.c);
+        return std::sqrt(h2 < 0.0 ? 0.0 : h2);
     }
     // 0.0 inside the box (edges included), else the distance to its nearest edge.
     static double DistanceToBox(const Box2D& box, double x, double y);
@@ -373,16 +436,58 @@ public:
                          unsigned char& s, unsigned char& v);
 
 private:
-    struct Sides {
-        double a, b, c;
+    // The squared sides of the triangle point - end1 - end2 (to end1, to
+    // end2, and of the segment) and the tests of the angles at the ends
+    // (beyondSecond > 0: obtuse at end2; beforeFirst > 0: obtuse at end1).
+    // Each square is within 4 units of 2^-53 (relative) of its true value,
+    // so a test whose magnitude exceeds tolerance has the true test's sign.
+    // usable: every square normal and their sum finite, as the bounds need.
+    struct PlainSides {
+        double a, b, c, beyondSecond, beforeFirst, tolerance;
+        bool usable;
     };
-    // The squared sides of the triangle point - end1 - end2: to end1, to
-    // end2, and of the segment.
-    static Sides SquaredSides(double x1, double y1, double x2, double y2, double x, double y)
+    static PlainSides SquaredSides(double x1, double y1, double x2, double y2, double x, double y)
     {
-        return {Distance2DSqr(x, y, x1, y1), Distance2DSqr(x, y, x2, y2),
-                Distance2DSqr(x1, y1, x2, y2)};
+        const double a = Distance2DSqr(x, y, x1, y1), b = Distance2DSqr(x, y, x2, y2);
+        const double c = Distance2DSqr(x1, y1, x2, y2), sum = a + b + c;
+        const bool usable = a >= DBL_MIN && b >= DBL_MIN && c >= DBL_MIN && sum <= DBL_MAX;
+        return {a, b, c, a - (c + b), b - (c + a), kSideRounding * sum, usable};
     }
+    // The side tests are off by at most 5 units of 2^-53 of a + b + c: the
+    // tolerance is 8.
+    static constexpr double kSideRounding = 0x1p-50;
+    // The plain height |x (y1 - y2) + x1 (y2 - y) + x2 (y - y1)| / sqrt(c) is
+    // off by at most 4 S / sqrt(c) + 4 h units of 2^-53 where S is the sum
+    // of the magnitudes of its three products (h <= S / sqrt(c)). It is taken
+    // while S <= 8 c: then both terms are at most 32 units of 2^-53 of the
+    // segment's length sqrt(c) (products rounded in the subnormal range add
+    // nothing of weight, c being normal). That holds where the point lies
+    // near the segment against its length and the coordinates are not far
+    // larger than the segment; where a + b + c > 16 c besides, the height
+    // exceeds 2.6 sqrt(c) and the bound is 25 units of it. It is also taken
+    // while S <= 16 |n| (n the sum of the products), within 68 units
+    // (relative), with n far enough above the subnormal range.
+    static constexpr double kHeightNear = 8.0;
+    static constexpr double kHeightCancellation = 16.0;
+    static constexpr double kHeightLowest = 0x1p-1000;
+    // The triangle's numerator f = 2 (ab + ca + cb) - a^2 - b^2 - c^2 is off by
+    // at most 15 (a + b + c)^2 + 5 |f| units of 2^-53, so its squared height
+    // f / 4c by at most 15 (a + b + c)^2 / 4c + 10 h^2 units. While a + b + c
+    // <= 16 c that is at most 65 units of a + b + c (h^2 <= (a + b + c) / 2);
+    // while (a + b + c)^2 <= 8 f the height is within about 65 units
+    // (relative).
+    // The sum is bounded such that its square neither overflows nor comes
+    // near the subnormal range (where the products' rounding would add to
+    // the bound).
+    static constexpr double kHeronNear = 16.0;
+    static constexpr double kHeronCancellation = 8.0;
+    static constexpr double kHeronLowest = 0x1p-480, kHeronHighest = 0x1p500;
+    // The distance formed from the exact differences of the coordinates and
+    // rounded once (correctly rounded save within about 2^-100 of a rounding
+    // boundary). lineOnly: -1.0 where the foot falls outside the segment or
+    // the segment is one point, else the height (DistanceToLineS).
+    static double SegmentDistanceRoundedOnce(double x1, double y1, double x2, double y2, double x, double y,
+                                             bool lineOnly);
     // The quick reject of the segment distances: with d > 0, the point lies
     // more than d beyond both ends along one axis.
     static bool BeyondBothEnds(double x1, double y1, double x2, double y2, double x, double y,

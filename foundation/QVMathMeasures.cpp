@@ -3,6 +3,16 @@
 
 #include "foundation/RingMeasures.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define STRAKON_FMA_CLONES __attribute__((target_clones("fma", "default")))
+#else
+#define STRAKON_FMA_CLONES
+#endif
+
 namespace Quorvane::Telvix::Core::Strakon {
 
 namespace {
@@ -67,6 +77,145 @@ bool Overlap3D(const A& a, const B& b)
     return Overlap2D(a, b) && !(a.zMin > b.zMax || a.zMax < b.zMin);
 }
 
+// ---- Segment distances
+//
+// The distances to a segment are formed from the exact differences of the
+// coordinates, carried as unevaluated sums hi + lo, and rounded once at the
+// end, so that they come out as the correctly rounded distance save within
+// about 2^-100 (relative) of a rounding boundary. The helpers are inlined
+// into SegmentDistanceRoundedOnce, which on x86-64 is built twice, once with
+// the processor's fused multiply-add (chosen when the library loads, where
+// the processor has it) and once with the library's fma: the answers are the
+// same, since fma is exact either way.
+
+// A value held as the unevaluated sum hi + lo.
+struct Exact {
+    double hi, lo;
+};
+
+[[gnu::always_inline]] inline Exact TwoSum(double a, double b)
+{
+    const double s = a + b, bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+[[gnu::always_inline]] inline Exact TwoDifference(double a, double b) { return TwoSum(a, -b); }
+
+[[gnu::always_inline]] inline Exact TwoProduct(double a, double b)
+{
+    const double p = a * b;
+    return {p, std::fma(a, b, -p)};
+}
+
+[[gnu::always_inline]] inline Exact Scaled(const Exact& v, int k) { return {std::ldexp(v.hi, k), std::ldexp(v.lo, k)}; }
+
+// The power of two (as its exponent) that brings values of the given
+// largest magnitude near 1, when they lie so far from it that their squares
+// or the low parts of their products could leave the normal range; else 0.
+[[gnu::always_inline]] inline int Normaliser(double largest)
+{
+    constexpr double kLow = 0x1p-200, kHigh = 0x1p200;
+    if (largest >= kLow && largest <= kHigh)
+        return 0;
+    if (!(largest > 0.0 && largest <= DBL_MAX))
+        return 0;
+    return -std::ilogb(largest);
+}
+
+// sqrt(dx^2 + dy^2) as root + correction (one Newton step from the root of
+// the rounded sum), with 1 / root; dx and dy within the Normaliser's range
+// and not both zero.
+struct Root {
+    double hi, lo, inverse;
+};
+
+[[gnu::always_inline]] inline Root Length(const Exact& dx, const Exact& dy)
+{
+    const Exact sx = TwoProduct(dx.hi, dx.hi), sy = TwoProduct(dy.hi, dy.hi);
+    const Exact sum = TwoSum(sx.hi, sy.hi);
+    const double low = sum.lo + sx.lo + sy.lo + 2.0 * (dx.hi * dx.lo + dy.hi * dy.lo);
+    const double root = std::sqrt(sum.hi), inverse = 1.0 / root;
+    const Exact rootSquared = TwoProduct(root, root);
+    return {root, (((sum.hi - rootSquared.hi) - rootSquared.lo) + low) * (0.5 * inverse), inverse};
+}
+
+// The distance from (ex, ey) to (x, y).
+[[gnu::always_inline]] inline double EndDistance(double ex, double ey, double x, double y)
+{
+    Exact dx = TwoDifference(x, ex), dy = TwoDifference(y, ey);
+    const double largest = std::max(std::fabs(dx.hi), std::fabs(dy.hi));
+    if (!(largest <= DBL_MAX))
+        return std::hypot(dx.hi, dy.hi); // infinite or NaN
+    if (largest == 0.0)
+        return 0.0;
+    const int k = Normaliser(largest);
+    if (k == 0) {
+        const Root length = Length(dx, dy);
+        return length.hi + length.lo;
+    }
+    const Root length = Length(Scaled(dx, k), Scaled(dy, k));
+    return std::ldexp(length.hi + length.lo, -k);
+}
+
+// Where the foot of P on the line through A and B (two points apart) falls:
+// before A, beyond B or on the segment, and there P's distance from the line.
+enum class FootAt { BeforeFirst, BeyondSecond, OnSegment };
+struct Foot {
+    FootAt at;
+    double height;
+};
+
+[[gnu::always_inline]] inline Foot FootOnSegment(double x1, double y1, double x2, double y2, double x, double y)
+{
+    // d = B - A, p = P - A and q = P - B. Neither the foot's side nor the
+    // height changes when d is scaled by a power of two, and both scale with
+    // p and q: far from 1, they are brought near it (exactly), so that no
+    // product over- or underflows however short, long or far the segment is.
+    Exact dx = TwoDifference(x2, x1), dy = TwoDifference(y2, y1);
+    Exact px = TwoDifference(x, x1), py = TwoDifference(y, y1);
+    double qx = x - x2, qy = y - y2;
+    if (const int k = Normaliser(std::max(std::fabs(dx.hi), std::fabs(dy.hi))); k != 0) {
+        dx = Scaled(dx, k);
+        dy = Scaled(dy, k);
+    }
+    const int k = Normaliser(std::max({std::fabs(px.hi), std::fabs(py.hi), std::fabs(qx), std::fabs(qy)}));
+    if (k != 0) {
+        px = Scaled(px, k);
+        py = Scaled(py, k);
+        qx = std::ldexp(qx, k);
+        qy = std::ldexp(qy, k);
+    }
+    // The foot lies beyond B when q.d > 0 and before A when p.d < 0 (the
+    // tests of the obtuse angles at B and at A). Formed from the
+    // differences, a sign can only be wrong where the foot lies within
+    // rounding of an end, and there both answers agree to far below a unit
+    // in the last place.
+    if (qx * dx.hi + qy * dy.hi > 0.0)
+        return {FootAt::BeyondSecond, 0.0};
+    if (px.hi * dx.hi + py.hi * dy.hi < 0.0)
+        return {FootAt::BeforeFirst, 0.0};
+
+    // The height |d x p| / |d|: the cross product as hi + lo (the products
+    // of two low parts, below 2^-104 of the products, are left out), divided
+    // by the length with one correction step.
+    const Exact p1 = TwoProduct(dx.hi, py.hi), p2 = TwoProduct(dy.hi, px.hi);
+    const Exact main = TwoDifference(p1.hi, p2.hi);
+    Exact cross =
+        TwoSum(main.hi, main.lo + (p1.lo - p2.lo) + (dx.hi * py.lo + dx.lo * py.hi) - (dy.hi * px.lo + dy.lo * px.hi));
+    if (cross.hi == 0.0)
+        return {FootAt::OnSegment, 0.0}; // on the line: exactly 0
+    if (cross.hi < 0.0)
+        cross = {-cross.hi, -cross.lo};
+    // The quotient from 1 / root is within a few units of the last place;
+    // the remainder's correction makes it good to about 2^-100.
+    const Root length = Length(dx, dy);
+    const double quotient = cross.hi * length.inverse;
+    const Exact back = TwoProduct(quotient, length.hi);
+    const double remainder = ((cross.hi - back.hi) - back.lo) + cross.lo - quotient * length.lo;
+    const double height = quotient + remainder * length.inverse;
+    return {FootAt::OnSegment, k == 0 ? height : std::ldexp(height, -k)};
+}
+
 } // namespace
 
 double QVMath::DistanceI(const tagIndex2& a, const tagIndex2& b)
@@ -76,6 +225,20 @@ double QVMath::DistanceI(const tagIndex2& a, const tagIndex2& b)
     const double dc = double(int64_t(b.col) - int64_t(a.col));
     const double dr = double(int64_t(b.row) - int64_t(a.row));
     return std::sqrt(dc * dc + dr * dr);
+}
+
+STRAKON_FMA_CLONES double QVMath::SegmentDistanceRoundedOnce(double x1, double y1, double x2, double y2, double x,
+                                                             double y, bool lineOnly)
+{
+    if (x1 == x2 && y1 == y2)
+        return lineOnly ? -1.0 : EndDistance(x1, y1, x, y);
+    const Foot foot = FootOnSegment(x1, y1, x2, y2, x, y);
+    switch (foot.at) {
+    case FootAt::BeforeFirst: return lineOnly ? -1.0 : EndDistance(x1, y1, x, y);
+    case FootAt::BeyondSecond: return lineOnly ? -1.0 : EndDistance(x2, y2, x, y);
+    case FootAt::OnSegment: break;
+    }
+    return foot.height;
 }
 
 double QVMath::DistanceToBox(const Box2D& box, double x, double y)

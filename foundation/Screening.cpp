@@ -6,6 +6,7 @@
 // decision depends only on its two ends.
 #include "foundation/QVMath.h"
 
+#include <limits>
 #include <utility>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -32,15 +33,29 @@ double FarthestFromSegment(const T* v, int i1, int i2, int& far)
 }
 
 // The refinement's measure: the perpendicular distance from the line through
-// vertex i2 and vertex i1 where the foot falls between them, else -1.0.
+// vertex i2 and vertex i1 where the foot falls between them, else -1.0
+// (QVMath::DistanceToLineS). A plain height never falls as its numerator
+// grows along one line, so one whose numerator is no larger than that of a
+// height already taken cannot beat the best: its root is not taken, and the
+// winner is the one measuring every vertex finds.
 template <class T>
 double FarthestFromLine(const T* v, int i1, int i2, int& far)
 {
     const double x1 = v[i2].x, y1 = v[i2].y, x2 = v[i1].x, y2 = v[i1].y;
     far = i1 + 1;
     double best = QVMath::DistanceToLineS(x1, y1, x2, y2, v[i1 + 1].x, v[i1 + 1].y, -1.0);
+    double taken = -std::numeric_limits<double>::infinity();
     for (int i = i1 + 2; i < i2; ++i) {
-        const double d = QVMath::DistanceToLineS(x1, y1, x2, y2, v[i].x, v[i].y, -1.0);
+        const QVMath::PlainLineHeight p = QVMath::PlainHeightToLine(x1, y1, x2, y2, v[i].x, v[i].y);
+        double d = -1.0;
+        if (p.foot == QVMath::LineFoot::Height) {
+            if (!(p.numerator > taken))
+                continue;
+            taken = p.numerator;
+            d = QVMath::HeightOf(p);
+        } else if (p.foot == QVMath::LineFoot::Undecided) {
+            d = QVMath::DistanceToLineS(x1, y1, x2, y2, v[i].x, v[i].y, -1.0);
+        }
         if (d > best)
             best = d, far = i;
     }

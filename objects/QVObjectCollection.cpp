@@ -170,13 +170,11 @@ const QVStyle* QVObjectCollection::GetStyle(int index) const
     return static_cast<const QVStyleList&>(*styles).Get(index);
 }
 
-QVStyleList* QVObjectCollection::GetStyleList() const
-{
-    auto list = std::make_unique<QVStyleList>();
-    for (int i = 0, n = styles->GetCount(); i < n; ++i)
-        list->Add(GetStyle(i)->GetClone());
-    return list.release();
-}
+// The list's own copy keeps index for index, so that the objects' style
+// indices point at the same styles in it: adding clones would skip a
+// gradient without stops (it clones to null) and merge styles edited into
+// equals, moving every later style.
+QVStyleList* QVObjectCollection::GetStyleList() const { return new QVStyleList(*styles); }
 
 void QVObjectCollection::ClearStyles() { styles->Clear(true); }
 

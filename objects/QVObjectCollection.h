@@ -69,7 +69,8 @@ public:
     QVStyle* GetStyle(int index);
     const QVStyle* GetStyle(int index) const;
     int GetStyleCount() const { return styles->GetCount(); }
-    // A new list of clones of the styles (the caller owns it).
+    // A new list (the caller's) holding a copy of every style, index for
+    // index, so that the objects' style indices hold in it.
     QVStyleList* GetStyleList() const;
     void ClearStyles();
 
@@ -135,7 +136,7 @@ public:
     // clone was null). A collection may be given itself: the content it
     // held when the call began is what is copied.
     // A new collection (the caller's) with clones of the objects whose
-    // extent meets extent (edges included; every object without extent),
+    // extent meets extent (edges included; every object for a null extent),
     // of every style, schema, coordinate system and text; null when this
     // collection is empty.
     QVObjectCollection* GetGeoClone(const QXBox* extent = nullptr) const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace Quorvane::Telvix::Core::Strakon {
@@ -31,6 +32,12 @@ static_assert(alignof(QXPointIndex) <= alignof(std::max_align_t));
 // far enough that every ring from there to the grid is empty, near enough
 // that ring arithmetic cannot overflow.
 constexpr double kFarBins = 1099511627776.0; // 2^40
+
+// Units in the last place of the largest coordinate by which the distance
+// from a query point to its bin's border is shortened before the rings are
+// counted: more than the rounding of the border and of the bins of query
+// and entries add up to.
+constexpr double kRoundingUnits = 32.0;
 
 bool Finite(const Box2D& box)
 {
@@ -271,6 +278,14 @@ std::vector<QXPointIndex*>* QVSquareBinIndex::SearchNeighbours(double x, double 
                       BorderDistance(y, extent.bottom + row * binSize, binSize));
         if (!std::isfinite(d0) || d0 < 0)
             d0 = 0.0;
+        // The border, and the bins that query and entries fall into, are
+        // rounded by a few units in the last place of the coordinates: an
+        // entry just within the radius may lie in the next ring out. d0 is
+        // shortened by a bound on those errors (below 0 when the query lies
+        // on a border) so that its ring is searched.
+        const double scale = std::max({std::fabs(x), std::fabs(y), std::fabs(extent.left), std::fabs(extent.right),
+                                       std::fabs(extent.bottom), std::fabs(extent.top), binSize});
+        d0 -= kRoundingUnits * std::numeric_limits<double>::epsilon() * scale;
     }
     const int64_t columns = binColumns, rows = binRows;
     const int64_t c = int64_t(std::clamp(std::isnan(column) ? 0.0 : column, -kFarBins, kFarBins));

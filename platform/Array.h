@@ -75,13 +75,18 @@ public:
         if (&source != this)
             items_ = source.items_;
     }
-    // Inserts count copies of element before index (index GetSize() appends).
+    // Inserts count copies of element before index. An index at or past the
+    // end appends them there, the array first grown to index elements
+    // (value-initialised), as MFC's array does.
     void InsertAt(INT_PTR index, ARG_TYPE element, INT_PTR count = 1)
     {
-        if (index < 0 || index > GetSize() || count < 0)
+        if (index < 0 || count < 0)
             throw new CInvalidArgException();
         TYPE copy(element);
-        Reserve(items_.size() + size_t(count));
+        const size_t at = size_t(index);
+        Reserve(std::max(items_.size(), at) + size_t(count));
+        if (at > items_.size())
+            items_.resize(at);
         items_.insert(items_.begin() + index, size_t(count), copy);
     }
     void RemoveAt(INT_PTR index, INT_PTR count = 1)

@@ -10,9 +10,10 @@ namespace {
 
 constexpr int kSignificant = 15;
 // Digits asked of to_chars before rounding to 15. A double that is not
-// exactly a 16-digit tie lies further than 1e-33 (relative) from one, so 50
-// correctly rounded digits decide the rounding of the 16th as the exact
-// value would.
+// exactly a 16-digit tie lies further than 3e-35 (relative) from one (the
+// bound tests/platform/make_number_format_cases.py works out over every
+// binade), so 50 correctly rounded digits decide the rounding of the 16th
+// as the exact value would.
 constexpr int kDigitsRead = 50;
 
 void AppendAscii(std::wstring& out, const char* begin, const char* end)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <iterator>
@@ -79,8 +80,8 @@ TEST(QVMathDistances, SegmentLineAndBox)
     EXPECT_EQ(QVMath::DistanceToBox(box, 5, -2), 2.0);
 }
 
-// For points on a slanted line the height from three squared sides rounds
-// below zero; its square root must be 0, not NaN.
+// For points on a slanted line a height formed from the three squared sides
+// rounds below zero; the distance must be 0 or nearly, never NaN.
 TEST(QVMathDistances, DistanceToLineSOfPointsOnTheLineIsNotNaN)
 {
     int negative = 0;
@@ -99,6 +100,156 @@ TEST(QVMathDistances, DistanceToLineSOfPointsOnTheLineIsNotNaN)
         EXPECT_GE(d, 0.0);
     }
     EXPECT_GT(negative, 0);
+}
+
+// A reference for the segment distances in binary128 arithmetic (113 bits):
+// the differences of the doubles are exact in it (or, for exponents more
+// than 59 apart, rounded by 2^-113 relative) and the rest adds a few such
+// roundings, so that its rounding to double is the correctly rounded
+// distance save within about 2^-110 of a rounding boundary. line: -1 where
+// the foot falls outside the segment.
+using Quad = __float128;
+
+Quad QuadRoot(Quad v)
+{
+    if (v <= 0)
+        return 0;
+    Quad r = std::sqrt(static_cast<long double>(v));
+    for (int i = 0; i < 2; ++i)
+        r = (r + v / r) / 2;
+    return r;
+}
+
+struct Reference {
+    double segment, line;
+    double length, sides; // sqrt(c) and a + b + c
+};
+
+Reference ReferenceDistances(double x1, double y1, double x2, double y2, double x, double y)
+{
+    const Quad dx = Quad(x2) - x1, dy = Quad(y2) - y1, px = Quad(x) - x1, py = Quad(y) - y1;
+    const Quad qx = Quad(x) - x2, qy = Quad(y) - y2;
+    const Quad a = px * px + py * py, b = qx * qx + qy * qy;
+    const Quad c = dx * dx + dy * dy, t = px * dx + py * dy;
+    const double length = double(QuadRoot(c)), sides = double(a + b + c);
+    const double toFirst = double(QuadRoot(a));
+    if (c == 0)
+        return {toFirst, -1.0, length, sides};
+    if (t < 0)
+        return {toFirst, -1.0, length, sides};
+    if (t > c)
+        return {double(QuadRoot(b)), -1.0, length, sides};
+    const Quad cross = dx * py - dy * px;
+    const double height = double((cross < 0 ? -cross : cross) / QuadRoot(c));
+    return {height, height, length, sides};
+}
+
+// A segment far shorter than the point's distance: the squared sides to its
+// ends round to the same value, so their comparison cannot tell where the
+// foot falls, and the line through the ends, formed from products of
+// coordinates, cancels to nothing. The point measures to the nearer end.
+TEST(QVMathDistances, ShortSegmentsMeasureToTheNearerEnd)
+{
+    const double tiny = 6e-16;
+    const struct {
+        double x1, y1, x2, y2, x, y;
+    } cases[] = {
+        {10, 0, 10, tiny, 5, 100},      // beyond the second end
+        {10, tiny, 10, 0, 5, 100},      // the ends swapped
+        {10, 0, 10, tiny, 5, -100},     // before the first end
+        {10, 0, 10, tiny, 10, 100},     // on the line beyond the end
+        {10, 0, 10, tiny, 5, tiny / 2}, // the foot on the segment
+        {10, 0, 10, tiny, 5, 0},        // the foot on the first end
+        {10, 0, 10, 0, 5, 100},         // one point
+        {10, 0, 10 + 1e-300, 1e-300, 5, 100},
+        {10, 0, 10, 1e-320, 5, 100}, // a subnormal length
+        {0, 0, 1e-300, 0, 2e-300, 1e-300},
+        {1e15, -1e15, 1e15, -1e15 + 0.125, 1e15 - 4, -1e15 + 1e9},
+        {-1e300, 1e300, -1e300, 1e300 + 1e284, -1e300 + 3e299, 1e300 - 2e299},
+    };
+    for (const auto& c : cases) {
+        const Reference r = ReferenceDistances(c.x1, c.y1, c.x2, c.y2, c.x, c.y);
+        EXPECT_EQ(QVMath::DistanceToSegment(c.x1, c.y1, c.x2, c.y2, c.x, c.y, -1.0), r.segment)
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2 << " " << c.x << " " << c.y;
+        EXPECT_EQ(QVMath::DistanceToLineS(c.x1, c.y1, c.x2, c.y2, c.x, c.y, -1.0), r.line)
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2 << " " << c.x << " " << c.y;
+    }
+    EXPECT_EQ(QVMath::DistanceToSegment(10, 0, 10, tiny, 5, 100, -1.0), std::sqrt(10025.0));
+    EXPECT_EQ(QVMath::DistanceToLineS(10, 0, 10, tiny, 5, 100, -1.0), -1.0);
+    EXPECT_EQ(QVMath::DistanceToSegment(10, 0, 10, tiny, 5, tiny / 2, -1.0), 5.0);
+    // A point within d of an end along both axes is measured; one more than
+    // d beyond both ends along an axis answers d + 1.
+    EXPECT_EQ(QVMath::DistanceToSegment(10, 0, 10, tiny, 5, 100, 101.0), std::sqrt(10025.0));
+    EXPECT_EQ(QVMath::DistanceToSegment(10, 0, 10, tiny, 5, 100, 4.0), 5.0);
+}
+
+// Random segments and points at many scales and offsets, a quarter of the
+// points within rounding of the segment's line. Both distances lie within
+// 2^-46 (relative) of the true ones, save the plain heights taken for a foot
+// on the segment with the point not far against it (a + b + c <= 16 c): a
+// DistanceToSegment within 2^-46 of the segment's length, the square of a
+// DistanceToLineS within 2^-46 (a + b + c) of the true square. DistanceToLineS
+// answers -1 exactly where the true foot falls outside.
+TEST(QVMathDistances, SegmentDistancesStayWithinRoundingOfTheTrueOnes)
+{
+    const struct {
+        double cx, cy, spread, length;
+    } scenes[] = {
+        {0, 0, 1, 1},
+        {5e6, -3e6, 1e3, 1e3},
+        {1e9, 1e9, 10, 1e-6},
+        {3, 4, 100, 1e-15},
+        {-2e14, 7e13, 1e6, 1e6},
+        {0, 0, 1, 0x1p-150},
+        {1e300, -1e300, 1e299, 1e280},
+        {0, 0, 1e-200, 1e-150},
+        {0, 0, 1e-300, 1e-305},
+        {0, 0, 100, 1000}, // long segments, points near them
+    };
+    const double bound = 0x1p-46;
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    int absolute = 0;
+    for (const auto& s : scenes) {
+        for (int i = 0; i < 4000; ++i) {
+            const double x1 = s.cx + u(rng) * s.spread, y1 = s.cy + u(rng) * s.spread;
+            const double x2 = x1 + u(rng) * s.length, y2 = y1 + u(rng) * s.length;
+            double x = s.cx + u(rng) * s.spread, y = s.cy + u(rng) * s.spread;
+            if (i % 4 == 0) {
+                const double t = (u(rng) + 1) / 2;
+                x = x1 + t * (x2 - x1) + u(rng) * s.length * 1e-9;
+                y = y1 + t * (y2 - y1);
+            }
+            const Reference r = ReferenceDistances(x1, y1, x2, y2, x, y);
+            const double segment = QVMath::DistanceToSegment(x1, y1, x2, y2, x, y, -1.0);
+            const double line = QVMath::DistanceToLineS(x1, y1, x2, y2, x, y, -1.0);
+            // The true sides decide near 16 c as the rounded ones do, save
+            // in a band of a few units of 2^-53 that a small margin covers.
+            const bool near = r.line >= 0 && r.sides <= 16.001 * r.length * r.length;
+            absolute += near;
+            const double segmentError = std::fabs(segment - r.segment);
+            if (near)
+                ASSERT_LE(segmentError, bound * std::max(r.segment, r.length))
+                    << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
+            else
+                ASSERT_LE(segmentError, bound * r.segment)
+                    << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
+            if (r.line < 0) {
+                ASSERT_EQ(line, -1.0) << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " "
+                                      << y;
+            } else if (near && std::fabs(line - r.line) > bound * r.line) {
+                // Squares in binary128: the difference of the two squares.
+                const Quad square = Quad(line) * line, trueSquare = Quad(r.line) * r.line;
+                const Quad off = square > trueSquare ? square - trueSquare : trueSquare - square;
+                ASSERT_LE(double(off), bound * r.sides)
+                    << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
+            } else {
+                ASSERT_LE(std::fabs(line - r.line), bound * r.line)
+                    << std::hexfloat << x1 << " " << y1 << " " << x2 << " " << y2 << " " << x << " " << y;
+            }
+        }
+    }
+    EXPECT_GT(absolute, 4000); // the plain heights near the segment were tried
 }
 
 TEST(QVMathAreas, TrianglesRingsAndSides)

@@ -1,8 +1,10 @@
 // Random sequences of adds, exchanges, deletes, merges (also of a collection
-// with itself), copies and clears on two collections, each checked after
-// every step against a plain model of objects and styles. Bad indices are
-// part of the sequences. Under the asan preset this also shows that nothing
-// is freed twice, leaked or read after it was freed.
+// with itself), copies, clears and neighbour searches on two collections,
+// each checked after every step against a plain model of objects and styles.
+// Bad indices are part of the sequences. The neighbour index is searched
+// also after edits made since it was built, and answers are kept and read
+// over later steps. Under the asan preset this also shows that nothing is
+// freed twice, leaked or read after it was freed.
 #include "TestObjects.h"
 
 #include "objects/Point.h"
@@ -59,6 +61,31 @@ struct Model {
     }
 };
 
+// What a collection's neighbour index answers from: the points when it was
+// built, and an answer kept over later steps with the ids it held.
+struct IndexModel {
+    bool built = false;
+    std::vector<ModelObject> points;
+    std::vector<QXPointIndex*>* held = nullptr;
+    std::vector<uint64_t> heldIds;
+
+    void Release()
+    {
+        QVObjectCollection::ClearSearch(&held);
+        heldIds.clear();
+    }
+};
+
+std::vector<uint64_t> SortedIds(const std::vector<QXPointIndex*>* found)
+{
+    std::vector<uint64_t> ids;
+    if (found)
+        for (const QXPointIndex* e : *found)
+            ids.push_back(e->id.objectID);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 void Expect(const QVObjectCollection& c, const Model& m, int step)
 {
     ASSERT_EQ(c.GetCount(), int(m.objects.size())) << step;
@@ -78,6 +105,11 @@ void Expect(const QVObjectCollection& c, const Model& m, int step)
 class Sequence {
 public:
     explicit Sequence(uint64_t seed) : rng_(seed) {}
+    ~Sequence()
+    {
+        ia_.Release();
+        ib_.Release();
+    }
 
     void Run(int steps)
     {
@@ -87,9 +119,15 @@ public:
             Model& m = which ? mb_ : ma_;
             QVObjectCollection& other = which ? a_ : b_;
             Model& mo = which ? ma_ : mb_;
-            Step(c, m, other, mo);
+            Step(c, m, other, mo, which ? ib_ : ia_);
             Expect(a_, ma_, step);
             Expect(b_, mb_, step);
+            // A kept answer still reads the entries it pointed at.
+            for (const IndexModel* index : {&ia_, &ib_}) {
+                if (index->held) {
+                    ASSERT_EQ(SortedIds(index->held), index->heldIds) << step;
+                }
+            }
             if (::testing::Test::HasFatalFailure())
                 return;
         }
@@ -125,7 +163,7 @@ private:
     // Merges double the objects: keep the collections small.
     bool Small(const QVObjectCollection& c) { return c.GetCount() < 400; }
 
-    void Step(QVObjectCollection& c, Model& m, QVObjectCollection& other, Model& mo)
+    void Step(QVObjectCollection& c, Model& m, QVObjectCollection& other, Model& mo, IndexModel& index)
     {
         const int count = c.GetCount();
         switch (Pick(0, 19)) {
@@ -228,11 +266,13 @@ private:
             break;
         }
         case 15: {
-            // A copy starts empty and takes the clones.
+            // A copy starts empty and takes the clones, but no index.
             Model fresh;
             fresh.MergeFrom(mo);
+            index.Release();
             c = other;
             m = fresh;
+            index.built = false;
             break;
         }
         case 16: {
@@ -245,27 +285,43 @@ private:
         }
         case 17:
             if (Pick(0, 3) == 0) {
+                index.Release();
                 c.Clear();
                 m.objects.clear();
                 m.styles.clear();
+                index.built = false;
             }
             break;
         default: {
-            // The index sees the points present when it was built.
-            c.RebuildPointIndex(Pick(0, 2) == 0 ? -1.0 : double(Pick(1, 30)));
+            // The index sees the points present when it was built, whatever
+            // was edited since, until it is built again.
             const double x = Pick(-20, 120), y = Pick(-20, 120), radius = Pick(0, 40);
+            if (!index.built || Pick(0, 1) == 0) {
+                if (!index.built) {
+                    ASSERT_EQ(c.SearchNeighbourPointsIndex(x, y, radius, 0, 1, false), nullptr);
+                }
+                index.Release();
+                c.RebuildPointIndex(Pick(0, 2) == 0 ? -1.0 : double(Pick(1, 30)));
+                index.built = true;
+                index.points.clear();
+                for (const ModelObject& o : m.objects)
+                    if (o.point)
+                        index.points.push_back(o);
+            }
             std::vector<QXPointIndex*>* found = c.SearchNeighbourPointsIndex(x, y, radius, 0, 1, false);
-            std::vector<uint64_t> got, want;
-            if (found)
-                for (const QXPointIndex* e : *found)
-                    got.push_back(e->id.objectID);
-            QVObjectCollection::ClearSearch(&found);
-            for (const ModelObject& o : m.objects)
-                if (o.point && (o.x - x) * (o.x - x) + (o.y - y) * (o.y - y) < radius * radius)
+            std::vector<uint64_t> want;
+            for (const ModelObject& o : index.points)
+                if ((o.x - x) * (o.x - x) + (o.y - y) * (o.y - y) < radius * radius)
                     want.push_back(o.id);
-            std::sort(got.begin(), got.end());
             std::sort(want.begin(), want.end());
-            ASSERT_EQ(got, want);
+            ASSERT_EQ(SortedIds(found), want);
+            if (found && Pick(0, 1) == 0) {
+                index.Release();
+                index.held = found;
+                index.heldIds = want;
+            } else {
+                QVObjectCollection::ClearSearch(&found);
+            }
             break;
         }
         }
@@ -280,6 +336,7 @@ private:
     uint64_t nextId_ = 1;
     QVObjectCollection a_, b_;
     Model ma_, mb_;
+    IndexModel ia_, ib_;
 };
 
 TEST(CollectionProperty, RandomEditsAndMergesMatchTheModel)

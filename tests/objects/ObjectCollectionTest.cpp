@@ -11,6 +11,7 @@
 #include "projections/GeoCoorSys.h"
 #include "projections/PrjCoorSys.h"
 #include "styles/QVBrush.h"
+#include "styles/QVGradient.h"
 #include "styles/QVPen.h"
 
 #include <gtest/gtest.h>
@@ -197,17 +198,42 @@ TEST(ObjectCollection, StylesAreDeduplicatedAndCloned)
     EXPECT_EQ(c.GetStyle(2), nullptr);
     EXPECT_EQ(c.GetStyle(-1), nullptr);
 
-    c.AddStyle(new NoCloneStyle());
-    std::unique_ptr<QVStyleList> list(c.GetStyleList());
-    ASSERT_EQ(list->GetCount(), 2); // the null clone is skipped
-    EXPECT_NE(list->Get(0), c.GetStyle(0));
-    EXPECT_TRUE(list->Get(0)->Compare(c.GetStyle(0)));
-
     EXPECT_FALSE(c.DeleteStyle(3));
     EXPECT_TRUE(c.DeleteStyle(0));
     EXPECT_EQ(c.GetStyle(0)->getType(), QVStyle::StyleBrush);
     c.ClearStyles();
     EXPECT_EQ(c.GetStyleCount(), 0);
+}
+
+TEST(ObjectCollection, StyleListCopyKeepsIndexForIndex)
+{
+    // A gradient without stops clones to null, and style 3 is edited into
+    // an equal of style 2: a list built by adding clones would hold two
+    // styles where the objects index four.
+    QVObjectCollection c;
+    c.AddStyle(new QVPen(0, 1, RGB(255, 0, 0)));
+    c.AddStyle(new QVGradient());
+    c.AddStyle(new QVPen(0, 1, RGB(0, 255, 0)));
+    c.AddStyle(new QVPen(0, 1, RGB(0, 0, 255)));
+    static_cast<QVPen*>(c.GetStyle(3))->putColor(RGB(0, 255, 0));
+    ASSERT_EQ(c.GetStyle(1)->GetClone(), nullptr);
+    c.AddObject(MakePoint(0, 0, 1, 3));
+
+    std::unique_ptr<QVStyleList> list(c.GetStyleList());
+    ASSERT_EQ(list->GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(list->Get(i), c.GetStyle(i)) << i;
+        EXPECT_EQ(list->Get(i)->getType(), c.GetStyle(i)->getType()) << i;
+        EXPECT_TRUE(list->Get(i)->Compare(c.GetStyle(i))) << i;
+    }
+    const QVStyle* used = list->Get(c.GetObject(0)->getStyleIndex());
+    ASSERT_EQ(used->getType(), QVStyle::StylePen);
+    EXPECT_EQ(static_cast<const QVPen*>(used)->getColor(), RGB(0, 255, 0));
+    // The copies are the caller's own.
+    static_cast<QVPen*>(list->Get(0))->putColor(RGB(9, 9, 9));
+    EXPECT_EQ(PenColor(c, 0), RGB(255, 0, 0));
+    std::unique_ptr<QVStyleList> none(QVObjectCollection().GetStyleList());
+    EXPECT_EQ(none->GetCount(), 0);
 }
 
 TEST(ObjectCollection, FourSchemasWorkAlike)

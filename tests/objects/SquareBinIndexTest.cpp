@@ -212,6 +212,61 @@ TEST(SquareBinIndex, RadiusSearchEqualsBruteForceInsideAndOutsideTheGrid)
     }
 }
 
+TEST(SquareBinIndex, RadiusSearchFindsEntriesOnBinBordersJustWithinTheRadius)
+{
+    // Points on the borders of bins whose size has no exact binary form
+    // (and one unit in the last place either side of them), queries on
+    // borders and bin centres, radii at the distance of a point and one or
+    // two units above it: rounding puts query and point one bin further
+    // apart than their distance says, so the rings must reach past it, in
+    // the radius mode and in the nearest-within-radius mode.
+    {
+        // Query just left of the border of bin 22, point just right of the
+        // border of bin 33: 11 bins apart, in ring 12.
+        QVObjectCollection col;
+        AddPoint(col, -0.3, -0.3);
+        AddPoint(col, 11.7, 5.7);
+        AddPoint(col, 9.599999999999998, 1.8);
+        AddPoint(col, 3.0, 1.8);
+        col.RebuildPointIndex(0.3);
+        auto found = Own(col.SearchNeighbourPointsIndex(6.2999999999999989, 1.8, 3.2999999999999994, 0, 1, false));
+        EXPECT_EQ(Ids(*found), (std::vector<uint64_t>{2, 3}));
+    }
+    std::mt19937_64 rng(5);
+    for (double bin : {0.1, 0.3}) {
+        for (double left : {-0.3, -12345.678}) {
+            QVObjectCollection col;
+            std::vector<std::pair<double, double>> points;
+            for (int i = 0; i <= 40; ++i) {
+                for (int j = 0; j <= 20; ++j) {
+                    double x = left + i * bin;
+                    if (const auto side = rng() % 3; side != 0)
+                        x = std::nextafter(x, side == 1 ? -HUGE_VAL : HUGE_VAL);
+                    points.emplace_back(x, left + j * bin);
+                    AddPoint(col, x, points.back().second);
+                }
+            }
+            col.RebuildPointIndex(bin);
+            for (int q = 0; q < 1500; ++q) {
+                const auto& a = points[rng() % points.size()];
+                const auto& b = points[rng() % points.size()];
+                const double x = a.first + (rng() % 2 ? 0.5 * bin : 0.0), y = a.second;
+                const double d = std::hypot(b.first - x, b.second - y);
+                for (double radius :
+                     {d, std::nextafter(d, HUGE_VAL), std::nextafter(std::nextafter(d, HUGE_VAL), HUGE_VAL)}) {
+                    const auto want = BruteForce(points, x, y, radius);
+                    auto found = Own(col.SearchNeighbourPointsIndex(x, y, radius, 0, 1, false));
+                    ASSERT_EQ(Ids(*found), want) << bin << " " << left << " " << x << " " << y << " " << radius;
+                    // The nearest within the radius count their rings alike:
+                    // with a limit never reached they are the same entries.
+                    auto nearest = Own(col.SearchNeighbourPointsIndex(x, y, radius, int(points.size()), 2, false));
+                    ASSERT_EQ(Ids(*nearest), want) << bin << " " << left << " " << x << " " << y << " " << radius;
+                }
+            }
+        }
+    }
+}
+
 TEST(SquareBinIndex, QueriesThatCannotFindAnythingAnswerEmpty)
 {
     QVObjectCollection col;
@@ -220,8 +275,8 @@ TEST(SquareBinIndex, QueriesThatCannotFindAnythingAnswerEmpty)
     col.RebuildPointIndex(0.5);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int mode : {0, 1, 2}) {
-        for (auto [x, y] : {std::pair(nan, 0.0), std::pair(0.0, nan), std::pair(HUGE_VAL, 0.0),
-                            std::pair(0.0, -HUGE_VAL)}) {
+        for (auto [x, y] :
+             {std::pair(nan, 0.0), std::pair(0.0, nan), std::pair(HUGE_VAL, 0.0), std::pair(0.0, -HUGE_VAL)}) {
             auto found = Own(col.SearchNeighbourPointsIndex(x, y, 10, 5, mode, false));
             ASSERT_NE(found, nullptr);
             EXPECT_TRUE(found->empty()) << mode;
@@ -346,6 +401,49 @@ TEST(SquareBinIndex, AnsweredEntriesSurviveLaterPlacements)
     index.addIDtoBin(nullptr);
     auto wide = Own(index.SearchNeighbours(1, 1, 1, 100, 0, false));
     EXPECT_EQ(wide->size(), 5002u);
+}
+
+TEST(SquareBinIndex, CollectionsIndexIsASnapshotUntilRebuilt)
+{
+    // The index holds copies of the points' locations and identifiers, so
+    // that searches after edits answer what was there when it was built and
+    // never read an object; answers stay readable until the next rebuild.
+    QVObjectCollection col;
+    AddPoint(col, 0, 0);
+    AddPoint(col, 1, 0);
+    AddPoint(col, 0, 1);
+    col.RebuildPointIndex(1);
+    auto before = Own(col.SearchNeighbourPointsIndex(0, 0, 5, 0, 1, false));
+    ASSERT_EQ(Ids(*before), (std::vector<uint64_t>{0, 1, 2}));
+
+    col.DeleteObject(0);
+    auto* moved = new Point(50, 50);
+    moved->putObjectID(7);
+    col.ExchangeObject(0, moved);
+    AddPoint(col, 0.5, 0.5);
+    std::vector<std::unique_ptr<BaseObject>> gone;
+    for (int i = 0; i < col.GetCount(); ++i)
+        gone.emplace_back(col.GetObject(i));
+    col.ClearPtr();
+    gone.clear(); // every object the index was built from is deleted
+
+    auto after = Own(col.SearchNeighbourPointsIndex(0, 0, 5, 0, 1, false));
+    EXPECT_EQ(Ids(*after), (std::vector<uint64_t>{0, 1, 2}));
+    auto nearest = Own(col.SearchNeighbourPointsIndex(0.9, 0.1, 0, 1, 0, false));
+    ASSERT_EQ(nearest->size(), 1u);
+    EXPECT_EQ((*nearest)[0]->id.objectID, 1u);
+    EXPECT_EQ(Ids(*before), (std::vector<uint64_t>{0, 1, 2}));
+    EXPECT_EQ((*before)[0]->point.y + (*before)[1]->point.y + (*before)[2]->point.y, 1.0);
+
+    // A rebuild takes the collection as it is now.
+    before.reset();
+    after.reset();
+    nearest.reset();
+    AddPoint(col, 3, 3);
+    col.RebuildPointIndex(1);
+    auto rebuilt = Own(col.SearchNeighbourPointsIndex(0, 0, 5, 0, 1, false));
+    EXPECT_EQ(Ids(*rebuilt), (std::vector<uint64_t>{0}));
+    EXPECT_EQ((*rebuilt)[0]->point.x, 3.0);
 }
 
 TEST(SquareBinIndex, EntriesCarryTheObjectsAddress)

@@ -44,6 +44,16 @@ TEST(CArrayTest, AddInsertRemoveKeepOrder)
     EXPECT_EQ(a[0], 8);
     a.RemoveAll();
     EXPECT_EQ(a.GetSize(), 0);
+
+    // Past the end the array grows to the index first.
+    a.Add(1);
+    a.InsertAt(3, 9, 2);
+    ASSERT_EQ(a.GetSize(), 5);
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(a[1], 0);
+    EXPECT_EQ(a[2], 0);
+    EXPECT_EQ(a[3], 9);
+    EXPECT_EQ(a[4], 9);
 }
 
 TEST(CArrayTest, BadIndicesThrowInvalidArgument)
@@ -54,7 +64,8 @@ TEST(CArrayTest, BadIndicesThrowInvalidArgument)
     EXPECT_TRUE(ThrowsInvalidArg([&] { (void)a[-1]; }));
     EXPECT_TRUE(ThrowsInvalidArg([&] { a.SetAt(5, 0); }));
     EXPECT_TRUE(ThrowsInvalidArg([&] { a.RemoveAt(0, 2); }));
-    EXPECT_TRUE(ThrowsInvalidArg([&] { a.InsertAt(3, 0); }));
+    EXPECT_TRUE(ThrowsInvalidArg([&] { a.InsertAt(-1, 0); }));
+    EXPECT_TRUE(ThrowsInvalidArg([&] { a.InsertAt(0, 0, -1); }));
     EXPECT_TRUE(ThrowsInvalidArg([&] { a.SetSize(-1); }));
     EXPECT_EQ(a.GetSize(), 1);
     EXPECT_EQ(a[0], 1);
