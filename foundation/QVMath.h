@@ -453,6 +453,10 @@ private:
         const bool usable = a >= DBL_MIN && b >= DBL_MIN && c >= DBL_MIN && sum <= DBL_MAX;
         return {a, b, c, a - (c + b), b - (c + a), kSideRounding * sum, usable};
     }
+
+public:
+    // The bounds of the plain forms are public for scans that form the same
+    // sides for many points at once (line thinning).
     // The side tests are off by at most 5 units of 2^-53 of a + b + c: the
     // tolerance is 8.
     static constexpr double kSideRounding = 0x1p-50;
@@ -482,6 +486,8 @@ private:
     static constexpr double kHeronNear = 16.0;
     static constexpr double kHeronCancellation = 8.0;
     static constexpr double kHeronLowest = 0x1p-480, kHeronHighest = 0x1p500;
+
+private:
     // The distance formed from the exact differences of the coordinates and
     // rounded once (correctly rounded save within about 2^-100 of a rounding
     // boundary). lineOnly: -1.0 where the foot falls outside the segment or

@@ -6,6 +6,7 @@
 // decision depends only on its two ends.
 #include "foundation/QVMath.h"
 
+#include <cfloat>
 #include <limits>
 #include <utility>
 
@@ -45,19 +46,64 @@ double FarthestFromLine(const T* v, int i1, int i2, int& far)
     far = i1 + 1;
     double best = QVMath::DistanceToLineS(x1, y1, x2, y2, v[i1 + 1].x, v[i1 + 1].y, -1.0);
     double taken = -std::numeric_limits<double>::infinity();
-    for (int i = i1 + 2; i < i2; ++i) {
-        const QVMath::PlainLineHeight p = QVMath::PlainHeightToLine(x1, y1, x2, y2, v[i].x, v[i].y);
-        double d = -1.0;
-        if (p.foot == QVMath::LineFoot::Height) {
-            if (!(p.numerator > taken))
-                continue;
-            taken = p.numerator;
-            d = QVMath::HeightOf(p);
-        } else if (p.foot == QVMath::LineFoot::Undecided) {
-            d = QVMath::DistanceToLineS(x1, y1, x2, y2, v[i].x, v[i].y, -1.0);
+    // The span's squared length and its checks are the same for every
+    // vertex; the sides below are QVMath::PlainHeightToLine's, term for term.
+    const double c = QVMath::Distance2DSqr(x1, y1, x2, y2);
+    if (!(c >= DBL_MIN)) {
+        for (int i = i1 + 2; i < i2; ++i) {
+            const double d = QVMath::DistanceToLineS(x1, y1, x2, y2, v[i].x, v[i].y, -1.0);
+            if (d > best)
+                best = d, far = i;
         }
-        if (d > best)
-            best = d, far = i;
+        return best;
+    }
+    const double nearBound = QVMath::kHeronNear * c;
+    // One vertex's decision from its plain sides (the values the vector
+    // steps below compute lane by lane, each bit for bit the scalar one).
+    const auto decide = [&](int i, bool usable, bool outside, bool height, double f) {
+        if (usable && height) {
+            if (f > taken) {
+                taken = f;
+                const double d = QVMath::HeightOf({QVMath::LineFoot::Height, f, c});
+                if (d > best)
+                    best = d, far = i;
+            }
+        } else if (!(usable && outside)) {
+            const double d = QVMath::DistanceToLineS(x1, y1, x2, y2, v[i].x, v[i].y, -1.0);
+            if (d > best)
+                best = d, far = i;
+        }
+    };
+    // Two vertices at a time: the same operations in the same order on
+    // each lane, so every value is the scalar one; only lanes that may win
+    // are decided, in order, one by one.
+    typedef double Pair __attribute__((vector_size(16)));
+    typedef long long Mask __attribute__((vector_size(16)));
+    int i = i1 + 2;
+    for (; i + 1 < i2; i += 2) {
+        const Pair x = {v[i].x, v[i + 1].x}, y = {v[i].y, v[i + 1].y};
+        const Pair ax = x1 - x, ay = y1 - y, bx = x2 - x, by = y2 - y;
+        const Pair a = ax * ax + ay * ay, b = bx * bx + by * by;
+        const Pair sum = a + b + c;
+        const Pair beyondSecond = a - (c + b), beforeFirst = b - (c + a);
+        const Pair tolerance = QVMath::kSideRounding * sum;
+        const Pair f = 2.0 * (a * b + c * a + c * b) - c * c - a * a - b * b;
+        const Mask usable = (a >= DBL_MIN) & (b >= DBL_MIN) & (sum <= DBL_MAX);
+        const Mask outside = (beyondSecond > tolerance) | (beforeFirst > tolerance);
+        const Mask height = (beyondSecond < -tolerance) & (beforeFirst < -tolerance) &
+                            (sum >= QVMath::kHeronLowest) & (sum <= QVMath::kHeronHighest) &
+                            ((sum <= nearBound) | (sum * sum <= QVMath::kHeronCancellation * f));
+        // A lane is passed over when its foot falls outside or its height
+        // cannot beat one already taken.
+        const Mask pass = usable & (outside | (height & ~(f > taken)));
+        if (pass[0] && pass[1])
+            continue;
+        decide(i, usable[0], outside[0], height[0], f[0]);
+        decide(i + 1, usable[1], outside[1], height[1], f[1]);
+    }
+    for (; i < i2; ++i) {
+        const QVMath::PlainLineHeight p = QVMath::PlainHeightToLine(x1, y1, x2, y2, v[i].x, v[i].y);
+        decide(i, true, p.foot == QVMath::LineFoot::Outside, p.foot == QVMath::LineFoot::Height, p.numerator);
     }
     return best;
 }

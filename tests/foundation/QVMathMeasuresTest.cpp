@@ -584,6 +584,38 @@ TEST(Screening, KeepsWhatTheRecursiveRuleKeeps)
     }
 }
 
+TEST(Screening, LongWanderingLinesKeepWhatTheRecursiveRuleKeeps)
+{
+    // Longer lines at scales from tiny to huge, far from the origin or near
+    // it, so the scan's paired vertices and its odd last vertex are all met.
+    std::mt19937_64 rng(23);
+    for (int round = 0; round < 300; ++round) {
+        const double scale = std::ldexp(1.0, int(rng() % 80) - 40);
+        const double offset = (round % 3 == 0) ? 1e6 * scale : 0.0;
+        std::normal_distribution<double> step(0.0, scale);
+        LocatorArray line;
+        const int n = 3 + int(rng() % 300);
+        double x = offset, y = -offset;
+        for (int i = 0; i < n; ++i) {
+            line.Add(x, y);
+            x += step(rng);
+            y += step(rng);
+        }
+        if (round % 5 == 0)
+            line.Add(line[0].x, line[0].y);
+        for (const double factor : {0.0, 0.1, 0.5, 1.0, 2.0, 5.0}) {
+            const double maxDist = factor * scale;
+            const std::vector<int> expected = ScreeningByRecursion(line, maxDist);
+            LocatorArray thinned = line;
+            thinned.Screening(maxDist);
+            std::vector<std::pair<double, double>> want;
+            for (int i : expected)
+                want.emplace_back(line[i].x, line[i].y);
+            ASSERT_EQ(Coordinates(thinned), want) << "round " << round << ", maxDist " << maxDist;
+        }
+    }
+}
+
 TEST(Screening, FindFarIndex)
 {
     LocatorZArray v;
