@@ -8,6 +8,7 @@
 #include "projections/ReprojectionPoints.h"
 
 #include <cmath>
+#include <utility>
 
 namespace testing_support {
 
@@ -28,6 +29,18 @@ public:
     int failAt = -1;
     int status = Quorvane::Telvix::Core::Strakon::ConversionFailure;
     int calls = 0;
+};
+
+// Swaps x and y: every point moves to another place of a grid drawn
+// symmetrically, as the index tests need to move their elements.
+class SwappingConverter : public Quorvane::Telvix::Core::Strakon::ReprojectionPoints {
+public:
+    using ReprojectionPoints::Convert;
+    int Convert(Quorvane::Telvix::Core::Strakon::LocatorZ& p) override
+    {
+        std::swap(p.x, p.y);
+        return Quorvane::Telvix::Core::Strakon::ConversionSuccess;
+    }
 };
 
 } // namespace testing_support

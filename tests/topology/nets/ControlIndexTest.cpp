@@ -3,7 +3,7 @@
 // plain first-match scan through long runs of random edits, including moves
 // of nodes through the pointers the net hands out and reprojections that
 // move every node at once.
-#include "projections/ReprojectionPoints.h"
+#include "tests/ScriptedConverter.h"
 #include "tests/topology/nets/NetTestSupport.h"
 #include "topology/nets/ElementIndex.h"
 #include "topology/nets/Graph3D.h"
@@ -21,6 +21,7 @@
 
 using namespace Quorvane::Telvix::Core::Strakon;
 using testing_support::Consistent;
+using testing_support::SwappingConverter;
 
 TEST(ElementIndex, CollisionsRemovalAndRenumbering)
 {
@@ -156,18 +157,6 @@ int32_t ScanArcs(const Net& net, int32_t first, int32_t last)
     }
     return -1;
 }
-
-// Swaps x and y: every node moves to another place of the grid the
-// searches draw from.
-class SwappingConverter : public ReprojectionPoints {
-public:
-    using ReprojectionPoints::Convert;
-    int Convert(LocatorZ& p) override
-    {
-        std::swap(p.x, p.y);
-        return ConversionSuccess;
-    }
-};
 
 } // namespace
 

@@ -4,7 +4,7 @@
 // element, location and vector they hand out and through element objects
 // the caller handed in and still holds, resizes that leave null entries,
 // copies, and (for the TIN) reprojections that move every junction at once.
-#include "projections/ReprojectionPoints.h"
+#include "tests/ScriptedConverter.h"
 #include "topology/surfaces/Shell.h"
 #include "topology/surfaces/TIN.h"
 
@@ -17,6 +17,7 @@
 #include <utility>
 
 using namespace Quorvane::Telvix::Core::Strakon;
+using testing_support::SwappingConverter;
 
 namespace {
 
@@ -84,18 +85,6 @@ int32_t ScanFacets(const Surface& s, const int32_t sides[3])
     }
     return -1;
 }
-
-// Swaps x and y: every junction moves to another place of the grid the
-// searches draw from.
-class SwappingConverter : public ReprojectionPoints {
-public:
-    using ReprojectionPoints::Convert;
-    int Convert(LocatorZ& p) override
-    {
-        std::swap(p.x, p.y);
-        return ConversionSuccess;
-    }
-};
 
 } // namespace
 
