@@ -997,7 +997,7 @@ struct CharacterCheck {
 } // namespace detail
 
 HRESULT Document::LoadBuffer(std::unique_ptr<char[]> source, size_t size, const detail::CharacterCheck* checked,
-                             bool* loaded)
+                             bool* loaded, char* borrowed)
 {
     if (data_->refs > 1) {
         // Handles to the old content may be alive: keep it, detached.
@@ -1010,8 +1010,9 @@ HRESULT Document::LoadBuffer(std::unique_ptr<char[]> source, size_t size, const 
     ++data_->removals;
     data_->parseError.clear();
     data_->attributes = true;
-    data_->source = source ? std::move(source) : std::make_unique<char[]>(1);
-    const std::string_view text(data_->source.get(), size);
+    data_->source = source || borrowed ? std::move(source) : std::make_unique<char[]>(1);
+    char* bytes = data_->source ? data_->source.get() : borrowed;
+    const std::string_view text(bytes, size);
     // Checked before parsing in place changes the text.
     detail::CharacterCheck check;
     if (!checked) {
@@ -1024,7 +1025,7 @@ HRESULT Document::LoadBuffer(std::unique_ptr<char[]> source, size_t size, const 
     if (reason.empty()) {
         bool walk = NeedsWalk(text, checked->marks);
         pugi::xml_parse_result result =
-            data_->doc->load_buffer_inplace(data_->source.get(), size, kParseOptions, pugi::encoding_utf8);
+            data_->doc->load_buffer_inplace(bytes, size, kParseOptions, pugi::encoding_utf8);
         reason = result ? CheckDocument(*data_->doc, walk) : result.description();
     }
     *loaded = reason.empty();
@@ -1124,6 +1125,13 @@ HRESULT Document::LoadXml(std::string_view text, bool* loaded)
     auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
     std::memcpy(bytes.get(), text.data(), text.size());
     return LoadBuffer(std::move(bytes), text.size(), nullptr, loaded);
+}
+
+HRESULT Document::LoadXmlInPlace(char* text, size_t size, bool* loaded)
+{
+    if (!text)
+        return LoadXml({}, loaded);
+    return LoadBuffer(nullptr, size, nullptr, loaded, text);
 }
 
 bool Document::HasAttributes() const { return data_->attributes; }

@@ -247,6 +247,10 @@ public:
     HRESULT Load(std::wstring_view path, bool* loaded);
     // The same from a text in memory (copied: the document parses its own).
     HRESULT LoadXml(std::string_view text, bool* loaded);
+    // The same, parsing the caller's bytes where they are (and changing
+    // them): they must outlive the document's content and stay untouched
+    // while it is used. Saves copying a text the caller no longer needs.
+    HRESULT LoadXmlInPlace(char* text, size_t size, bool* loaded);
     const std::string& ParseError() const;
     // False while no attribute has been set and nothing has been loaded:
     // below the document element there are only elements and texts.
@@ -272,10 +276,11 @@ public:
 private:
     friend class Node;
     explicit Document(detail::DocumentData* data) noexcept;
-    // Parses size bytes of source; `checked` holds what checking its
-    // characters found, or is null when they are still to be checked.
+    // Parses size bytes of source (or, with source null, of the caller's
+    // `borrowed` bytes); `checked` holds what checking its characters found,
+    // or is null when they are still to be checked.
     HRESULT LoadBuffer(std::unique_ptr<char[]> source, size_t size, const detail::CharacterCheck* checked,
-                       bool* loaded);
+                       bool* loaded, char* borrowed = nullptr);
 
     detail::DocumentData* data_;
 };

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -83,12 +84,14 @@ int Datum1Of(const tagDatumTransformationTable& row) { return row.datum1; }
 template <class T>
 using Rows = std::vector<T*>;
 
-// A table's rows read from its text.
+// A table's rows read from its text, which is parsed where it is (each
+// table's bytes are read once).
 template <class X>
-std::vector<X> LoadXml(std::string_view text, Table table)
+std::vector<X> LoadXml(std::span<char> text, Table table)
 {
     std::vector<X> rows;
-    Xml::LoadText(text, kRootTag, &rows, Serializer::DefaultVectorMetaClass<X>(kStems[table]));
+    Xml::LoadTextInPlace(text.data(), text.size(), kRootTag, &rows,
+                         Serializer::DefaultVectorMetaClass<X>(kStems[table]));
     return rows;
 }
 
@@ -100,7 +103,7 @@ void SaveXml(const CStringW& file, Table table, const std::vector<X>& rows)
 
 // A table read whole, each stored row turned into its in-memory row.
 template <class X, class T, class... Context>
-Rows<T>* ReadTable(std::string_view text, Table table, const Context&... context)
+Rows<T>* ReadTable(std::span<char> text, Table table, const Context&... context)
 {
     std::vector<X> stored = LoadXml<X>(text, table);
     auto rows = std::make_unique<Rows<T>>();
@@ -368,10 +371,14 @@ void PrjBase::LoadBase(CStringW dbpath)
     // container, and each table and tree is parsed from its own bytes. No
     // temporary file is created, written or removed on this path.
     std::string container;
-    std::vector<std::string_view> tables;
+    std::vector<std::span<char>> tables;
     try {
         container = QVSystem::EncryptFileToMemory(dbpath.GetString(), key_.data());
-        tables = QVSystem::SplitBuffer(container, std::size(kStems), dbpath.GetString());
+        // The parts as the container's own bytes, each parsed in place.
+        for (std::string_view part : QVSystem::SplitBuffer(container, std::size(kStems), dbpath.GetString()))
+            tables.push_back(part.empty() ? std::span<char>()
+                                          : std::span<char>(container.data() + (part.data() - container.data()),
+                                                            part.size()));
     } catch (...) {
         System::Exception inner = InnerOf(std::current_exception());
         throw System::Exception(L"File " + dbpath.str() + L" cannot be opened", inner);
@@ -385,7 +392,7 @@ void PrjBase::LoadBase(CStringW dbpath)
     }
 }
 
-void PrjBase::LoadTables(const std::vector<std::string_view>& tables)
+void PrjBase::LoadTables(const std::vector<std::span<char>>& tables)
 {
     std::vector<idXmlTable> system = LoadXml<idXmlTable>(tables[kSystem], kSystem);
     if (system.size() != 1 || system.front().name != "version")
@@ -417,7 +424,7 @@ void PrjBase::LoadTables(const std::vector<std::string_view>& tables)
         tables[kTransformations], kTransformations);
     for (auto [table, tree] : {std::pair{kGeoTree, &gcsTree_}, std::pair{kPrjTree, &pcsTree_}}) {
         auto loaded = std::make_unique<HierarchyTree>();
-        loaded->LoadFromXmlText(tables[table], kRootTag, kStems[table]);
+        loaded->LoadFromXmlText(std::string_view(tables[table].data(), tables[table].size()), kRootTag, kStems[table]);
         *tree = loaded.release();
     }
     const PrjBaseTables::FolderPaths geoFolders(*gcsTree_), prjFolders(*pcsTree_);

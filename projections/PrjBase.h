@@ -20,6 +20,7 @@
 
 #include <array>
 #include <map>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -187,7 +188,7 @@ private:
     const tagPrjCoorSysTable* FindPrjCoorSys(int id) { return prjIndex_.Find(prjSystems_, id); }
 
     // The tables from their texts, in container order.
-    void LoadTables(const std::vector<std::string_view>& tables);
+    void LoadTables(const std::vector<std::span<char>>& tables);
     void ResetIndexes();
     bool Complete() const;
     int DatumOfWGS84();

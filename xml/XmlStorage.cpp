@@ -319,6 +319,14 @@ platform::msxml::Node OpenTextElement(platform::msxml::Document& document, std::
     return LoadedElement(document, loading, loaded, rootTag);
 }
 
+platform::msxml::Node OpenTextElementInPlace(platform::msxml::Document& document, char* text, size_t size,
+                                             const std::string& rootTag)
+{
+    bool loaded = false;
+    HRESULT loading = document.LoadXmlInPlace(text, size, &loaded);
+    return LoadedElement(document, loading, loaded, rootTag);
+}
+
 platform::msxml::Node BeginDocument(platform::msxml::Document& document, const std::string& rootTag)
 {
     platform::msxml::Node declaration;

@@ -133,6 +133,9 @@ platform::msxml::Node OpenDocumentElement(platform::msxml::Document& document, c
 // The same for a document held in memory as text.
 platform::msxml::Node OpenTextElement(platform::msxml::Document& document, std::string_view text,
                                       const std::string& rootTag);
+// The same parsing the text where it is (see Document::LoadXmlInPlace).
+platform::msxml::Node OpenTextElementInPlace(platform::msxml::Document& document, char* text, size_t size,
+                                             const std::string& rootTag);
 // Reads the value below the document element; *pData changes only when the
 // whole value was read.
 template <class V>
@@ -164,6 +167,16 @@ void LoadText(std::string_view text, const std::string& rootTag, V* pData, const
 {
     platform::msxml::Document document;
     detail::ReadValue(detail::OpenTextElement(document, text, rootTag), pData, metaData);
+}
+
+// The same parsing the caller's bytes where they are, which changes them:
+// for a text read only once. Nothing read refers to them afterwards.
+template <class V>
+void LoadTextInPlace(char* text, size_t size, const std::string& rootTag, V* pData,
+                     const Serializer::MetaClass<V>& metaData)
+{
+    platform::msxml::Document document;
+    detail::ReadValue(detail::OpenTextElementInPlace(document, text, size, rootTag), pData, metaData);
 }
 
 // Writes data as the file (created or replaced) with the root tag rootTag.

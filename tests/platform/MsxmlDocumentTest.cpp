@@ -362,6 +362,31 @@ TEST(MsxmlDocument, LoadReplacesContentAndOldNodesStayValid)
     EXPECT_EQ(old.OwnerDocument().DocumentElement().Name(), "new");
 }
 
+// Parsing the caller's bytes where they are reads what a copy would, stays
+// within the given size and refuses what LoadXml refuses.
+TEST(MsxmlDocument, LoadsInPlaceWithinTheGivenBytes)
+{
+    const std::string table = "<r><a>1 &amp; 2</a><b/></r>";
+    for (const std::string& text : {table, std::string("<r><a>1</a>"), std::string()}) {
+        std::string bytes = "<x>" + text + "<y>";
+        Document inPlace;
+        bool loaded = false;
+        HRESULT hr = inPlace.LoadXmlInPlace(bytes.data() + 3, text.size(), &loaded);
+        Document copy;
+        EXPECT_EQ(loaded, Loads(text, &copy)) << text;
+        EXPECT_EQ(hr, loaded ? S_OK : S_FALSE) << text;
+        EXPECT_EQ(bytes.substr(0, 3), "<x>");
+        EXPECT_EQ(bytes.substr(3 + text.size()), "<y>");
+        if (loaded) {
+            EXPECT_EQ(inPlace.Xml(), copy.Xml());
+        }
+    }
+    Document none;
+    bool loaded = true;
+    EXPECT_EQ(none.LoadXmlInPlace(nullptr, 0, &loaded), S_FALSE);
+    EXPECT_FALSE(loaded);
+}
+
 TEST(MsxmlDocument, SavesAndLoadsFiles)
 {
     Document doc;
