@@ -1123,7 +1123,8 @@ HRESULT Document::Load(std::wstring_view path, bool* loaded)
 HRESULT Document::LoadXml(std::string_view text, bool* loaded)
 {
     auto bytes = std::make_unique_for_overwrite<char[]>(text.size());
-    std::memcpy(bytes.get(), text.data(), text.size());
+    if (!text.empty()) // an empty view may hold no pointer at all
+        std::memcpy(bytes.get(), text.data(), text.size());
     return LoadBuffer(std::move(bytes), text.size(), nullptr, loaded);
 }
 
